@@ -1,0 +1,14 @@
+#include "Content.h"
+
+#include "Scenes.h"
+
+namespace lw::content {
+
+void RegisterContent() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterMenuScene();
+}
+
+}  // namespace lw::content

@@ -1,0 +1,6 @@
+#pragma once
+namespace lw::content {
+
+void RegisterMenuScene();
+
+}  // namespace lw::content

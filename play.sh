@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it. Arguments go to the game.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/scripts/setup.sh" release
+exec "$here/build/laneweaver" "$@"

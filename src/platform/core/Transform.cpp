@@ -1,0 +1,110 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace lw {
+
+Vector3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::Rotation() const {
+    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    Quaternion q = rotation.Normalized();
+    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::LossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vector3 q = localRotation_.Inverse() * (p - localPosition_);
+    auto safe = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.0f; };
+    return {safe(q.x, localScale_.x), safe(q.y, localScale_.y), safe(q.z, localScale_.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    // A parent inside our own subtree would make a cycle.
+    for (Transform* t = parent; t; t = t->parent_)
+        if (t == this) return;
+    Vector3 pos = Position();
+    Quaternion rot = Rotation();
+    if (parent_) parent_->DetachChild(this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+    }
+    owner_->GetWorld().PropagateActivation(*owner_);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::DetachChild(Transform* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Transform* child : children_) {
+        if (child->owner_->Destroyed() || child->owner_->Name() != head) continue;
+        if (slash == std::string_view::npos) return child;
+        if (Transform* found = child->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::Translate(const Vector3& delta, Space relativeTo) {
+    SetPosition(Position() + (relativeTo == Space::Self ? Rotation() * delta : delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+    Quaternion q = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        localRotation_ = (localRotation_ * q).Normalized();
+    else
+        SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& up) {
+    Vector3 dir = target - Position();
+    if (dir.SqrMagnitude() > 1e-12f) SetRotation(Quaternion::LookRotation(dir, up));
+}
+
+}  // namespace lw

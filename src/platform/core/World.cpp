@@ -1,0 +1,549 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace lw {
+
+std::string TypeName(const std::type_info& type);
+
+namespace {
+World* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-9;  // s: frame sums of 1/60 must not miss a due step
+
+struct RegistryData {
+    std::map<std::string, SceneSetup, std::less<>> scenes;
+    std::map<std::string, ResourceSetup, std::less<>> resources;
+};
+RegistryData& TheRegistry() {
+    static RegistryData data;
+    return data;
+}
+}  // namespace
+
+// ---- Registry ----
+
+void Registry::RegisterScene(std::string name, SceneSetup setup) {
+    TheRegistry().scenes[std::move(name)] = std::move(setup);
+}
+void Registry::RegisterResource(std::string path, ResourceSetup setup) {
+    TheRegistry().resources[std::move(path)] = std::move(setup);
+}
+const SceneSetup* Registry::FindScene(std::string_view name) {
+    auto& scenes = TheRegistry().scenes;
+    auto it = scenes.find(name);
+    return it == scenes.end() ? nullptr : &it->second;
+}
+const ResourceSetup* Registry::FindResource(std::string_view path) {
+    auto& resources = TheRegistry().resources;
+    auto it = resources.find(path);
+    return it == resources.end() ? nullptr : &it->second;
+}
+void Registry::Clear() {
+    TheRegistry().scenes.clear();
+    TheRegistry().resources.clear();
+}
+
+// ---- World ----
+
+static World* gPrevious[8];
+static int gDepth = 0;
+
+World::World(uint64_t seed) : random_(seed) {
+    if (gDepth < 8) gPrevious[gDepth++] = gCurrent;
+    gCurrent = this;
+    calls_.reserve(256);
+    callsAddedWhileRunning_.reserve(64);
+    behaviours_.reserve(256);
+    pendingStarts_.reserve(64);
+    sequences_.reserve(64);
+}
+
+World::~World() {
+    // Objects go first: their components unregister from the modules, which outlive them.
+    for (auto& object : objects_)
+        if (!object->Destroyed() && !object->GetTransform().Parent()) MarkDestroyed(*object);
+    SweepDestroyed();
+    objects_.clear();
+    for (auto& s : sequences_)
+        if (s.handle) s.handle.destroy();
+    sequences_.clear();
+    modules_.clear();
+    if (gCurrent == this) gCurrent = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
+}
+
+World& World::Current() {
+    if (!gCurrent) {
+        Log::Info("Engine fault: no World is running");
+        std::abort();
+    }
+    return *gCurrent;
+}
+bool World::HasCurrent() { return gCurrent != nullptr; }
+
+size_t World::NextModuleId() {
+    static size_t next = 0;
+    return next++;
+}
+
+// ---- Objects ----
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) object.GetTransform().SetParent(parent, false);
+    return object;
+}
+
+void World::OnComponentAttached(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (!setupScopes_.empty()) {
+        c.pendingAwake_ = true;
+        setupScopes_.back().push_back(&c);
+    } else if (c.owner_->ActiveInHierarchy()) {
+        Wake(c);
+    }
+}
+
+void World::Wake(Component& c) {
+    if (c.removed_) return;
+    GameObject& owner = *c.owner_;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    // Awake may have deactivated its own object or disabled the component.
+    if (c.removed_ || !owner.ActiveInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        pendingStarts_.push_back(b);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) StopSequences(*b);
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (c.removed_ || c.pendingAwake_ || !c.awoken_ || !c.owner_->ActiveInHierarchy()) return;
+    if (c.enabled_) {
+        Wake(c);
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::PropagateActivation(GameObject& object) {
+    Transform* parent = object.GetTransform().Parent();
+    bool active = !object.Destroyed() && object.activeSelf_ && (!parent || parent->GetGameObject().activeInHierarchy_);
+    if (active != object.activeInHierarchy_) SetActiveState(object, active);
+}
+
+void World::SetActiveState(GameObject& object, bool active) {
+    object.activeInHierarchy_ = active;
+    auto& components = object.components_;
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.removed_ || c.pendingAwake_) continue;
+        if (active) {
+            if (!object.activeInHierarchy_) break;  // an Awake or OnEnable switched it off again
+            Wake(c);
+        } else {
+            if (object.activeInHierarchy_) break;
+            DisableComponent(c);
+        }
+    }
+    // Children follow the state the object ended with.
+    const auto& children = object.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i) PropagateActivation(children[i]->GetGameObject());
+}
+
+World::SetupScope::SetupScope(World& world) : world_(world) {
+    world_.setupScopes_.emplace_back();  // a nested scope is merged into the outer one at its end
+}
+
+World::SetupScope::~SetupScope() {
+    std::vector<Component*> built = std::move(world_.setupScopes_.back());
+    world_.setupScopes_.pop_back();
+    if (!world_.setupScopes_.empty()) {
+        // A copy built inside another set-up wakes with it.
+        auto& outer = world_.setupScopes_.back();
+        outer.insert(outer.end(), built.begin(), built.end());
+        return;
+    }
+    for (Component* c : built) c->pendingAwake_ = false;
+    for (Component* c : built)
+        if (!c->removed_ && !c->owner_->Destroyed() && c->owner_->ActiveInHierarchy()) world_.Wake(*c);
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    if (object.Destroyed()) return;
+    // Children first, so that each component sees a live parent in its OnDisable.
+    const auto& children = object.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i) MarkDestroyed(children[i]->GetGameObject());
+    for (auto& c : object.components_) ReleaseComponent(*c);
+    object.activeInHierarchy_ = false;
+    object.Object::MarkDestroyed();
+    needsSweep_ = true;
+}
+
+void World::ReleaseComponent(Component& c) {
+    if (c.removed_) return;
+    DisableComponent(c);
+    if (c.awoken_) c.OnDestroy();
+    c.removed_ = true;
+    c.MarkDestroyed();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        CancelScheduled(*b, -1);
+        StopSequences(*b);
+        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+        if (it != behaviours_.end()) *it = nullptr;
+        auto pending = std::find(pendingStarts_.begin(), pendingStarts_.end(), b);
+        if (pending != pendingStarts_.end()) *pending = nullptr;
+    }
+    for (auto& m : modules_) m->OnComponentDestroyed(c);
+    needsSweep_ = true;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.Destroyed()) return;
+    MarkDestroyed(object);
+    if (!inFrame_ && setupScopes_.empty()) SweepDestroyed();
+}
+
+void World::Destroy(Component& component) {
+    ReleaseComponent(component);
+    if (!inFrame_ && setupScopes_.empty()) SweepDestroyed();
+}
+
+void World::SweepDestroyed() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
+    for (auto& object : objects_) {
+        GameObject& o = *object;
+        if (o.Destroyed()) {
+            Transform* parent = o.GetTransform().Parent();
+            if (parent && !parent->GetGameObject().Destroyed()) parent->DetachChild(&o.GetTransform());
+            continue;
+        }
+        auto& cs = o.components_;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->removed_; }), cs.end());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->Destroyed(); }),
+                   objects_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->ActiveInHierarchy() && o->Name() == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (const auto& o : objects_)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+}
+
+// ---- Scenes and resources ----
+
+void World::LoadScene(std::string_view name) {
+    if (!Registry::FindScene(name)) {
+        Log::Info("Set-up fault: there is no scene named \"{}\"", name);
+        return;
+    }
+    pendingScene_ = std::string(name);
+    hasPendingScene_ = true;
+    if (!inFrame_) {
+        hasPendingScene_ = false;
+        LoadSceneNow(pendingScene_);
+    }
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    const SceneSetup* setup = Registry::FindScene(name);
+    if (!setup) {
+        Log::Info("Set-up fault: there is no scene named \"{}\"", name);
+        return false;
+    }
+    SceneSetup build = *setup;  // the registry may change while the scene builds
+    for (auto& m : modules_) m->BeforeSceneUnload();
+    UnloadScene();
+    sceneName_ = std::string(name);
+    sceneLoadTime_ = time_;
+    BuildScene(build);
+    return true;
+}
+
+void World::UnloadScene() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (!o.Destroyed() && !o.GetTransform().Parent() && !o.SurvivesLoads()) MarkDestroyed(o);
+    }
+    SweepDestroyed();
+}
+
+void World::BuildScene(const SceneSetup& setup) {
+    SetupScope scope(*this);
+    setup(*this);
+}
+
+GameObject* World::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation) {
+    const ResourceSetup* setup = Registry::FindResource(path);
+    if (!setup) {
+        Log::Info("Set-up fault: there is no resource at \"{}\"", path);
+        return nullptr;
+    }
+    ResourceSetup build = *setup;
+    SetupScope scope(*this);
+    GameObject& root = build(*this);
+    root.GetTransform().SetPositionAndRotation(position, rotation);
+    return &root;
+}
+
+// ---- Frame ----
+
+void World::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Behaviour*> batch;
+        batch.swap(pendingStarts_);
+        for (Behaviour* b : batch) {
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->IsActiveAndEnabled()) continue;  // queued again when enabled
+            b->started_ = true;
+            b->Start();
+        }
+        // Keep the larger buffer to avoid allocating next frame.
+        if (pendingStarts_.empty()) {
+            batch.clear();
+            pendingStarts_.swap(batch);
+        }
+    }
+}
+
+void World::Frame(double realSeconds) {
+    inFrame_ = true;
+    unscaledDeltaTime_ = realSeconds;
+    realTime_ += realSeconds;
+    double scaled = std::min(realSeconds, kMaximumDeltaTime) * timeScale_;
+    deltaTime_ = scaled;
+
+    RunPendingStarts();
+    time_ += scaled;
+    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+        fixedTime_ += kFixedStep;
+        inFixedStep_ = true;
+        RunPendingStarts();
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->IsActiveAndEnabled()) b->FixedUpdate();
+        }
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
+        inFixedStep_ = false;
+    }
+
+    RunPendingStarts();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+    }
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(deltaTime_);
+    RunSequences();
+    RunScheduledCalls();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+    }
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterLateUpdate(deltaTime_);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->OnGUI();
+    }
+
+    SweepDestroyed();
+    ++frameCount_;
+    inFrame_ = false;
+    if (hasPendingScene_) {
+        hasPendingScene_ = false;
+        LoadSceneNow(pendingScene_);
+    }
+}
+
+void World::RunFor(double seconds, double frameSeconds) {
+    if (frameSeconds <= 0) return;
+    auto frames = static_cast<long long>(seconds / frameSeconds + 0.5);
+    for (long long i = 0; i < frames; ++i) Frame(frameSeconds);
+}
+
+void World::RunFrames(int frames, double frameSeconds) {
+    for (int i = 0; i < frames; ++i) Frame(frameSeconds);
+}
+
+// ---- Scheduled calls ----
+
+void World::Schedule(Behaviour& owner, int method, double delay, double period, bool repeating) {
+    ScheduledCall call{time_ + std::max(0.0, delay), nextCallOrder_++, &owner, std::max(0.0, period), method,
+                       repeating, false};
+    if (runningCalls_) {
+        callsAddedWhileRunning_.push_back(call);
+    } else {
+        calls_.push_back(call);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+    }
+}
+
+void World::CancelScheduled(const Behaviour& owner, int method) {
+    size_t cancelled = 0;
+    for (auto* list : {&calls_, &callsAddedWhileRunning_})
+        for (ScheduledCall& c : *list)
+            if (c.owner == &owner && (method < 0 || c.method == method)) c.cancelled = true;
+    for (const ScheduledCall& c : calls_) cancelled += c.cancelled ? 1 : 0;
+    // Drop cancelled entries once they are most of the heap, so that it cannot grow without end.
+    if (cancelled > 64 && cancelled * 2 > calls_.size()) {
+        calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
+                     calls_.end());
+        std::make_heap(calls_.begin(), calls_.end(), CallLater);
+    }
+}
+
+bool World::IsScheduled(const Behaviour& owner, int method) const {
+    for (const auto* list : {&calls_, &callsAddedWhileRunning_})
+        for (const ScheduledCall& c : *list)
+            if (!c.cancelled && c.owner == &owner && (method < 0 || c.method == method)) return true;
+    return false;
+}
+
+size_t World::PendingCallCount() const {
+    size_t n = 0;
+    for (const auto* list : {&calls_, &callsAddedWhileRunning_})
+        for (const ScheduledCall& c : *list) n += c.cancelled ? 0 : 1;
+    return n;
+}
+
+void World::RunScheduledCalls() {
+    runningCalls_ = true;
+    while (!calls_.empty() && calls_.front().due <= time_ + kTimeEpsilon) {
+        std::pop_heap(calls_.begin(), calls_.end(), CallLater);
+        ScheduledCall call = calls_.back();
+        calls_.pop_back();
+        if (call.cancelled) continue;
+        if (call.repeating) {
+            ScheduledCall next = call;
+            next.due = call.due + call.period;
+            next.order = nextCallOrder_++;
+            if (call.period > 0) {
+                // Catch up within this frame, in due order, when periods are shorter than frames.
+                calls_.push_back(next);
+                std::push_heap(calls_.begin(), calls_.end(), CallLater);
+            } else {
+                callsAddedWhileRunning_.push_back(next);  // a period of 0 runs once a frame
+            }
+        }
+        call.owner->CallMethod(call.method);
+    }
+    runningCalls_ = false;
+    for (const ScheduledCall& c : callsAddedWhileRunning_) {
+        calls_.push_back(c);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+    }
+    callsAddedWhileRunning_.clear();
+}
+
+// ---- Sequences ----
+
+namespace {
+Sequence::Handle gResuming = nullptr;
+bool gStopResuming = false;
+}  // namespace
+
+uint64_t World::StartSequence(Behaviour& owner, Sequence sequence) {
+    Sequence::Handle h = sequence.Release();
+    if (!h || owner.Removed() || !owner.GetGameObject().ActiveInHierarchy()) {
+        if (h) h.destroy();
+        return 0;
+    }
+    uint64_t id = nextSequenceId_++;
+    sequences_.push_back({id, &owner, h});
+    ResumeSequence(sequences_.size() - 1);
+    return id;
+}
+
+void World::ResumeSequence(size_t index) {
+    Sequence::Handle h = sequences_[index].handle;
+    Sequence::Handle outer = gResuming;
+    bool outerStop = gStopResuming;
+    gResuming = h;
+    gStopResuming = false;
+    h.resume();
+    bool stop = gStopResuming;
+    gResuming = outer;
+    gStopResuming = outerStop;
+    // The vector may have grown while the sequence ran; find the entry again by handle.
+    if (h.done() || stop) {
+        for (auto& s : sequences_)
+            if (s.handle == h) s.handle = nullptr;
+        h.destroy();
+    }
+}
+
+void World::StopSequence(uint64_t id) {
+    for (auto& s : sequences_) {
+        if (s.id != id || !s.handle) continue;
+        if (s.handle == gResuming) {
+            gStopResuming = true;  // destroyed once it has suspended
+        } else {
+            s.handle.destroy();
+            s.handle = nullptr;
+        }
+    }
+}
+
+void World::StopSequences(const Behaviour& owner) {
+    for (auto& s : sequences_) {
+        if (s.owner != &owner || !s.handle) continue;
+        if (s.handle == gResuming) {
+            gStopResuming = true;
+        } else {
+            s.handle.destroy();
+            s.handle = nullptr;
+        }
+    }
+}
+
+size_t World::RunningSequenceCount() const {
+    size_t n = 0;
+    for (const auto& s : sequences_) n += s.handle ? 1 : 0;
+    return n;
+}
+
+void World::RunSequences() {
+    size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Sequence::Handle h = sequences_[i].handle;
+        if (!h) continue;
+        const auto& p = h.promise();
+        if (p.resumeFrame > frameCount_) continue;
+        if ((p.realtime ? realTime_ : time_) + kTimeEpsilon < p.resumeAt) continue;
+        ResumeSequence(i);
+    }
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(), [](const RunningSequence& s) { return !s.handle; }),
+        sequences_.end());
+}
+
+}  // namespace lw

@@ -1,0 +1,232 @@
+#pragma once
+// The running game: its objects, the frame loop, time, scheduled calls, timed sequences, scenes,
+// resources, the random source and the engine modules (physics, animation, audio, UI, drawing).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Sequence.h"
+
+namespace lw {
+
+// An engine service that takes part in the frame: physics steps, animation, tweens, drawing.
+// Modules are created on first use and live as long as their World.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    // After every FixedUpdate of a step: advance the simulation by `stepSeconds` and report contacts.
+    virtual void FixedStep(double stepSeconds) {}
+    // After every Update (tweens).
+    virtual void AfterUpdate(double deltaSeconds) {}
+    // After every LateUpdate (animation and inverse kinematics).
+    virtual void AfterLateUpdate(double deltaSeconds) {}
+    // Drawing, before the behaviours' OnGUI.
+    virtual void Draw() {}
+    // Before the objects of a scene are destroyed by a scene load.
+    virtual void BeforeSceneUnload() {}
+    // Called with a component of the world being destroyed, before its memory is released.
+    virtual void OnComponentDestroyed(Component& component) {}
+};
+
+using SceneSetup = std::function<void(World&)>;
+using ResourceSetup = std::function<GameObject&(World&)>;
+
+// Scenes by name and resources by path, registered once by the content at start-up.
+class Registry {
+public:
+    static void RegisterScene(std::string name, SceneSetup setup);
+    static void RegisterResource(std::string path, ResourceSetup setup);
+    static const SceneSetup* FindScene(std::string_view name);
+    static const ResourceSetup* FindResource(std::string_view path);
+    static void Clear();
+};
+
+class World {
+public:
+    static constexpr double kFixedStep = 0.02;         // s of game time per physics step
+    static constexpr double kMaximumDeltaTime = 1.0 / 3.0;  // s: a stalled frame runs at most this much game time
+
+    explicit World(uint64_t seed = 0);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world in use. There is one at a time.
+    static World& Current();
+    static bool HasCurrent();
+
+    // ---- Objects ----
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroys an object with its children: it leaves every list at once and its memory is
+    // released at the end of the frame.
+    void Destroy(GameObject& object);
+    // Removes a component; removed before the first frame, it never runs.
+    void Destroy(Component& component);
+    // The first active object with this name, in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    template <typename T>
+    T* FindObjectOfType() const {
+        for (Behaviour* b : behaviours_)
+            if (b && !b->Removed())
+                if (auto* t = dynamic_cast<T*>(b)) return t;
+        return nullptr;
+    }
+
+    // Objects built inside a set-up scope wake (Awake, OnEnable) together when the outermost
+    // scope ends, so that a set-up can wire fields before any component runs.
+    class SetupScope {
+    public:
+        explicit SetupScope(World& world);
+        ~SetupScope();
+        SetupScope(const SetupScope&) = delete;
+        SetupScope& operator=(const SetupScope&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // ---- Scenes and resources ----
+    // Loads at the end of the current frame (at once when called outside a frame is not what
+    // you want: use LoadSceneNow for the first scene).
+    void LoadScene(std::string_view name);
+    bool LoadSceneNow(std::string_view name);
+    const std::string& SceneName() const { return sceneName_; }
+    // Builds a copy of a registered resource, placed at the given pose; nullptr (logged) when the
+    // path is unknown.
+    GameObject* Instantiate(std::string_view path, const Vector3& position = {},
+                            const Quaternion& rotation = {});
+
+    // ---- Time ----
+    void Frame(double realSeconds);
+    // Runs frames of `frameSeconds` real time until `seconds` of real time have passed.
+    void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
+    void RunFrames(int frames, double frameSeconds = 1.0 / 60.0);
+    double Now() const { return inFixedStep_ ? fixedTime_ : time_; }  // game time, s
+    double FrameTime() const { return time_; }
+    double FixedTime() const { return fixedTime_; }
+    double DeltaTime() const { return inFixedStep_ ? kFixedStep * (timeScale_ > 0 ? 1.0 : 0.0) : deltaTime_; }
+    double UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double RealTime() const { return realTime_; }
+    double TimeSinceSceneLoad() const { return time_ - sceneLoadTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    uint64_t FrameCount() const { return frameCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    bool InFrame() const { return inFrame_; }
+
+    // ---- Random ----
+    Random& Rng() { return random_; }
+
+    // ---- Modules ----
+    template <typename M>
+    M& Module() {
+        size_t id = ModuleId<M>();
+        if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
+        if (!moduleById_[id]) {
+            modules_.push_back(std::make_unique<M>(*this));
+            moduleById_[id] = modules_.back().get();
+        }
+        return static_cast<M&>(*moduleById_[id]);
+    }
+    template <typename M>
+    M* FindModule() const {
+        size_t id = ModuleId<M>();
+        return id < moduleById_.size() ? static_cast<M*>(moduleById_[id]) : nullptr;
+    }
+
+    // ---- Scheduled calls and sequences (used through Behaviour) ----
+    void Schedule(Behaviour& owner, int method, double delay, double period, bool repeating);
+    void CancelScheduled(const Behaviour& owner, int method);  // method -1: all of the owner's
+    bool IsScheduled(const Behaviour& owner, int method) const;
+    size_t PendingCallCount() const;
+    uint64_t StartSequence(Behaviour& owner, Sequence sequence);
+    void StopSequence(uint64_t id);
+    void StopSequences(const Behaviour& owner);
+    size_t RunningSequenceCount() const;
+
+    // Internal hooks for GameObject and Component.
+    void OnComponentAttached(Component& component);
+    void PropagateActivation(GameObject& object);
+    void OnComponentEnabledChanged(Component& component);
+
+private:
+    struct ScheduledCall {
+        double due;
+        uint64_t order;
+        Behaviour* owner;
+        double period;
+        int method;
+        bool repeating;
+        bool cancelled;
+    };
+    struct RunningSequence {
+        uint64_t id;
+        Behaviour* owner;
+        Sequence::Handle handle;
+    };
+    static bool CallLater(const ScheduledCall& a, const ScheduledCall& b) {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+
+    static size_t NextModuleId();
+    template <typename M>
+    static size_t ModuleId() {
+        static const size_t id = NextModuleId();
+        return id;
+    }
+
+    void RunPendingStarts();
+    void RunSequences();
+    void RunScheduledCalls();
+    void Wake(Component& component);
+    void SetActiveState(GameObject& object, bool active);
+    void DisableComponent(Component& component);
+    void MarkDestroyed(GameObject& object);
+    void ReleaseComponent(Component& component);
+    void SweepDestroyed();
+    void UnloadScene();
+    void BuildScene(const SceneSetup& setup);
+    void ResumeSequence(size_t index);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;       // creation order; nullptr where removed
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<std::vector<Component*>> setupScopes_;
+    bool needsSweep_ = false;
+
+    std::vector<ScheduledCall> calls_;          // a heap by (due, order)
+    std::vector<ScheduledCall> callsAddedWhileRunning_;
+    bool runningCalls_ = false;
+    uint64_t nextCallOrder_ = 0;
+
+    std::vector<RunningSequence> sequences_;
+    uint64_t nextSequenceId_ = 1;
+
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<EngineModule*> moduleById_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+
+    double time_ = 0, fixedTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0, realTime_ = 0;
+    double sceneLoadTime_ = 0;
+    float timeScale_ = 1.0f;
+    uint64_t frameCount_ = 0;
+    bool inFixedStep_ = false;
+    bool inFrame_ = false;
+
+    Random random_;
+};
+
+}  // namespace lw

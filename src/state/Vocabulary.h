@@ -1,0 +1,60 @@
+#pragma once
+// The names that bind scene content to code: scenes, stored resources, spawned bikes, tags and
+// collision layers. Content and components use these constants, never their own spellings.
+#include <string>
+#include <string_view>
+
+namespace lw {
+
+namespace Scenes {
+inline constexpr std::string_view Menu = "Menu";
+inline constexpr std::string_view Ingame = "Ingame";
+}  // namespace Scenes
+
+namespace Resources {
+inline constexpr int BikeCount = 20;      // "SportCar1" to "SportCar20"
+inline constexpr int VehicleCount = 16;   // "Prefabs/Vehicle1" to "Prefabs/Vehicle16"
+inline constexpr std::string_view Coinset = "Coinset";
+inline constexpr std::string_view Booster = "Booster";
+inline constexpr std::string_view Coinobj = "Coinobj";
+inline constexpr std::string_view Checkpoint = "Checkpoint";
+inline constexpr std::string_view MultiplayerCheckpoint = "MultiplayerCheckpoint";
+// Bike n, 1 to 20, in plain decimal digits.
+inline std::string SportCar(int n) { return "SportCar" + std::to_string(n); }
+// Traffic vehicle n, 1 to 16.
+inline std::string Vehicle(int n) { return "Prefabs/Vehicle" + std::to_string(n); }
+}  // namespace Resources
+
+// Names given to the spawned bikes.
+namespace Spawned {
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view AIPlayer = "AIPlayer";
+}  // namespace Spawned
+
+namespace Tags {
+inline constexpr std::string_view AI = "AI";
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view Base = "Base";
+inline constexpr std::string_view Ramp = "Ramp";
+inline constexpr std::string_view Scoretrigger = "Scoretrigger";
+inline constexpr std::string_view Coin = "Coin";
+inline constexpr std::string_view Dummycoin = "Dummycoin";
+inline constexpr std::string_view Booster = "Booster";
+inline constexpr std::string_view Magnet = "Magnet";
+inline constexpr std::string_view Checkpoint = "Checkpoint";
+inline constexpr std::string_view Multiplayercheckpoint = "Multiplayercheckpoint";
+inline constexpr std::string_view Attachtrack = "Attachtrack";
+inline constexpr std::string_view Street = "street";
+// A "Scoretrigger" whose object name contains this counts for the heavy-vehicle mission.
+inline constexpr std::string_view HeavyNamePart = "Heavy";
+}  // namespace Tags
+
+namespace Layers {
+inline constexpr int Default = 0;
+inline constexpr int StruckVehicle = 9;   // a traffic vehicle's body after the player struck it
+inline constexpr int LiveVehicle = 12;    // a live traffic vehicle's body
+inline constexpr int RivalProbe = 13;     // what the rival's side probes look for
+inline constexpr int VehicleWheels = 14;  // wheels of traffic vehicles
+}  // namespace Layers
+
+}  // namespace lw

@@ -1,0 +1,512 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace lw {
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// Runs SQL on a file directly, the way another program (or a damaged copy) would have left it.
+void RawExec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error != nullptr ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// A log line naming every one of `parts`.
+bool LoggedTogether(const std::vector<std::string>& parts) {
+    for (const std::string& line : Log::Lines()) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+// A real store with enough rows to span several pages.
+void MakeFullStore(const fs::path& file) {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 300; ++i) store->SetString("k" + std::to_string(i), std::string(100, 'a' + i % 26));
+}
+
+fs::path Aside(const fs::path& file, int n) {
+    fs::path aside = file;
+    aside += ".unreadable-" + std::to_string(n);
+    return aside;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("laneweaver-prefs-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / kPrefsFileName;
+    }
+    void TearDown() override {
+        Prefs::Use(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        Log::SetEcho(true);
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(PreferenceStoreTest, RoundTripsValuesInANewFolder) {
+    const fs::path file = dir_ / "nested" / "deeper" / kPrefsFileName;
+    auto store = PreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->File(), file);
+
+    store->SetInt("best", 1234);
+    store->SetInt("min", INT_MIN);
+    store->SetInt("max", INT_MAX);
+    store->SetString("bike", "Comet \xC5\xA0 \xE2\x9C\x93");
+    store->SetString("blank", "");
+    store->SetInt("best", 99);  // overwrite
+
+    EXPECT_EQ(store->GetInt("best"), 99);
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_EQ(store->GetString("bike"), "Comet \xC5\xA0 \xE2\x9C\x93");
+    // An empty string is a value, not an absence.
+    EXPECT_TRUE(store->HasKey("blank"));
+    EXPECT_EQ(store->GetString("blank", "fallback"), "");
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, AbsentAndOtherKindReadAsFallback) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+
+    EXPECT_FALSE(store->HasKey("missing"));
+    EXPECT_EQ(store->GetInt("missing"), 0);
+    EXPECT_EQ(store->GetInt("missing", 7), 7);
+    EXPECT_EQ(store->GetString("missing"), "");
+    EXPECT_EQ(store->GetString("missing", "none"), "none");
+
+    store->SetString("text", "42");  // digits stay text
+    store->SetInt("number", 5);
+    EXPECT_TRUE(store->HasKey("text"));
+    EXPECT_EQ(store->GetInt("text", -1), -1);
+    EXPECT_EQ(store->GetString("text"), "42");
+    EXPECT_EQ(store->GetString("number", "none"), "none");
+
+    store->SetInt("swap", 1);
+    store->SetString("swap", "one");  // replaces the kind too
+    EXPECT_EQ(store->GetInt("swap", -1), -1);
+    EXPECT_EQ(store->GetString("swap"), "one");
+
+    store->DeleteKey("swap");
+    store->DeleteKey("never-set");
+    EXPECT_FALSE(store->HasKey("swap"));
+    EXPECT_EQ(store->GetString("swap", "gone"), "gone");
+    EXPECT_TRUE(store->HasKey("number"));
+    EXPECT_TRUE(Log::Lines().empty());  // none of this is an error
+}
+
+TEST_F(PreferenceStoreTest, ValuesOfOtherSqliteTypesReadAsAbsentNotTruncated) {
+    { ASSERT_NE(PreferenceStore::Open(file_), nullptr); }
+    RawExec(file_,
+            "INSERT INTO prefs(key, value) VALUES ('big', 4294967296), ('low', -2147483649), "
+            "('real', 1.5), ('blob', x'00ff'), ('edge', 2147483647)");
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {"big", "low", "real", "blob"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store->HasKey(key));
+        EXPECT_EQ(store->GetInt(key, 7), 7);
+        EXPECT_EQ(store->GetString(key, "fb"), "fb");
+    }
+    EXPECT_EQ(store->GetInt("edge"), INT_MAX);
+}
+
+TEST_F(PreferenceStoreTest, ValuesSurviveReopening) {
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("best", 8800);
+        store->SetString("bike", "Comet");
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+    }
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("best"), 8800);
+    EXPECT_EQ(store->GetString("bike"), "Comet");
+    EXPECT_FALSE(store->HasKey("gone"));
+    // The open-time checks took the store for what it is.
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, HostileKeysAndValuesAreStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "'; DROP TABLE prefs; --", "\"quoted\"", "it's", "semi;colon", "?1", "%s {}", "line\nbreak",
+        "best", "Best", "best ", " best", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "\x01\x7f\xfe\xff",
+        std::string(1000, 'k'),
+    };
+    auto expectAll = [&](const PreferenceStore& store) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(store.GetString(keys[i]), keys[i] + "=" + std::to_string(i));
+        }
+        EXPECT_EQ(store.GetInt("control"), 7);
+    };
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("control", 7);
+        for (std::size_t i = 0; i < keys.size(); ++i) store->SetString(keys[i], keys[i] + "=" + std::to_string(i));
+        expectAll(*store);
+    }
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    expectAll(*store);
+    store->DeleteKey("'; DROP TABLE prefs; --");
+    store->DeleteKey("%");
+    EXPECT_FALSE(store->HasKey(keys[0]));
+    EXPECT_EQ(store->GetString("Best"), "Best=8");
+    EXPECT_EQ(store->GetInt("control"), 7);
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFilesAreSetAsideForAnEmptyStore) {
+    struct BadFile {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool directory = false;
+    };
+    const std::vector<BadFile> cases = {
+        {"random bytes with a stray log",
+         [](const fs::path& file) {
+             WriteBytes(file, RandomBytes(8192, 1));
+             WriteBytes(fs::path(file) += "-wal", RandomBytes(512, 2));
+         }},
+        {"truncated store",
+         [](const fs::path& file) {
+             MakeFullStore(file);
+             fs::resize_file(file, fs::file_size(file) / 2);
+         }},
+        {"garbled pages behind a good header",
+         [](const fs::path& file) {
+             MakeFullStore(file);
+             std::string bytes = ReadBytes(file);
+             ASSERT_GT(bytes.size(), 8192u);
+             bytes.replace(4096, bytes.size() - 4096, RandomBytes(bytes.size() - 4096, 3));
+             WriteBytes(file, bytes);
+         }},
+        {"table named differently",
+         [](const fs::path& file) {
+             RawExec(file, "CREATE TABLE settings(key TEXT PRIMARY KEY, value); "
+                           "INSERT INTO settings VALUES ('k0', 1)");
+         }},
+        {"prefs table with other columns",
+         [](const fs::path& file) {
+             RawExec(file, "CREATE TABLE prefs(name TEXT, data INTEGER); INSERT INTO prefs VALUES ('k0', 1)");
+         }},
+        {"another application's database of the same shape",
+         [](const fs::path& file) {
+             RawExec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+                           "PRAGMA application_id = 42; INSERT INTO prefs VALUES ('k0', 1)");
+         }},
+        {"unmarked database of the same shape",
+         [](const fs::path& file) {
+             RawExec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+                           "INSERT INTO prefs VALUES ('k0', 1)");
+         }},
+        {"directory in its place",
+         [](const fs::path& file) {
+             fs::create_directories(file);
+             WriteBytes(file / "keep.txt", "keep");
+         },
+         true},
+    };
+
+    for (const BadFile& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        const fs::path folder = dir_ / std::to_string(&bad - cases.data());
+        fs::create_directories(folder);
+        const fs::path file = folder / kPrefsFileName;
+        bad.make(file);
+        if (HasFatalFailure()) return;
+        const std::string original = bad.directory ? "" : ReadBytes(file);
+        const std::string originalWal = ReadBytes(fs::path(file) += "-wal");
+        Log::Clear();
+
+        const fs::path aside = Aside(file, 1);
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            EXPECT_TRUE(LoggedTogether({file.string(), aside.string()}));
+            EXPECT_FALSE(store->HasKey("k0"));
+            store->SetInt("after", 1);
+        }
+        if (bad.directory) {
+            EXPECT_EQ(ReadBytes(aside / "keep.txt"), "keep");
+        } else {
+            EXPECT_EQ(ReadBytes(aside), original);  // set aside exactly as found
+        }
+        if (!originalWal.empty()) {
+            EXPECT_EQ(ReadBytes(fs::path(aside) += "-wal"), originalWal);
+        }
+
+        auto reopened = PreferenceStore::Open(file);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetInt("after"), 1);
+        EXPECT_FALSE(fs::exists(Aside(file, 2)));
+    }
+}
+
+TEST_F(PreferenceStoreTest, SetAsideTakesTheFirstFreeName) {
+    WriteBytes(Aside(file_, 1), "older");
+    WriteBytes(file_, RandomBytes(4096, 4));
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(ReadBytes(Aside(file_, 1)), "older");
+    EXPECT_EQ(ReadBytes(Aside(file_, 2)), RandomBytes(4096, 4));
+    EXPECT_TRUE(LoggedTogether({file_.string(), Aside(file_, 2).string()}));
+}
+
+TEST_F(PreferenceStoreTest, StoreLockedByAnotherProgramIsLeftAlone) {
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("best", 77);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Held for the whole attempt, so the store waits out its busy timeout and gives up.
+    EXPECT_EQ(PreferenceStore::Open(file_), nullptr);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    EXPECT_TRUE(Log::Contains(file_.string()));
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("best"), 77);
+}
+
+TEST_F(PreferenceStoreTest, NoStoreWhereNoFileCanBeMade) {
+    const fs::path blocker = dir_ / "blocker";
+    WriteBytes(blocker, "a file, not a folder");
+    EXPECT_EQ(PreferenceStore::Open(blocker / kPrefsFileName), nullptr);
+    EXPECT_TRUE(Log::Contains((blocker / kPrefsFileName).string()));
+    EXPECT_EQ(ReadBytes(blocker), "a file, not a folder");
+}
+
+TEST_F(PreferenceStoreTest, WritesSurviveAProcessDyingWithoutClosing) {
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("earlier", 1);
+    }
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "_exit");
+        const int best = killed ? 4242 : 5151;
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // No gtest in here: report through the exit status only.
+            auto store = PreferenceStore::Open(file_);
+            if (!store) _exit(10);
+            store->SetInt("best", best);
+            store->SetString("bike", killed ? "Comet" : "Vega");
+            store.release();  // never closed
+            if (killed) kill(getpid(), SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (killed) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("best"), best);
+        EXPECT_EQ(store->GetString("bike"), killed ? "Comet" : "Vega");
+        EXPECT_EQ(store->GetInt("earlier"), 1);
+    }
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+}
+
+// Lets no file of this process grow, as a full disk would, until it goes out of scope.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 0;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+TEST_F(PreferenceStoreTest, FailedWritesAreLoggedAndLeaveTheStoredValues) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("best", 10);
+    store->SetString("bike", "Comet");
+    bool limited = false;
+    {
+        FullDisk full;  // nothing that prints may run in here
+        limited = full.Active();
+        store->SetInt("best", 20);
+        store->SetString("bike", "Vega");
+        store->DeleteKey("best");
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_TRUE(LoggedTogether({"\"best\"", "save"}));
+    EXPECT_TRUE(LoggedTogether({"\"bike\"", "save"}));
+    EXPECT_TRUE(LoggedTogether({"\"best\"", "delete"}));
+    EXPECT_EQ(store->GetInt("best"), 10);
+    EXPECT_EQ(store->GetString("bike"), "Comet");
+
+    // The store keeps working once there is room again.
+    store->SetInt("best", 30);
+    store.reset();
+    auto reopened = PreferenceStore::Open(file_);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("best"), 30);
+    EXPECT_EQ(reopened->GetString("bike"), "Comet");
+}
+
+TEST_F(PreferenceStoreTest, PrefsReachTheInstalledStoreOrATemporaryOne) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    Prefs::Use(store.get());
+    EXPECT_EQ(&Prefs::Current(), store.get());
+    Prefs::SetInt("best", 5);
+    Prefs::SetString("bike", "Comet");
+    Prefs::SetInt("gone", 1);
+    Prefs::DeleteKey("gone");
+    EXPECT_EQ(store->GetInt("best"), 5);
+    EXPECT_EQ(Prefs::GetString("bike"), "Comet");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_TRUE(Log::Lines().empty());
+
+    Prefs::Use(nullptr);
+    Prefs::SetInt("scratch", 3);
+    EXPECT_EQ(Prefs::GetInt("scratch"), 3);
+    EXPECT_FALSE(Prefs::HasKey("best"));
+    EXPECT_FALSE(store->HasKey("scratch"));
+    EXPECT_EQ(Log::Lines().size(), 1u);  // one notice, not one per call
+    EXPECT_TRUE(Log::Contains("temporary"));
+}
+
+// Sets or unsets an environment variable for one scope, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDirTest, FollowsTheEnvironment) {
+    struct Case {
+        const char* dataDir;  // nullptr: unset
+        const char* xdgDataHome;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/srv/lw-data", "/xdg", "/home/rider", "/srv/lw-data"},
+        {"", "/xdg", "/home/rider", "/xdg/laneweaver"},
+        {nullptr, "/xdg", "/home/rider", "/xdg/laneweaver"},
+        {nullptr, "relative/xdg", "/home/rider", "/home/rider/.local/share/laneweaver"},
+        {nullptr, "", "/home/rider", "/home/rider/.local/share/laneweaver"},
+        {nullptr, nullptr, "/home/rider", "/home/rider/.local/share/laneweaver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.dataDir ? c.dataDir : "(unset)") << " | "
+                                        << (c.xdgDataHome ? c.xdgDataHome : "(unset)"));
+        ScopedEnv dataDir("LANEWEAVER_DATA_DIR", c.dataDir);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(DefaultDataDir(), fs::path(c.expected));
+    }
+}
+
+}  // namespace
+}  // namespace lw
