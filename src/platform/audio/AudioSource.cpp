@@ -1,0 +1,88 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+
+namespace lw {
+
+void AudioSource::Awake() {
+    GetWorld().Module<AudioSystem>().Add(this);
+    if (playOnAwake && clip_) Play();
+}
+
+void AudioSource::SetClip(ClipRef clip) {
+    clip_ = std::move(clip);
+    position_ = 0;
+}
+
+void AudioSource::Play() {
+    if (!clip_ || !GetGameObject().ActiveInHierarchy()) return;
+    GetWorld().Module<AudioSystem>().Add(this);
+    playing_ = true;
+    paused_ = false;
+    position_ = 0;
+}
+
+void AudioSource::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    position_ = 0;
+    oneShots_.clear();
+}
+
+void AudioSource::PlayOneShot(ClipRef clip, float volumeScale) {
+    if (!clip || !GetGameObject().ActiveInHierarchy()) return;
+    GetWorld().Module<AudioSystem>().Add(this);
+    if (oneShots_.size() >= 8) oneShots_.erase(oneShots_.begin());  // the oldest gives way
+    oneShots_.push_back({std::move(clip), 0.0f, volumeScale});
+}
+
+void AudioSource::Advance(float realSeconds) {
+    float step = realSeconds * std::max(0.0f, pitch);
+    if (playing_ && !paused_ && clip_) {
+        position_ += step;
+        float length = clip_->lengthSeconds;
+        if (length <= 0) {
+            playing_ = false;
+        } else if (position_ >= length) {
+            if (loop) position_ = std::fmod(position_, length);
+            else Stop();
+        }
+    }
+    if (!paused_) {
+        for (auto& shot : oneShots_) shot.position += step;
+        oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                       [](const OneShot& s) { return s.position >= s.clip->lengthSeconds; }),
+                        oneShots_.end());
+    }
+}
+
+void AudioSystem::Add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::Remove(AudioSource* s) {
+    auto it = std::find(sources_.begin(), sources_.end(), s);
+    if (it != sources_.end()) sources_.erase(it);
+}
+
+void AudioSystem::OnComponentDestroyed(Component& c) {
+    if (auto* s = dynamic_cast<AudioSource*>(&c)) Remove(s);
+}
+
+void AudioSystem::AfterUpdate(double) {
+    if (paused) return;
+    auto dt = static_cast<float>(world_.UnscaledDeltaTime());
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (!sources_[i]->Removed()) sources_[i]->Advance(dt);
+}
+
+}  // namespace lw

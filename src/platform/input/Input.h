@@ -1,0 +1,60 @@
+#pragma once
+// Keys, named axes and the device's tilt. The backend (or a test, or a scripted ride) writes
+// them before a frame; components read them during it.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace lw {
+
+enum class Key {
+    LeftControl, Q, E, F, Space, C, A, D, W, S, Left, Right, Up, Down, Escape, Return, F11, LeftShift,
+    B, Count
+};
+
+class InputSystem : public EngineModule {
+public:
+    explicit InputSystem(World& world) : world_(world) {}
+    static InputSystem& Get() { return World::Current().Module<InputSystem>(); }
+
+    void SetKey(Key key, bool down);
+    bool GetKey(Key key) const { return keys_[Index(key)].down; }
+    // True during the frame in which the key went down (or up).
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].downFrame == world_.FrameCount() && keys_[Index(key)].down; }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].upFrame == world_.FrameCount() && !keys_[Index(key)].down; }
+
+    // Named axes in [-1, 1] ("Horizontal", "Vertical"); an unknown axis reads 0.
+    void SetAxis(std::string_view name, float value);
+    float GetAxis(std::string_view name) const;
+
+    // The device's acceleration in units of standard gravity: x to the right of the screen.
+    void SetAcceleration(const Vector3& g) { acceleration_ = g; }
+    const Vector3& Acceleration() const { return acceleration_; }
+
+private:
+    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    struct KeyState {
+        bool down = false;
+        uint64_t downFrame = ~uint64_t{0};
+        uint64_t upFrame = ~uint64_t{0};
+    };
+    World& world_;
+    std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+    std::vector<std::pair<std::string, float>> axes_;
+    Vector3 acceleration_;
+};
+
+namespace Input {
+inline bool GetKey(Key k) { return InputSystem::Get().GetKey(k); }
+inline bool GetKeyDown(Key k) { return InputSystem::Get().GetKeyDown(k); }
+inline bool GetKeyUp(Key k) { return InputSystem::Get().GetKeyUp(k); }
+inline float GetAxis(std::string_view name) { return InputSystem::Get().GetAxis(name); }
+inline Vector3 Acceleration() { return InputSystem::Get().Acceleration(); }
+}  // namespace Input
+
+}  // namespace lw

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace lw {
+
+// A camera looking along its object's +z. The first active one drawn is the main camera.
+class Camera : public Component {
+public:
+    float FieldOfView() const { return fieldOfView_; }  // vertical, degrees
+    void SetFieldOfView(float degrees) { fieldOfView_ = Clamp(degrees, 1.0f, 179.0f); }
+    float NearClip() const { return near_; }  // m
+    float FarClip() const { return far_; }    // m
+    void SetClipPlanes(float nearM, float farM) { near_ = nearM; far_ = farM; }
+
+    // The first camera that is active and enabled, or nullptr.
+    static Camera* Main();
+
+private:
+    float fieldOfView_ = 60.0f;
+    float near_ = 0.3f;
+    float far_ = 1500.0f;
+};
+
+}  // namespace lw

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace lw {
+
+enum class LightKind { Directional, Point, Spot };
+
+// A light at its object's placement, shining along its +z (directional and spot lights).
+class Light : public Component {
+public:
+    LightKind Kind() const { return kind_; }
+    void SetKind(LightKind k) { kind_ = k; }
+    const lw::Color& Color() const { return color_; }
+    void SetColor(const lw::Color& c) { color_ = c; }
+    float Intensity() const { return intensity_; }
+    void SetIntensity(float i) { intensity_ = i; }
+    float Range() const { return range_; }  // m, point and spot lights
+    void SetRange(float m) { range_ = m; }
+    float SpotAngle() const { return spotAngle_; }  // degrees, full cone
+    void SetSpotAngle(float degrees) { spotAngle_ = degrees; }
+
+private:
+    LightKind kind_ = LightKind::Directional;
+    lw::Color color_ = lw::Color::White();
+    float intensity_ = 1.0f;
+    float range_ = 10.0f;
+    float spotAngle_ = 30.0f;
+};
+
+}  // namespace lw

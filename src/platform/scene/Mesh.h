@@ -1,0 +1,64 @@
+#pragma once
+// Meshes built from primitives. Each vertex carries its own colour, so that one mesh can hold a
+// whole bike or car in its paint, glass, rubber and chrome, drawn in one call.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace lw {
+
+struct Vertex {
+    Vector3 position;  // m, in the mesh's own space
+    Vector3 normal;
+    Color color;
+    float u = 0, v = 0;
+};
+
+struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    Vector3 boundsMin, boundsMax;   // m
+    // Light that the surface gives off itself (head and tail lamps), 0 to 1 of its colour.
+    float emission = 0;
+};
+
+// Appends primitives to a mesh under a placement of their own.
+class MeshBuilder {
+public:
+    MeshBuilder& Color(const lw::Color& c) { color_ = c; return *this; }
+    // Placement applied to the next primitives: translate, rotate (Euler degrees), scale.
+    MeshBuilder& At(const Vector3& position, const Vector3& eulerDegrees = {}, const Vector3& scale = Vector3::One());
+    MeshBuilder& Reset() { return At({}); }
+
+    // An axis-aligned box of full extents `size` (m) centred on `center`.
+    MeshBuilder& Box(const Vector3& center, const Vector3& size);
+    // A cylinder along x (wheels and axles): radius and width in m, `segments` around.
+    MeshBuilder& CylinderX(const Vector3& center, float radius, float width, int segments = 16);
+    // A cylinder along y (posts, lamps) or z (exhausts).
+    MeshBuilder& CylinderY(const Vector3& center, float radius, float height, int segments = 12);
+    MeshBuilder& CylinderZ(const Vector3& center, float radius, float length, int segments = 12);
+    // A wedge: a box whose top face slopes from full height at the back (-z) to `frontHeight`
+    // at the front (+z). Ramps, windscreens and fairings.
+    MeshBuilder& Wedge(const Vector3& center, const Vector3& size, float frontHeight);
+    MeshBuilder& Sphere(const Vector3& center, float radius, int segments = 12);
+    // A flat rectangle facing up, of size x by z, with texture coordinates repeated every
+    // `uvRepeat` metres along each axis (road surfaces).
+    MeshBuilder& Quad(const Vector3& center, float sizeX, float sizeZ, float uvRepeat = 0);
+
+    std::shared_ptr<Mesh> Build(float emission = 0) const;
+    size_t VertexCount() const { return mesh_.vertices.size(); }
+
+private:
+    void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
+    uint32_t AddVertex(const Vector3& p, const Vector3& n, float u = 0, float v = 0);
+
+    Mesh mesh_;
+    lw::Color color_;
+    Vector3 offset_;
+    Quaternion rotation_;
+    Vector3 scale_ = Vector3::One();
+};
+
+}  // namespace lw

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/scene/Mesh.h"
+
+namespace lw {
+
+// Draws a mesh at its object's placement. The colour tints the mesh's own vertex colours; a
+// texture, when named, is one of the generated textures ("asphalt", "grass", ...).
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<const Mesh> mesh) : mesh_(std::move(mesh)) {}
+
+    const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+    const Color& Tint() const { return tint_; }
+    void SetTint(const Color& c) { tint_ = c; }
+    const std::string& Texture() const { return texture_; }
+    void SetTexture(std::string name) { texture_ = std::move(name); }
+    // Casts a soft shadow blob on the road below it.
+    bool CastsShadow() const { return castsShadow_; }
+    void SetCastsShadow(bool on) { castsShadow_ = on; }
+
+private:
+    std::shared_ptr<const Mesh> mesh_;
+    Color tint_ = Color::White();
+    std::string texture_;
+    bool castsShadow_ = false;
+};
+
+}  // namespace lw

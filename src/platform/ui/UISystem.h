@@ -1,0 +1,70 @@
+#pragma once
+// Pointer input for the widgets, the canvas's size, the immediate-mode box, and finding widgets
+// by name for tests and scripted rides.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/ui/Widget.h"
+
+namespace lw {
+
+class UISystem : public EngineModule {
+public:
+    explicit UISystem(World& world) : world_(world) {}
+    static UISystem& Get() { return World::Current().Module<UISystem>(); }
+
+    // The window in pixels. The canvas keeps 720 reference units of height... unless the window
+    // is narrower than 16:9, when it keeps 1280 of width; the other side follows the window.
+    void SetScreenSize(int widthPx, int heightPx);
+    float Scale() const { return scale_; }             // pixels per reference unit
+    Vector2 CanvasSize() const { return canvas_; }     // reference units
+    Vector2 ToCanvas(float xPx, float yPx) const { return {xPx / scale_, yPx / scale_}; }
+
+    // Pointer events in pixels, with an id per finger (the mouse is 0). A press goes to the
+    // topmost interactable button under it.
+    void PointerDown(int pointerId, float xPx, float yPx);
+    void PointerUp(int pointerId, float xPx, float yPx);
+
+    // Every active widget in drawing order: canvases by sort order, each depth first.
+    void CollectWidgets(std::vector<Widget*>& out) const;
+    // The topmost active button whose rectangle holds the point (reference units), or nullptr.
+    Button* ButtonAt(const Vector2& canvasPoint) const;
+
+    // ---- Immediate-mode GUI, valid in OnGUI ----
+    struct GuiBox {
+        Rect rect;  // reference units
+        std::string text;
+    };
+    void Box(const Rect& rect, std::string_view text);
+    const std::vector<GuiBox>& GuiBoxes() const { return boxes_; }
+    void Draw() override { boxes_.clear(); }  // runs just before the behaviours' OnGUI
+
+private:
+    World& world_;
+    float scale_ = 1.0f;
+    Vector2 canvas_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    struct Pointer {
+        int id;
+        Ref<Button> button;
+    };
+    std::vector<Pointer> pointers_;
+    std::vector<GuiBox> boxes_;
+};
+
+namespace GUI {
+inline void Box(const Rect& rect, std::string_view text) { UISystem::Get().Box(rect, text); }
+}  // namespace GUI
+
+// Finds a widget by its object's name; includeInactive also searches switched-off pages.
+template <typename T>
+T* FindWidget(World& world, std::string_view name, bool includeInactive = false) {
+    for (const auto& o : world.Objects()) {
+        if (o->Destroyed() || o->Name() != name || (!includeInactive && !o->ActiveInHierarchy())) continue;
+        if (T* w = o->GetComponent<T>()) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace lw
