@@ -1,0 +1,354 @@
+// One drawn frame of a busy ride at 1280 x 720, through the real renderer on whatever OpenGL the
+// machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): three road
+// pieces of 2000 m with their verges, barriers and lamp posts, 60 traffic vehicles of 16 kinds,
+// 50 coins, the player's bike and a HUD of a dozen widgets. Reports the median and 99th percentile
+// frame time (render and glFinish, so the GPU's work is in it) and the draw calls per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/Renderer.h"
+#include "platform/backend/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderSettings.h"
+#include "platform/ui/UISystem.h"
+
+namespace lw::bench {
+
+struct BusyScene {
+    GameObject* bike = nullptr;
+    GameObject* camera = nullptr;
+    std::vector<GameObject*> coins;
+    std::vector<GameObject*> vehicles;
+    Text* speed = nullptr;
+};
+
+class FpsBox : public Behaviour {
+public:
+    void OnGUI() override { GUI::Box({10, 680, 140, 28}, "FPS: 60"); }
+};
+
+inline std::shared_ptr<Mesh> VehicleMesh(int kind) {
+    // Cars, vans, trucks and buses in a few paints.
+    static const Color paints[] = {{0.85f, 0.1f, 0.1f}, {0.1f, 0.35f, 0.85f}, {0.95f, 0.95f, 0.95f}, {0.1f, 0.1f, 0.12f},
+                                   {0.95f, 0.75f, 0.1f}, {0.2f, 0.6f, 0.3f},  {0.6f, 0.6f, 0.65f},   {0.5f, 0.1f, 0.5f}};
+    const Color glass{0.15f, 0.2f, 0.28f}, rubber{0.06f, 0.06f, 0.07f}, lamp{1, 0.95f, 0.8f}, tail{0.9f, 0.05f, 0.05f};
+    Color paint = paints[kind % 8];
+    int type = kind / 4;  // 0 car, 1 van, 2 truck, 3 bus
+    float len = type == 0 ? 4.3f : type == 1 ? 5.0f : type == 2 ? 8.5f : 11.0f;
+    float width = type == 0 ? 1.8f : 2.1f + (type >= 2 ? 0.3f : 0.0f);
+    float height = type == 0 ? 0.75f : type == 1 ? 1.9f : type == 2 ? 2.6f : 2.9f;
+    MeshBuilder b;
+    b.Color(paint).Box({0, 0.35f + height * 0.5f, 0}, {width, height, len});
+    if (type == 0) {
+        b.Color(paint).Box({0, 1.1f + 0.28f, -0.2f}, {width * 0.86f, 0.56f, len * 0.5f});
+        b.Color(glass).Box({0, 1.1f + 0.28f, -0.2f}, {width * 0.88f, 0.42f, len * 0.46f});
+    } else if (type == 2) {
+        b.Color({0.9f, 0.9f, 0.92f}).Box({0, 0.35f + height * 0.5f + 0.1f, -1.0f}, {width + 0.05f, height + 0.2f, len - 2.2f});
+        b.Color(glass).Box({0, 0.35f + height * 0.75f, len * 0.5f - 0.6f}, {width * 0.9f, height * 0.3f, 0.05f});
+    } else {
+        b.Color(glass).Box({0, 0.35f + height * 0.7f, 0}, {width + 0.02f, height * 0.28f, len * 0.9f});
+    }
+    b.Color(lamp).Box({-width * 0.35f, 0.75f, len * 0.5f + 0.01f}, {0.35f, 0.15f, 0.04f});
+    b.Color(lamp).Box({width * 0.35f, 0.75f, len * 0.5f + 0.01f}, {0.35f, 0.15f, 0.04f});
+    b.Color(tail).Box({-width * 0.38f, 0.8f, -len * 0.5f - 0.01f}, {0.3f, 0.15f, 0.04f});
+    b.Color(tail).Box({width * 0.38f, 0.8f, -len * 0.5f - 0.01f}, {0.3f, 0.15f, 0.04f});
+    for (float side : {-1.0f, 1.0f})
+        for (float at : {-0.32f, 0.32f}) b.Color(rubber).CylinderX({side * (width * 0.5f - 0.1f), 0.36f, at * len}, 0.36f, 0.28f, 14);
+    return b.Build();
+}
+
+inline BusyScene BuildBusyScene(World& world, bool night) {
+    BusyScene s;
+    RenderSettings& rs = world.Module<RenderSettings>();
+    if (night) {
+        rs.skybox = Skybox::Night;
+        rs.ambientColor = {0.10f, 0.11f, 0.17f};
+        rs.fogColor = {0.035f, 0.045f, 0.085f};
+        rs.fogStart = 60;
+        rs.fogEnd = 500;
+    }
+
+    // Road pieces with verges, barriers and lamp posts.
+    auto road = MeshBuilder().Quad({0, 0, 0}, 10, 2000, 2.5f).Build();
+    auto verge = MeshBuilder().Quad({0, -0.02f, 0}, 60, 2000, 6).Build();
+    auto barrier = MeshBuilder().Color({0.62f, 0.63f, 0.66f}).Box({0, 0.4f, 0}, {0.4f, 0.8f, 2000}).Build();
+    auto post = MeshBuilder()
+                    .Color({0.35f, 0.36f, 0.38f}).CylinderY({0, 4.5f, 0}, 0.09f, 9.0f, 8)
+                    .Color({0.35f, 0.36f, 0.38f}).Box({-0.8f, 8.95f, 0}, {1.7f, 0.12f, 0.2f})
+                    .Build();
+    auto lampHead = MeshBuilder().Color({1.0f, 0.9f, 0.7f}).Box({-1.5f, 8.85f, 0}, {0.5f, 0.1f, 0.3f}).Build(1.0f);
+    for (int piece = 0; piece < 3; ++piece) {
+        float z0 = static_cast<float>(piece) * 2000.0f + 1000.0f - 50.0f;
+        GameObject& p = world.CreateObject("Trackpiece");
+        p.SetTag("Base");
+        p.GetTransform().SetPosition({0, 0, z0});
+        p.AddComponent<MeshRenderer>(road).SetTexture("lanes");
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject& g = world.CreateObject("Verge", &p.GetTransform());
+            g.SetTag("Base");
+            g.GetTransform().SetLocalPosition({side * 35.0f, 0, 0});
+            g.AddComponent<MeshRenderer>(verge).SetTexture("grass");
+            GameObject& bar = world.CreateObject("Barrier", &p.GetTransform());
+            bar.GetTransform().SetLocalPosition({side * 5.4f, 0, 0});
+            bar.AddComponent<MeshRenderer>(barrier);
+        }
+        for (int i = 0; i < 40; ++i) {
+            float side = (i % 2) ? 1.0f : -1.0f;
+            GameObject& lp = world.CreateObject("Lamppost", &p.GetTransform());
+            lp.GetTransform().SetLocalPosition({side * 6.2f, 0, -1000.0f + static_cast<float>(i) * 50.0f});
+            lp.GetTransform().SetLocalEulerAngles({0, side > 0 ? 0.0f : 180.0f, 0});
+            lp.AddComponent<MeshRenderer>(post);
+            lp.AddComponent<MeshRenderer>(lampHead);
+        }
+    }
+
+    // Traffic.
+    std::vector<std::shared_ptr<Mesh>> kinds;
+    for (int k = 0; k < 16; ++k) kinds.push_back(VehicleMesh(k));
+    for (int i = 0; i < 60; ++i) {
+        GameObject& v = world.CreateObject("Vehicle");
+        float lane = -3.75f + static_cast<float>(i % 4) * 2.5f;
+        v.GetTransform().SetPosition({lane, 0, 18.0f + static_cast<float>(i) * 11.0f + static_cast<float>((i * 7) % 5)});
+        auto& mr = v.AddComponent<MeshRenderer>(kinds[static_cast<size_t>((i * 5) % 16)]);
+        mr.SetCastsShadow(true);
+        if (night) {
+            GameObject& tl = world.CreateObject("Taillight", &v.GetTransform());
+            tl.GetTransform().SetLocalPosition({0, 0.8f, -2.4f});
+            Light& l = tl.AddComponent<Light>();
+            l.SetKind(LightKind::Point);
+            l.SetColor({1, 0.1f, 0.05f});
+            l.SetRange(4);
+            l.SetIntensity(i % 3 == 0 ? 2.0f : 0.8f);
+        }
+        s.vehicles.push_back(&v);
+    }
+
+    // Coins in a line down the second lane.
+    auto coin = MeshBuilder()
+                    .Color({1.0f, 0.78f, 0.15f}).CylinderX({0, 0, 0}, 0.45f, 0.12f, 20)
+                    .Color({1.0f, 0.9f, 0.45f}).CylinderX({0, 0, 0}, 0.3f, 0.14f, 20)
+                    .Build(0.25f);
+    for (int i = 0; i < 50; ++i) {
+        GameObject& c = world.CreateObject("Coinobj");
+        c.GetTransform().SetPosition({1.25f, 1.0f, 12.0f + static_cast<float>(i) * 4.0f});
+        c.GetTransform().SetEulerAngles({0, 90, 0});
+        c.AddComponent<MeshRenderer>(coin).SetCastsShadow(true);
+        s.coins.push_back(&c);
+    }
+
+    // The bike, with its rider.
+    auto bikeBody = MeshBuilder()
+                        .Color({0.1f, 0.45f, 0.95f}).Wedge({0, 0.75f, 0.2f}, {0.42f, 0.42f, 1.1f}, 0.3f)
+                        .Color({0.15f, 0.15f, 0.17f}).Box({0, 0.55f, -0.1f}, {0.3f, 0.3f, 0.7f})
+                        .Color({0.75f, 0.77f, 0.8f}).CylinderZ({0.12f, 0.45f, -0.6f}, 0.06f, 0.5f, 10)
+                        .Color({0.08f, 0.08f, 0.1f}).Box({0, 1.15f, -0.15f}, {0.38f, 0.55f, 0.3f})
+                        .Color({0.1f, 0.45f, 0.95f}).Sphere({0, 1.55f, 0.0f}, 0.16f, 14)
+                        .Color({1, 0.1f, 0.05f}).Box({0, 0.85f, -0.72f}, {0.16f, 0.06f, 0.04f})
+                        .Build();
+    auto wheel = MeshBuilder().Color({0.05f, 0.05f, 0.06f}).CylinderX({0, 0, 0}, 0.33f, 0.16f, 18)
+                     .Color({0.7f, 0.72f, 0.75f}).CylinderX({0, 0, 0}, 0.18f, 0.17f, 12)
+                     .Build();
+    s.bike = &world.CreateObject("Player");
+    s.bike->GetTransform().SetPosition({0, 0, 0});
+    s.bike->AddComponent<MeshRenderer>(bikeBody).SetCastsShadow(true);
+    for (float z : {-0.7f, 0.7f}) {
+        GameObject& w = world.CreateObject("Wheel", &s.bike->GetTransform());
+        w.GetTransform().SetLocalPosition({0, 0.33f, z});
+        w.AddComponent<MeshRenderer>(wheel);
+    }
+    if (night) {
+        GameObject& head = world.CreateObject("Sportlight", &s.bike->GetTransform());
+        head.GetTransform().SetLocalPosition({0, 1.0f, 0.8f});
+        head.GetTransform().SetLocalEulerAngles({6, 0, 0});
+        Light& l = head.AddComponent<Light>();
+        l.SetKind(LightKind::Spot);
+        l.SetRange(60);
+        l.SetSpotAngle(55);
+        l.SetIntensity(2.2f);
+        l.SetColor({1.0f, 0.96f, 0.85f});
+    }
+
+    s.camera = &world.CreateObject("Camera");
+    s.camera->GetTransform().SetPosition({0, 2.3f, -4.6f});
+    s.camera->GetTransform().SetEulerAngles({10, 0, 0});
+    Camera& cam = s.camera->AddComponent<Camera>();
+    cam.SetFieldOfView(62);
+    cam.SetClipPlanes(0.3f, 1500.0f);
+
+    GameObject& sun = world.CreateObject("Directional Light");
+    sun.GetTransform().SetEulerAngles({48, -35, 0});
+    Light& sunLight = sun.AddComponent<Light>();
+    if (night) {
+        sunLight.SetColor({0.35f, 0.4f, 0.6f});
+        sunLight.SetIntensity(0.35f);
+    } else {
+        sunLight.SetColor({1.0f, 0.96f, 0.88f});
+        sunLight.SetIntensity(1.0f);
+    }
+
+    // The HUD.
+    GameObject& canvas = world.CreateObject("HUD");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<FpsBox>();
+    auto add = [&](const char* name, auto&& build) {
+        GameObject& o = world.CreateObject(name, &canvas.GetTransform());
+        build(o);
+        return &o;
+    };
+    add("Toppanel", [](GameObject& o) {
+        auto& i = o.AddComponent<Image>();
+        i.sprite = "panel";
+        i.color = {0.05f, 0.07f, 0.12f, 0.55f};
+        i.cornerRadius = 18;
+        i.Place({0.5f, 0}, {0, 44}, {560, 70});
+    });
+    add("Distance", [](GameObject& o) {
+        auto& t = o.AddComponent<Text>();
+        t.text = "2.4 km";
+        t.fontSize = 34;
+        t.bold = true;
+        t.Place({0.5f, 0}, {-120, 44}, {240, 60});
+    });
+    add("Coinicon", [](GameObject& o) {
+        auto& i = o.AddComponent<Image>();
+        i.sprite = "coin";
+        i.Place({0.5f, 0}, {90, 44}, {46, 46});
+    });
+    add("Coins", [](GameObject& o) {
+        auto& t = o.AddComponent<Text>();
+        t.text = "1234";
+        t.fontSize = 34;
+        t.bold = true;
+        t.color = {1.0f, 0.88f, 0.35f};
+        t.align = TextAlign::Left;
+        t.Place({0.5f, 0}, {190, 44}, {140, 60});
+    });
+    add("Gauge", [](GameObject& o) {
+        auto& i = o.AddComponent<Image>();
+        i.sprite = "gauge";
+        i.Place({1, 1}, {-130, -130}, {210, 210});
+    });
+    GameObject* speedObject = add("Speed", [](GameObject& o) {
+        auto& t = o.AddComponent<Text>();
+        t.text = "187";
+        t.fontSize = 52;
+        t.bold = true;
+        t.Place({1, 1}, {-130, -105}, {160, 64});
+    });
+    s.speed = speedObject->GetComponent<Text>();
+    add("Boostbar", [](GameObject& o) {
+        auto& i = o.AddComponent<Image>();
+        i.color = {1.0f, 0.55f, 0.1f, 0.95f};
+        i.cornerRadius = 8;
+        i.fillMethod = FillMethod::Horizontal;
+        i.fillAmount = 0.65f;
+        i.Place({0.5f, 1}, {0, -40}, {420, 18});
+    });
+    auto iconButton = [&](const char* name, const char* sprite, Vector2 anchor, Vector2 offset, float size, Color c) {
+        add(name, [&](GameObject& o) {
+            auto& back = o.AddComponent<Image>();
+            back.sprite = "circle";
+            back.color = {0.05f, 0.06f, 0.1f, 0.5f};
+            back.Place(anchor, offset, {size, size});
+            o.AddComponent<Button>().Place(anchor, offset, {size, size});
+            GameObject& icon = world.CreateObject(std::string(name) + "Icon", &o.GetTransform());
+            auto& i = icon.AddComponent<Image>();
+            i.sprite = sprite;
+            i.color = c;
+            i.Place({0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f});
+        });
+    };
+    iconButton("Pause", "pause", {0, 0}, {60, 60}, 80, Color::White());
+    iconButton("Camera", "camera", {1, 0}, {-60, 60}, 80, Color::White());
+    iconButton("Left", "arrow_left", {0, 1}, {100, -110}, 150, Color::White());
+    iconButton("Right", "arrow_right", {0, 1}, {270, -110}, 150, Color::White());
+    iconButton("Boost", "boost", {1, 1}, {-330, -110}, 130, Color::White());
+    return s;
+}
+
+// Moves the ride along, as a frame of riding would: the bike and camera forward, traffic a
+// little slower, coins spinning.
+inline void AdvanceBusyScene(BusyScene& s, int frame) {
+    float z = static_cast<float>(frame) * 0.5f;
+    s.bike->GetTransform().SetPosition({std::sin(static_cast<float>(frame) * 0.02f) * 1.5f, 0, z});
+    s.bike->GetTransform().SetEulerAngles({0, 0, std::sin(static_cast<float>(frame) * 0.02f) * 12.0f});
+    s.camera->GetTransform().SetPosition({0, 2.3f, z - 4.6f});
+    for (GameObject* c : s.coins) c->GetTransform().SetEulerAngles({0, 90.0f + static_cast<float>(frame) * 4.0f, 0});
+    for (size_t i = 0; i < s.vehicles.size(); ++i) {
+        Vector3 p = s.vehicles[i]->GetTransform().Position();
+        s.vehicles[i]->GetTransform().SetPosition({p.x, p.y, p.z + 0.35f});
+    }
+}
+
+}  // namespace lw::bench
+
+#ifndef LW_RENDER_BENCH_NO_REGISTER
+namespace lw::bench {
+namespace {
+
+void BusyFrame(benchmark::State& state, bool night) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int w = 1280, h = 720;
+    WindowOptions o;
+    o.width = w;
+    o.height = h;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(o, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    auto renderer = std::make_unique<Renderer>();
+    if (!renderer->Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    World world(7);
+    BusyScene scene = BuildBusyScene(world, night);
+    world.Module<UISystem>().SetScreenSize(w, h);
+    world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
+    for (int i = 0; i < 5; ++i) {  // warm: meshes uploaded, textures and glyphs made
+        renderer->Render(world, w, h);
+        renderer->Finish();
+    }
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        AdvanceBusyScene(scene, frame++);
+        auto t0 = std::chrono::steady_clock::now();
+        renderer->Render(world, w, h);
+        renderer->Finish();
+        auto t1 = std::chrono::steady_clock::now();
+        double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    Renderer::Stats stats = renderer->LastStats();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["objects_drawn"] = stats.objectsDrawn;
+    state.SetLabel(window->GlDescription());
+    renderer.reset();
+}
+
+void BM_BusyFrame720pDay(benchmark::State& state) { BusyFrame(state, false); }
+void BM_BusyFrame720pNight(benchmark::State& state) { BusyFrame(state, true); }
+BENCHMARK(BM_BusyFrame720pDay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrame720pNight)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lw::bench
+#endif

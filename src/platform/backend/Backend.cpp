@@ -1,0 +1,63 @@
+#include "platform/backend/Backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/backend/Renderer.h"
+#include "platform/backend/Screenshot.h"
+#include "platform/core/World.h"
+#include "platform/ui/UISystem.h"
+
+namespace lw {
+
+namespace {
+std::atomic<bool> stopRequested{false};
+}
+
+void StopWindowed() { stopRequested = true; }
+
+int RunWindowed(World& world, const WindowOptions& options, std::function<void()> onFrame, std::string& error) {
+    std::unique_ptr<Window> window = Window::Open(options, error);
+    if (!window) return 1;
+    Renderer renderer;
+    if (!renderer.Init(error)) return 1;
+    stopRequested = false;
+    world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!stopRequested && window->PumpEvents(world)) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
+        last = now;
+        world.Frame(dt);
+        if (onFrame) onFrame();
+        renderer.Render(world, window->Width(), window->Height());
+        window->Present();
+    }
+    stopRequested = false;
+    return 0;
+}
+
+bool Screenshot(World& world, double atSeconds, int w, int h, const std::string& file, std::string& error) {
+    if (w <= 0 || h <= 0) {
+        error = "screenshot size must be positive";
+        return false;
+    }
+    WindowOptions options;
+    options.width = std::min(w, 640);
+    options.height = std::min(h, 360);
+    options.hidden = true;
+    options.vsync = false;
+    std::unique_ptr<Window> window = Window::Open(options, error);
+    if (!window) return false;
+    Renderer renderer;
+    if (!renderer.Init(error)) return false;
+    world.Module<UISystem>().SetScreenSize(w, h);  // the layout the picture will have
+    const double frame = 1.0 / 60.0;
+    while (world.RealTime() + frame * 0.5 < atSeconds) world.Frame(frame);
+    return RenderToPng(world, renderer, w, h, file, error);
+}
+
+}  // namespace lw

@@ -1,0 +1,1008 @@
+#include "platform/backend/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/GLUtil.h"
+#include "platform/backend/Pose.h"
+#include "platform/backend/Textures.h"
+#include "platform/backend/UIRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderSettings.h"
+
+namespace lw {
+
+namespace {
+
+using backend::BuildProgram;
+using backend::UploadTexture;
+
+constexpr int kMaxLights = 8;
+
+// ---- Shaders ----
+// Positions reach the GPU relative to the camera, so that a bike 50 km down the road draws as
+// steadily as at the start. The engine's world is left-handed: the view flips z.
+
+const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+layout(location = 4) in vec3 iPos;
+layout(location = 5) in vec4 iRot;
+layout(location = 6) in vec3 iScale;
+layout(location = 7) in vec4 iTint;
+uniform mat4 uViewProj;
+out vec3 vRel;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+vec3 Rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    vec3 p = iPos + Rotate(iRot, aPos * iScale);
+    vec3 s = sign(iScale) * max(abs(iScale), vec3(1e-4));
+    vRel = p;
+    vNormal = Rotate(iRot, aNormal / s);
+    vColor = aColor * iTint;
+    vUV = aUV;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kSceneFragment = R"(#version 330 core
+in vec3 vRel;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform float uTextured;
+uniform float uEmission;
+uniform float uSpecular;
+uniform vec3 uSunDir;     // the way the sunlight travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec3 uFog;        // start, end (m), on
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // camera-relative position, range
+uniform vec4 uLightColor[8];  // colour x intensity, kind (0 point, 1 spot)
+uniform vec4 uLightDir[8];    // spot direction, cosine of the half angle
+out vec4 frag;
+// x^40 by squaring: pow() costs an exp and a log per pixel on a software rasteriser.
+float Pow40(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    return x32 * x8;
+}
+vec3 SoftClip(vec3 c) {
+    vec3 k = vec3(0.82);
+    vec3 over = max(c - k, 0.0);
+    return min(c, k) + 0.18 * (1.0 - exp(-over / 0.18));
+}
+void main() {
+    vec4 albedo = vColor;
+    if (uTextured > 0.5) albedo *= texture(uTex, vUV);
+    vec3 N = normalize(vNormal);
+    float dist = length(vRel);
+    vec3 V = -vRel / max(dist, 1e-4);
+    vec3 L = -uSunDir;
+    float ndl = dot(N, L);
+    vec3 light = uAmbient * mix(0.62, 1.08, 0.5 + 0.5 * N.y) + uSunColor * max(ndl, 0.0);
+    vec3 highlight = vec3(0.0);
+    if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * uSpecular;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - vRel;
+        float ld = length(d);
+        vec3 l = d / max(ld, 1e-4);
+        float x = ld / max(uLightPos[i].w, 1e-3);
+        float att = clamp(1.0 - x * x, 0.0, 1.0);
+        att = att * att / (1.0 + 25.0 * x * x);  // as the original game's lights were tuned
+        if (uLightColor[i].w > 0.5) {
+            float cosOuter = uLightDir[i].w;
+            att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, uLightDir[i].xyz));
+        }
+        float nl = dot(N, l);
+        if (nl <= 0.0 || att <= 0.0) continue;  // behind the surface, or out of reach
+        light += uLightColor[i].rgb * att * nl;
+        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * uSpecular;
+    }
+    vec3 col = albedo.rgb * light + highlight;
+    // Glossy paint catches a little of the sky.
+    float f1 = 1.0 - max(dot(N, V), 0.0), f2 = f1 * f1;
+    float fresnel = f2 * f2;
+    vec3 R = reflect(-V, N);
+    col += uSpecular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
+    col = mix(col, albedo.rgb * 1.3, uEmission);
+    if (uFog.z > 0.5) {
+        float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        col = mix(col, uFogColor, f);
+    }
+    frag = vec4(SoftClip(col), albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uCamFwd;
+uniform vec3 uCamRight;  // scaled by the half-width of the view at unit distance
+uniform vec3 uCamUp;
+uniform vec3 uToSun;     // toward the sun (day) or the moon (night)
+uniform vec3 uSunColor;
+uniform vec3 uSunGlow;   // the sun's colour for the sky, kept in a sensible brightness
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform float uNight;
+uniform float uTime;
+uniform sampler2D uClouds;
+out vec4 frag;
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+void main() {
+    vec3 dir = normalize(uCamFwd + vNdc.x * uCamRight + vNdc.y * uCamUp);
+    float y = dir.y;
+    vec3 col = mix(uHorizon, uZenith, sqrt(clamp(y, 0.0, 1.0)));
+    if (y < 0.0) col = uHorizon * mix(1.0, 0.9, clamp(-y * 3.0, 0.0, 1.0));
+    float sd = max(dot(dir, uToSun), 0.0);
+    float above = smoothstep(-0.04, 0.04, y);
+    if (uNight < 0.5) {
+        // A faint warm band low in the sky, the sun's disc and its glow.
+        float h1 = 1.0 - abs(y), h2 = h1 * h1, h4 = h2 * h2;
+        col += vec3(0.10, 0.06, 0.02) * h4 * h4 * h4;
+        vec3 sun = uSunGlow;
+        float s2 = sd * sd, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+        col += sun * (smoothstep(0.99955, 0.99975, sd) * 3.0 + s64 * s32 * 0.35 + s8 * 0.12) * above;
+        if (y > 0.0) {
+            vec2 uv = dir.xz / (y + 0.10) * 0.16 + vec2(uTime * 0.0015, uTime * 0.0007);
+            vec2 n2 = texture(uClouds, uv).rg;
+            float n = n2.r * 0.72 + n2.g * 0.28;
+            float cover = smoothstep(0.56, 0.80, n) * smoothstep(0.02, 0.22, y);
+            float lit = smoothstep(0.55, 0.95, n);
+            vec3 cloud = mix(vec3(0.78, 0.80, 0.86), vec3(1.02, 1.01, 0.99), lit) + sun * s8 * 0.25;
+            col = mix(col, cloud, cover * 0.9);
+        }
+    } else {
+        // Stars, with a slow twinkle; thinner toward the horizon.
+        vec3 d = dir * 120.0;
+        vec3 cell = floor(d);
+        float h = Hash(cell);
+        if (h > 0.975) {
+            vec3 jitter = vec3(Hash(cell + 1.7), Hash(cell + 4.1), Hash(cell + 7.3)) - 0.5;
+            float r = length(fract(d) - 0.5 - jitter * 0.5);
+            float b = smoothstep(0.22, 0.0, r) * (0.35 + 0.65 * (h - 0.975) / 0.025);
+            b *= 0.75 + 0.25 * sin(uTime * (1.5 + h * 3.0) + h * 80.0);
+            col += vec3(0.9, 0.93, 1.0) * b * smoothstep(0.02, 0.3, y);
+        }
+        // A band of faint haze across the sky.
+        float band = exp(-pow(dot(dir, normalize(vec3(0.4, 0.3, 0.87))) * 4.0, 2.0));
+        vec2 muv = dir.xz / (abs(y) + 0.3) * 0.3;
+        col += vec3(0.05, 0.055, 0.08) * band * texture(uClouds, muv).r * above;
+        // The moon, with darker seas, and its halo.
+        float disc = smoothstep(0.99890, 0.99910, sd);
+        vec3 side = normalize(cross(uToSun, vec3(0.0, 1.0, 0.0)) + vec3(1e-4));
+        vec3 up = cross(side, uToSun);
+        vec2 mp = vec2(dot(dir, side), dot(dir, up)) * 22.0;
+        float seas = texture(uClouds, mp * 0.5 + 0.5).r;
+        vec3 moon = vec3(0.92, 0.93, 0.88) * (0.78 + 0.28 * smoothstep(0.35, 0.7, seas));
+        col = mix(col, moon, disc * above);
+        float m2 = sd * sd, m4 = m2 * m2, m8 = m4 * m4, m16 = m8 * m8, m32 = m16 * m16, m64 = m32 * m32,
+              m128 = m64 * m64, m256 = m128 * m128;
+        col += vec3(0.55, 0.6, 0.75) * (m256 * m128 * 0.25 + m16 * m8 * 0.06) * above;
+    }
+    frag = vec4(clamp(col, 0.0, 1.0), 1.0);  // unclamped values upset later blending on llvmpipe
+}
+)";
+
+// Soft shadows: a rounded, blurred footprint on the ground under each caster, darkening what
+// is already drawn there.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iCenter;
+layout(location = 2) in vec4 iAxis;    // right (x, z), half width, half length (m)
+layout(location = 3) in vec2 iParams;  // opacity, softness (m)
+uniform mat4 uViewProj;
+out vec2 vLocal;
+flat out vec4 vAxis;
+flat out vec2 vParams;
+out float vDist;
+void main() {
+    vec2 halfSize = iAxis.zw + vec2(iParams.y);
+    vec2 local = aCorner * halfSize;
+    vec2 right = iAxis.xy;
+    vec2 fwd = vec2(-right.y, right.x);
+    vec3 p = iCenter + vec3(right.x * local.x + fwd.x * local.y, 0.0, right.y * local.x + fwd.y * local.y);
+    vLocal = local;
+    vAxis = iAxis;
+    vParams = iParams;
+    vDist = length(p);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec4 vAxis;
+flat in vec2 vParams;
+in float vDist;
+uniform vec3 uFog;
+out vec4 frag;
+void main() {
+    vec2 b = vAxis.zw;
+    float r = min(b.x, b.y) * 0.7;
+    vec2 q = abs(vLocal) - b + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float soft = max(vParams.y, 0.02);
+    float a = vParams.x * (1.0 - smoothstep(-soft, soft, d));
+    // Darker still right under the middle: contact darkening.
+    a *= 0.8 + 0.2 * (1.0 - smoothstep(0.0, 1.0, length(vLocal / b)));
+    if (uFog.z > 0.5) a *= 1.0 - clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    frag = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+// Lamp glows at night: additive camera-facing halos.
+const char* kGlowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vec3 c = iCenterSize.xyz;
+    // Pull the halo toward the eye so that the lamp's own body does not cut it.
+    c -= normalize(c) * min(iCenterSize.w, length(c) * 0.5);
+    vec3 p = c + (uRight * aCorner.x + uUp * aCorner.y) * iCenterSize.w;
+    vLocal = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kGlowFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 frag;
+void main() {
+    float r2 = dot(vLocal, vLocal);
+    float a = exp(-r2 * 5.0) * 0.8 + exp(-r2 * 40.0) * 0.6;
+    a *= clamp((1.0 - r2) * 4.0, 0.0, 1.0);
+    frag = vec4(vColor.rgb * vColor.a * a, 1.0);
+}
+)";
+
+// ---- Matrices (column-major, as OpenGL takes them) ----
+
+struct Mat4 {
+    std::array<float, 16> m{};
+    float& at(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
+};
+
+Mat4 Multiply(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.at(i, k) * b.at(k, j);
+            r.at(i, j) = s;
+        }
+    return r;
+}
+
+// World (camera-relative, engine axes) to OpenGL eye space: undo the camera's rotation, then
+// flip z, since the engine looks down +z and OpenGL down -z.
+Mat4 ViewRotation(const Quaternion& cameraRotation) {
+    Quaternion inv = cameraRotation.Inverse();
+    Vector3 cx = inv * Vector3{1, 0, 0}, cy = inv * Vector3{0, 1, 0}, cz = inv * Vector3{0, 0, 1};
+    Mat4 v;
+    v.at(0, 0) = cx.x; v.at(1, 0) = cx.y; v.at(2, 0) = -cx.z;
+    v.at(0, 1) = cy.x; v.at(1, 1) = cy.y; v.at(2, 1) = -cy.z;
+    v.at(0, 2) = cz.x; v.at(1, 2) = cz.y; v.at(2, 2) = -cz.z;
+    v.at(3, 3) = 1;
+    return v;
+}
+
+Mat4 Perspective(float fovYDegrees, float aspect, float nearM, float farM) {
+    float f = 1.0f / std::tan(fovYDegrees * kDegToRad * 0.5f);
+    Mat4 p;
+    p.at(0, 0) = f / aspect;
+    p.at(1, 1) = f;
+    p.at(2, 2) = (farM + nearM) / (nearM - farM);
+    p.at(2, 3) = 2.0f * farM * nearM / (nearM - farM);
+    p.at(3, 2) = -1.0f;
+    return p;
+}
+
+struct Plane {
+    float a, b, c, d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& vp) {
+    auto row = [&](int r) { return std::array<float, 4>{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    std::array<Plane, 6> planes;
+    auto make = [](const std::array<float, 4>& a, const std::array<float, 4>& b, float sign) {
+        Plane p{a[0] + sign * b[0], a[1] + sign * b[1], a[2] + sign * b[2], a[3] + sign * b[3]};
+        float n = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+        if (n > 0) { p.a /= n; p.b /= n; p.c /= n; p.d /= n; }
+        return p;
+    };
+    planes[0] = make(r3, r0, 1);
+    planes[1] = make(r3, r0, -1);
+    planes[2] = make(r3, r1, 1);
+    planes[3] = make(r3, r1, -1);
+    planes[4] = make(r3, r2, 1);
+    planes[5] = make(r3, r2, -1);
+    return planes;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, const Vector3& c, float radius) {
+    for (const Plane& p : planes)
+        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius) return false;
+    return true;
+}
+
+struct GpuVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+struct Instance {
+    float pos[3];
+    float rot[4];
+    float scale[3];
+    float tint[4];
+};
+
+struct ShadowInstance {
+    float center[3];
+    float axis[4];
+    float params[2];
+};
+
+struct GlowInstance {
+    float centerSize[4];
+    float color[4];
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;  // tells a live mesh from a new one at a reused address
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        bool transparent = false;
+        float emission = 0;
+        Vector3 center;  // of the bounds, mesh space
+        Vector3 halfExtents;
+        float radius = 0;
+    };
+    struct Item {
+        GpuMesh* mesh;
+        GLuint texture;
+        float specular;
+        float distance;  // m from the camera, for the see-through pass
+        Instance instance;
+    };
+    struct Batch {
+        GpuMesh* mesh;
+        GLuint texture;
+        float specular;
+        size_t first, count;
+    };
+    struct SceneLight {
+        Vector3 rel;
+        float range;
+        Vector3 color;
+        bool spot;
+        Vector3 dir;
+        float cosHalf;
+        float score;
+        float intensity;
+    };
+
+    backend::UIRenderer ui;
+    GLuint scene = 0, sky = 0, shadow = 0, glow = 0;
+    struct {
+        GLint viewProj, tex, textured, emission, specular, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog,
+            lightCount, lightPos, lightColor, lightDir;
+    } su{};
+    struct {
+        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, night, time, clouds;
+    } ky{};
+    GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
+    GLuint emptyVao = 0, instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
+    GLuint cloudTexture = 0;
+    std::unordered_map<std::string, GLuint> textures;  // 0: no such texture, draw untextured
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    uint64_t frame = 0;
+    Stats stats;
+    bool ready = false;
+    float anisotropy = 1.0f;
+    bool software = false;  // a software rasteriser: cheaper texture filtering
+
+    std::vector<Item> opaque, seeThrough;
+    std::vector<Instance> instances;
+    std::vector<Batch> batches;
+    std::vector<ShadowInstance> shadows;
+    std::vector<GlowInstance> glows;
+    std::vector<SceneLight> lights;
+    struct Ground {
+        float minX, maxX, minZ, maxZ, top;
+    };
+    std::vector<Ground> grounds;
+    struct Caster {
+        Vector3 center;  // world, of the bounds
+        Vector3 right;   // the object's x, in world
+        Vector3 forward;
+        Vector3 half;    // m, scaled bounds
+    };
+    std::vector<Caster> casters;
+
+    ~Impl() {
+        for (auto& [p, m] : meshes) Release(m);
+        for (auto& [n, t] : textures)
+            if (t) glDeleteTextures(1, &t);
+        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo};
+        glDeleteBuffers(4, buffers);
+        GLuint vaos[] = {emptyVao, shadowVao, glowVao};
+        glDeleteVertexArrays(3, vaos);
+        if (cloudTexture) glDeleteTextures(1, &cloudTexture);
+        for (GLuint p : {scene, sky, shadow, glow})
+            if (p) glDeleteProgram(p);
+    }
+
+    static void Release(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m.vao = m.vbo = m.ibo = 0;
+    }
+
+    bool Init(std::string& error) {
+        scene = BuildProgram("scene", kSceneVertex, kSceneFragment, error);
+        sky = scene ? BuildProgram("sky", kSkyVertex, kSkyFragment, error) : 0;
+        shadow = sky ? BuildProgram("shadow", kShadowVertex, kShadowFragment, error) : 0;
+        glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
+        if (!glow) return false;
+        auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+        su = {u(scene, "uViewProj"), u(scene, "uTex"), u(scene, "uTextured"), u(scene, "uEmission"), u(scene, "uSpecular"),
+              u(scene, "uSunDir"), u(scene, "uSunColor"), u(scene, "uAmbient"), u(scene, "uSkyColor"), u(scene, "uGroundColor"),
+              u(scene, "uFogColor"), u(scene, "uFog"), u(scene, "uLightCount"), u(scene, "uLightPos"), u(scene, "uLightColor"),
+              u(scene, "uLightDir")};
+        ky = {u(sky, "uCamFwd"), u(sky, "uCamRight"), u(sky, "uCamUp"), u(sky, "uToSun"), u(sky, "uSunColor"), u(sky, "uSunGlow"),
+              u(sky, "uHorizon"), u(sky, "uZenith"), u(sky, "uNight"), u(sky, "uTime"), u(sky, "uClouds")};
+        shadowViewProj = u(shadow, "uViewProj");
+        shadowFog = u(shadow, "uFog");
+        glowViewProj = u(glow, "uViewProj");
+        glowRight = u(glow, "uRight");
+        glowUp = u(glow, "uUp");
+
+        glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
+        const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        glGenBuffers(1, &cornerVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+
+        // Shadow footprints.
+        glGenVertexArrays(1, &shadowVao);
+        glGenBuffers(1, &shadowVbo);
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        const GLsizei ss = sizeof(ShadowInstance);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, center)));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, axis)));
+        glVertexAttribDivisor(2, 1);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, params)));
+        glVertexAttribDivisor(3, 1);
+
+        // Glows.
+        glGenVertexArrays(1, &glowVao);
+        glGenBuffers(1, &glowVbo);
+        glBindVertexArray(glowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
+        const GLsizei gs = sizeof(GlowInstance);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, gs, reinterpret_cast<void*>(offsetof(GlowInstance, centerSize)));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, gs, reinterpret_cast<void*>(offsetof(GlowInstance, color)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+
+        software = backend::SoftwareRasteriser();
+        anisotropy = software ? 1.0f : 4.0f;
+        backend::Pixmap noise = backend::CloudNoise(256);
+        cloudTexture = UploadTexture(noise.width, noise.height, noise.rgba.data(), true, true);
+
+        if (!ui.Init(error)) return false;
+        GLenum e = glGetError();
+        if (e != GL_NO_ERROR) {
+            error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+            return false;
+        }
+        ready = true;
+        return true;
+    }
+
+    GLuint TextureFor(const std::string& name) {
+        if (name.empty()) return 0;
+        auto it = textures.find(name);
+        if (it != textures.end()) return it->second;
+        backend::Pixmap pix;
+        // A little anisotropy keeps the road's texture from smearing into grey at a grazing angle.
+        GLuint t = backend::GenerateTexture(name, pix)
+                       ? UploadTexture(pix.width, pix.height, pix.rgba.data(), true, true, anisotropy, !software)
+                       : 0;
+        textures.emplace(name, t);
+        return t;
+    }
+
+    GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+        const Mesh* key = mesh.get();
+        auto it = meshes.find(key);
+        if (it != meshes.end()) {
+            const std::weak_ptr<const Mesh>& w = it->second.owner;
+            bool same = !w.owner_before(mesh) && !mesh.owner_before(w) && !w.expired();
+            if (same) return it->second.indexCount ? &it->second : nullptr;
+            Release(it->second);
+            meshes.erase(it);
+        }
+        GpuMesh g;
+        g.owner = mesh;
+        g.emission = mesh->emission;
+        Vector3 lo = mesh->boundsMin, hi = mesh->boundsMax;
+        g.center = (lo + hi) * 0.5f;
+        g.halfExtents = (hi - lo) * 0.5f;
+        g.radius = g.halfExtents.Magnitude();
+        if (!mesh->indices.empty() && !mesh->vertices.empty()) {
+            std::vector<GpuVertex> v;
+            v.reserve(mesh->vertices.size());
+            for (const Vertex& s : mesh->vertices) {
+                v.push_back({s.position.x, s.position.y, s.position.z, s.normal.x, s.normal.y, s.normal.z, ToByte(s.color.r),
+                             ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a), s.u, s.v});
+                if (s.color.a < 0.999f) g.transparent = true;
+            }
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                         mesh->indices.data(), GL_STATIC_DRAW);
+            const GLsizei st = sizeof(GpuVertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, px)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+            for (GLuint a = 4; a <= 7; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            glBindVertexArray(0);
+            g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+        }
+        auto [pos, inserted] = meshes.emplace(key, std::move(g));
+        return pos->second.indexCount ? &pos->second : nullptr;
+    }
+
+    // Drops the buffers of meshes that nobody holds any more.
+    void CollectMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                Release(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void PointInstanceAttributes(size_t first) {
+        const GLsizei st = sizeof(Instance);
+        const size_t base = first * sizeof(Instance);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, pos)));
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, rot)));
+        glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, scale)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    }
+
+    void DrawBatches(size_t from, size_t to) {
+        GLuint boundTexture = ~0u;
+        for (size_t i = from; i < to; ++i) {
+            const Batch& b = batches[i];
+            if (b.texture != boundTexture) {
+                glUniform1f(su.textured, b.texture ? 1.0f : 0.0f);
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                boundTexture = b.texture;
+            }
+            glUniform1f(su.emission, b.mesh->emission);
+            glUniform1f(su.specular, b.specular);
+            glBindVertexArray(b.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            PointInstanceAttributes(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++stats.drawCalls;
+            stats.triangles += b.mesh->indexCount / 3 * static_cast<int>(b.count);
+        }
+    }
+
+    void Render(World& world, int width, int height);
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string& error) { return impl_->Init(error); }
+
+Renderer::Stats Renderer::LastStats() const {
+    Stats s = impl_->stats;
+    s.meshesResident = static_cast<int>(impl_->meshes.size());
+    return s;
+}
+
+void Renderer::Render(World& world, int widthPx, int heightPx) { impl_->Render(world, widthPx, heightPx); }
+
+void Renderer::Finish() { glFinish(); }
+
+void Renderer::Impl::Render(World& world, int width, int height) {
+    stats = {};
+    if (!ready || width <= 0 || height <= 0) return;
+    ++frame;
+    if (frame % 300 == 0) CollectMeshes();
+
+    const RenderSettings* settingsPtr = world.FindModule<RenderSettings>();
+    RenderSettings fallback(world);
+    const RenderSettings& settings = settingsPtr ? *settingsPtr : fallback;
+    bool night = settings.skybox == Skybox::Night;
+
+    // The main camera: the first active one, as Camera::Main() finds it, but in this world.
+    Camera* camera = nullptr;
+    const Light* sun = nullptr;
+    for (const auto& o : world.Objects()) {
+        if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
+        if (!camera)
+            if (Camera* c = o->GetComponent<Camera>(); c && c->IsActiveAndEnabled()) camera = c;
+        if (!sun)
+            if (const Light* l = o->GetComponent<Light>(); l && l->IsActiveAndEnabled() && l->Kind() == LightKind::Directional)
+                sun = l;
+    }
+
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Color clear = camera ? settings.fogColor : Color{0.08f, 0.08f, 0.09f, 1};
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        backend::Pose cam = backend::DrawnPose(camera->GetTransform());
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        float nearM = std::max(camera->NearClip(), 0.01f), farM = std::max(camera->FarClip(), nearM + 1.0f);
+        Mat4 viewProj = Multiply(Perspective(camera->FieldOfView(), aspect, nearM, farM), ViewRotation(cam.rotation));
+        auto planes = FrustumPlanes(viewProj);
+        Vector3 camFwd = cam.rotation * Vector3::Forward(), camRight = cam.rotation * Vector3::Right(),
+                camUp = cam.rotation * Vector3::Up();
+
+        Vector3 sunDir = settings.defaultSunDirection;
+        Vector3 sunColor{1.0f, 0.97f, 0.92f};
+        if (sun) {
+            sunDir = backend::DrawnPose(sun->GetTransform()).rotation * Vector3::Forward();
+            sunColor = ToVec(sun->Color()) * sun->Intensity();
+        }
+        sunDir = sunDir.Normalized();
+        if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
+
+        // ---- Gather ----
+        opaque.clear();
+        seeThrough.clear();
+        lights.clear();
+        grounds.clear();
+        casters.clear();
+        for (const auto& o : world.Objects()) {
+            if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
+            for (const auto& comp : o->Components()) {
+                if (comp->Removed() || !comp->Enabled()) continue;
+                if (auto* mr = dynamic_cast<const MeshRenderer*>(comp.get())) {
+                    if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
+                    GpuMesh* gm = MeshFor(mr->GetMesh());
+                    if (!gm) continue;
+                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
+                    Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
+                    Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
+                    float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+                    Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+                    if (o->CompareTag("Base")) {
+                        // The road and ground, for shadows to fall on: the top of its bounds.
+                        Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
+                        float ex = std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z;
+                        float ey = std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z;
+                        float ez = std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z;
+                        grounds.push_back({worldCenter.x - ex, worldCenter.x + ex, worldCenter.z - ez, worldCenter.z + ez, worldCenter.y + ey});
+                    }
+                    Vector3 rel = worldCenter - cam.position;
+                    if (!SphereVisible(planes, rel, gm->radius * maxScale)) {
+                        if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
+                        continue;
+                    }
+                    if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
+                    Item item;
+                    item.mesh = gm;
+                    item.texture = TextureFor(mr->Texture());
+                    item.specular = item.texture ? 0.12f : 0.5f;
+                    item.distance = rel.Magnitude();
+                    Vector3 p = pose.position - cam.position;
+                    const Color& t = mr->Tint();
+                    item.instance = {{p.x, p.y, p.z},
+                                     {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
+                                     {pose.scale.x, pose.scale.y, pose.scale.z},
+                                     {t.r, t.g, t.b, t.a}};
+                    if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
+                    else opaque.push_back(item);
+                    ++stats.objectsDrawn;
+                } else if (auto* light = dynamic_cast<const Light*>(comp.get())) {
+                    if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
+                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
+                    SceneLight l;
+                    l.rel = pose.position - cam.position;
+                    l.range = std::max(light->Range(), 0.01f);
+                    l.intensity = light->Intensity();
+                    l.color = ToVec(light->Color()) * light->Intensity();
+                    l.spot = light->Kind() == LightKind::Spot;
+                    l.dir = (pose.rotation * Vector3::Forward()).Normalized();
+                    l.cosHalf = std::cos(Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad);
+                    // The lights that reach nearest the eye matter most.
+                    l.score = l.rel.Magnitude() - l.range;
+                    if (!SphereVisible(planes, l.rel, l.range)) continue;
+                    lights.push_back(l);
+                }
+            }
+        }
+        std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
+
+        // ---- Instances: opaque grouped by texture and mesh, see-through far to near ----
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            if (a.texture != b.texture) return a.texture < b.texture;
+            return a.mesh < b.mesh;
+        });
+        std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        instances.clear();
+        batches.clear();
+        auto append = [&](const std::vector<Item>& items) {
+            for (const Item& it : items) {
+                if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().texture == it.texture &&
+                    batches.back().first + batches.back().count == instances.size()) {
+                    ++batches.back().count;
+                } else {
+                    batches.push_back({it.mesh, it.texture, it.specular, instances.size(), 1});
+                }
+                instances.push_back(it.instance);
+            }
+        };
+        append(opaque);
+        size_t opaqueBatches = batches.size();
+        append(seeThrough);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+
+        // ---- Opaque ----
+        Vector3 horizon = ToVec(settings.fogColor);
+        Vector3 zenith = night ? Vector3{horizon.x * 0.22f + 0.004f, horizon.y * 0.25f + 0.006f, horizon.z * 0.35f + 0.02f}
+                               : Vector3{horizon.x * 0.42f, horizon.y * 0.60f, std::min(1.0f, horizon.z * 0.98f + 0.02f)};
+        glUseProgram(scene);
+        glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, viewProj.m.data());
+        glUniform1i(su.tex, 0);
+        glUniform3f(su.sunDir, sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(su.sunColor, sunColor.x, sunColor.y, sunColor.z);
+        glUniform3f(su.ambient, settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
+        glUniform3f(su.skyColor, zenith.x, zenith.y, zenith.z);
+        glUniform3f(su.groundColor, horizon.x * 0.45f, horizon.y * 0.45f, horizon.z * 0.45f);
+        glUniform3f(su.fogColor, horizon.x, horizon.y, horizon.z);
+        glUniform3f(su.fog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+        int n = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
+        float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
+        for (int i = 0; i < n; ++i) {
+            const SceneLight& l = lights[static_cast<size_t>(i)];
+            float* p = &pos[i * 4];
+            float* c = &col[i * 4];
+            float* d = &dir[i * 4];
+            p[0] = l.rel.x; p[1] = l.rel.y; p[2] = l.rel.z; p[3] = l.range;
+            c[0] = l.color.x; c[1] = l.color.y; c[2] = l.color.z; c[3] = l.spot ? 1.0f : 0.0f;
+            d[0] = l.dir.x; d[1] = l.dir.y; d[2] = l.dir.z; d[3] = l.cosHalf;
+        }
+        glUniform1i(su.lightCount, n);
+        glUniform4fv(su.lightPos, kMaxLights, pos);
+        glUniform4fv(su.lightColor, kMaxLights, col);
+        glUniform4fv(su.lightDir, kMaxLights, dir);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the z flip mirrors the meshes' winding
+        glDisable(GL_BLEND);
+        DrawBatches(0, opaqueBatches);
+
+        // ---- Sky, behind everything drawn ----
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky);
+        float tanHalf = std::tan(camera->FieldOfView() * kDegToRad * 0.5f);
+        Vector3 r = camRight * (tanHalf * aspect), u = camUp * tanHalf;
+        Vector3 toSun = -sunDir;
+        if (night && toSun.y < 0.15f) toSun = Vector3{toSun.x, 0.35f, toSun.z}.Normalized();  // keep the moon up
+        glUniform3f(ky.camFwd, camFwd.x, camFwd.y, camFwd.z);
+        glUniform3f(ky.camRight, r.x, r.y, r.z);
+        glUniform3f(ky.camUp, u.x, u.y, u.z);
+        glUniform3f(ky.toSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(ky.sunColor, sunColor.x, sunColor.y, sunColor.z);
+        {
+            float m = std::max(sunColor.Magnitude(), 1e-4f);
+            Vector3 glow = sunColor / m * Clamp(m, 0.3f, 1.5f);
+            glUniform3f(ky.sunGlow, glow.x, glow.y, glow.z);
+        }
+        glUniform3f(ky.horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(ky.zenith, zenith.x, zenith.y, zenith.z);
+        glUniform1f(ky.night, night ? 1.0f : 0.0f);
+        glUniform1f(ky.time, static_cast<float>(std::fmod(world.RealTime(), 10000.0)));
+        glUniform1i(ky.clouds, 0);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.triangles;
+
+        // ---- Soft shadows on the ground ----
+        shadows.clear();
+        float shadowStrength = Clamp(0.25f + 0.45f * std::max({sunColor.x, sunColor.y, sunColor.z}), 0.25f, 0.62f);
+        float slope = std::min(1.2f, std::sqrt(std::max(0.0f, 1.0f - sunDir.y * sunDir.y)) / std::max(0.3f, -sunDir.y));
+        Vector3 sunFlat = Vector3{sunDir.x, 0, sunDir.z}.Normalized();
+        for (const Caster& c : casters) {
+            // The footprint: the object's x and z extents, turned with its heading.
+            Vector3 fwd{c.forward.x, 0, c.forward.z};
+            if (fwd.SqrMagnitude() < 1e-6f) fwd = {0, 0, 1};
+            fwd = fwd.Normalized();
+            Vector3 right{fwd.z, 0, -fwd.x};
+            float ey = c.half.y;  // upright objects: their own height
+            float bottom = c.center.y - ey;
+            float groundY = 0;
+            bool found = false;
+            for (const Ground& g : grounds)
+                if (c.center.x >= g.minX && c.center.x <= g.maxX && c.center.z >= g.minZ && c.center.z <= g.maxZ &&
+                    g.top <= bottom + 0.35f && (!found || g.top > groundY)) {
+                    groundY = g.top;
+                    found = true;
+                }
+            float h = std::max(0.0f, bottom - groundY);
+            float fade = Clamp01(1.0f - h / 4.0f);
+            if (fade <= 0.01f) continue;
+            // Shifted away from the sun by about half the object's height, as a low sun would.
+            Vector3 center = c.center + sunFlat * ((h + ey) * slope * 0.5f);
+            center.y = groundY + 0.02f;
+            float hx = c.half.x, hz = c.half.z;
+            float soft = 0.12f + 0.12f * h + 0.12f * std::min(hx, hz);
+            Vector3 rel = center - cam.position;
+            if (!SphereVisible(planes, rel, std::max(hx, hz) + soft)) continue;
+            shadows.push_back({{rel.x, rel.y, rel.z}, {right.x, right.z, hx + ey * slope * 0.25f, hz + ey * slope * 0.25f},
+                               {shadowStrength * fade, soft}});
+        }
+        if (!shadows.empty()) {
+            glUseProgram(shadow);
+            glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, viewProj.m.data());
+            glUniform3f(shadowFog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -4.0f);
+            glBindVertexArray(shadowVao);
+            glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size() * sizeof(ShadowInstance)), shadows.data(), GL_STREAM_DRAW);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            ++stats.drawCalls;
+            stats.triangles += 2 * static_cast<int>(shadows.size());
+        }
+
+        // ---- See-through meshes, far to near ----
+        if (batches.size() > opaqueBatches) {
+            glUseProgram(scene);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+            DrawBatches(opaqueBatches, batches.size());
+            glDisable(GL_CULL_FACE);
+        }
+
+        // ---- Lamp glows at night ----
+        glows.clear();
+        if (night) {
+            for (const SceneLight& l : lights) {
+                float dist = l.rel.Magnitude();
+                if (dist < 0.5f) continue;
+                float facing = 1.0f;
+                if (l.spot) facing = Clamp01(Vector3::Dot((-l.rel) / dist, l.dir) * 1.5f - 0.2f);
+                float strength = std::min(l.intensity, 3.0f) / 3.0f * facing;
+                if (strength <= 0.02f) continue;
+                float size = 0.35f + 0.03f * std::min(l.range, 30.0f);
+                Vector3 c = l.color / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z}));
+                glows.push_back({{l.rel.x, l.rel.y, l.rel.z, size}, {c.x, c.y, c.z, 0.9f * strength}});
+            }
+        }
+        if (!glows.empty()) {
+            glUseProgram(glow);
+            glUniformMatrix4fv(glowViewProj, 1, GL_FALSE, viewProj.m.data());
+            glUniform3f(glowRight, camRight.x, camRight.y, camRight.z);
+            glUniform3f(glowUp, camUp.x, camUp.y, camUp.z);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glBindVertexArray(glowVao);
+            glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glows.size() * sizeof(GlowInstance)), glows.data(), GL_STREAM_DRAW);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(glows.size()));
+            ++stats.drawCalls;
+            stats.triangles += 2 * static_cast<int>(glows.size());
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glBindVertexArray(0);
+    }
+
+    ui.Draw(world, width, height, stats.drawCalls, stats.triangles);
+}
+
+}  // namespace lw

@@ -1,0 +1,40 @@
+#pragma once
+// Draws a World: the 3D scene from its main camera (sky, lit and fogged meshes, soft shadows,
+// lamp glows), then the UI widgets and the immediate-mode boxes on top. Needs a current
+// OpenGL 3.3 core context (a Window's, or any other); it only reads the world.
+#include <memory>
+#include <string>
+
+namespace lw {
+
+class World;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders, generates the textures, sprites and fonts. False (with a one-line
+    // reason) when the context cannot run them.
+    bool Init(std::string& error);
+    // Draws one frame into the bound framebuffer, of this size in pixels.
+    void Render(World& world, int widthPx, int heightPx);
+    // Waits until the GPU has finished the frames asked for (for timing).
+    void Finish();
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int objectsDrawn = 0;    // mesh renderers that passed the view test
+        int meshesResident = 0;  // distinct meshes held in GPU buffers
+    };
+    Stats LastStats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lw

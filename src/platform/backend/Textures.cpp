@@ -1,0 +1,455 @@
+#include "platform/backend/Textures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace lw::backend {
+
+namespace {
+
+constexpr float kPiF = 3.14159265358979f;
+
+uint32_t Hash(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+float Rand(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffffu) / 16777216.0f; }
+
+int Wrap(int v, int period) {
+    int m = v % period;
+    return m < 0 ? m + period : m;
+}
+
+// Value noise on a lattice that repeats every `period` cells, so that textures tile.
+float Noise(float x, float y, int period, uint32_t seed) {
+    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+    auto fade = [](float t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    float ux = fade(fx), uy = fade(fy);
+    int x0 = Wrap(ix, period), x1 = Wrap(ix + 1, period), y0 = Wrap(iy, period), y1 = Wrap(iy + 1, period);
+    float a = Rand(x0, y0, seed), b = Rand(x1, y0, seed), c = Rand(x0, y1, seed), d = Rand(x1, y1, seed);
+    return (a + (b - a) * ux) + ((c + (d - c) * ux) - (a + (b - a) * ux)) * uy;
+}
+
+// Fractal noise over the unit tile (u, v in [0, 1)), tileable, in about [0, 1].
+float Fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    int period = basePeriod;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + static_cast<uint32_t>(i) * 101u);
+        norm += amp;
+        amp *= 0.5f;
+        period *= 2;
+    }
+    return sum / norm;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct C3 {
+    float r, g, b;
+};
+C3 Mix(C3 a, C3 b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+C3 Scale(C3 a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+
+void Fill(Pixmap& p, int size, const std::function<C3(float u, float v, int x, int y)>& f) {
+    p.width = p.height = size;
+    p.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            C3 c = f(u, v, x, y);
+            uint8_t* o = p.At(x, y);
+            o[0] = Byte(c.r);
+            o[1] = Byte(c.g);
+            o[2] = Byte(c.b);
+            o[3] = 255;
+        }
+}
+
+C3 Asphalt(float u, float v, int x, int y, int size) {
+    float blotch = Fbm(u, v, 4, 4, 11) - 0.5f;
+    float mid = Fbm(u, v, 32, 2, 12) - 0.5f;
+    float grain = Rand(x, y, 13) - 0.5f;
+    float g = 0.235f + blotch * 0.07f + mid * 0.05f + grain * 0.07f;
+    float s = Rand(x, y, 14);
+    if (s > 0.975f) g += 0.10f;        // light aggregate
+    else if (s < 0.015f) g -= 0.07f;   // pits
+    (void)size;
+    return {g * 0.98f, g * 0.99f, g * 1.03f};
+}
+
+}  // namespace
+
+const std::vector<std::string>& TextureNames() {
+    static const std::vector<std::string> names{"asphalt", "lanes", "grass", "concrete", "stripes",
+                                                "dirt", "sand", "metal", "checker"};
+    return names;
+}
+
+bool GenerateTexture(std::string_view name, Pixmap& out) {
+    if (name == "asphalt") {
+        Fill(out, 512, [](float u, float v, int x, int y) { return Asphalt(u, v, x, y, 512); });
+    } else if (name == "lanes") {
+        Fill(out, 512, [](float u, float v, int x, int y) {
+            C3 c = Asphalt(u, v, x, y, 512);
+            float edge = std::min(u, 1.0f - u);               // distance to the lane boundary, in tiles
+            float line = std::clamp((0.024f - edge) * 512.0f + 0.5f, 0.0f, 1.0f);
+            float dash = (v < 0.5f) ? 1.0f : 0.0f;
+            float wear = 0.80f + 0.2f * Fbm(u, v, 16, 3, 21);
+            return Mix(c, C3{0.92f * wear, 0.92f * wear, 0.88f * wear}, line * dash);
+        });
+    } else if (name == "grass") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float patch = Fbm(u, v, 4, 4, 31);
+            float blades = Noise(u * 128.0f, v * 32.0f, 128, 32) * 0.6f + Rand(x, y, 33) * 0.4f;
+            C3 dark{0.13f, 0.29f, 0.09f}, lush{0.24f, 0.45f, 0.14f}, dry{0.42f, 0.46f, 0.20f};
+            C3 c = Mix(dark, lush, blades);
+            c = Mix(c, dry, std::clamp((patch - 0.55f) * 2.5f, 0.0f, 0.6f));
+            return c;
+        });
+    } else if (name == "concrete") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float g = 0.60f + (Fbm(u, v, 8, 4, 41) - 0.5f) * 0.10f + (Rand(x, y, 42) - 0.5f) * 0.05f;
+            if (Rand(x, y, 43) > 0.99f) g -= 0.12f;  // pores
+            float seam = std::min({u, 1.0f - u, v, 1.0f - v}) * 256.0f;
+            if (seam < 1.5f) g *= 0.72f;
+            return C3{g, g * 0.99f, g * 0.96f};
+        });
+    } else if (name == "stripes") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float s = (u + v) * 2.0f;  // two stripe pairs across the tile, continuous at the wrap
+            float f = s - std::floor(s);
+            float d = std::min(std::fabs(f - 0.25f), std::fabs(f - 0.75f));  // to the stripe edges
+            float t = std::clamp((d - 0.0f) * 256.0f * 0.7f, 0.0f, 1.0f);
+            bool light = f < 0.25f || f > 0.75f;
+            float grain = 0.96f + 0.04f * Rand(x, y, 51);
+            float a = light ? 0.95f : 0.10f, b = light ? 0.10f : 0.95f;
+            float g = (a * t + (a + b) * 0.5f * (1 - t)) * grain;
+            return C3{g, g, g};
+        });
+    } else if (name == "dirt") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float n = Fbm(u, v, 4, 5, 61);
+            float pebble = Rand(x, y, 62) > 0.985f ? 0.12f : 0.0f;
+            C3 c = Mix(C3{0.30f, 0.21f, 0.13f}, C3{0.48f, 0.36f, 0.23f}, n);
+            return Scale(c, 0.92f + 0.16f * Rand(x, y, 63) + pebble);
+        });
+    } else if (name == "sand") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float ripple = 0.5f + 0.5f * std::sin((v * 6.0f + Fbm(u, v, 4, 3, 71) * 1.5f) * 2.0f * kPiF);
+            C3 c = Mix(C3{0.72f, 0.62f, 0.42f}, C3{0.84f, 0.75f, 0.55f}, ripple * 0.5f + Rand(x, y, 72) * 0.3f);
+            return c;
+        });
+    } else if (name == "metal") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            float streak = Noise(u * 4.0f, v * 256.0f, 4, 81) * 0.6f + Rand(x, y, 82) * 0.4f;
+            float g = 0.62f + (streak - 0.5f) * 0.12f;
+            return C3{g, g * 1.01f, g * 1.04f};
+        });
+    } else if (name == "checker") {
+        Fill(out, 256, [](float u, float v, int x, int y) {
+            int cx = static_cast<int>(u * 8.0f), cy = static_cast<int>(v * 8.0f);
+            float g = ((cx + cy) & 1) ? 0.92f : 0.08f;
+            return C3{g, g, g};
+        });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Pixmap CloudNoise(int size) {
+    Pixmap p;
+    p.width = p.height = size;
+    p.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            uint8_t* o = p.At(x, y);
+            o[0] = Byte(Fbm(u, v, 4, 5, 91));
+            o[1] = Byte(Fbm(u, v, 16, 3, 92));
+            o[2] = Byte(Rand(x, y, 93));
+            o[3] = 255;
+        }
+    return p;
+}
+
+// ---- Sprites ----
+
+namespace {
+
+struct V2 {
+    float x, y;
+};
+V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
+V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
+float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
+float Len(V2 a) { return std::sqrt(Dot(a, a)); }
+
+float SdCircle(V2 p, V2 c, float r) { return Len(p - c) - r; }
+float SdBox(V2 p, V2 c, V2 half, float radius = 0) {
+    V2 d{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
+    V2 o{std::max(d.x, 0.0f), std::max(d.y, 0.0f)};
+    return Len(o) + std::min(std::max(d.x, d.y), 0.0f) - radius;
+}
+float SdSegment(V2 p, V2 a, V2 b, float r) {
+    V2 pa = p - a, ba = b - a;
+    float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.0f, 1.0f);
+    return Len(pa - ba * h) - r;
+}
+// Signed distance to a simple polygon (negative inside).
+float SdPolygon(V2 p, const std::vector<V2>& v) {
+    float d = Dot(p - v[0], p - v[0]);
+    float s = 1.0f;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        V2 e = v[j] - v[i], w = p - v[i];
+        V2 b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, Dot(b, b));
+        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+V2 Rotate(V2 p, float degrees) {
+    float a = degrees * kPiF / 180.0f, c = std::cos(a), s = std::sin(a);
+    return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
+struct C4 {
+    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+};
+// Paints a straight colour with the coverage of a signed distance over the premultiplied pixel.
+void Over(C4& dst, float d, float aa, C3 c, float alpha = 1.0f) {
+    float cov = std::clamp(0.5f - d / aa, 0.0f, 1.0f) * alpha;
+    dst.r = c.r * cov + dst.r * (1 - cov);
+    dst.g = c.g * cov + dst.g * (1 - cov);
+    dst.b = c.b * cov + dst.b * (1 - cov);
+    dst.a = cov + dst.a * (1 - cov);
+}
+
+const C3 kWhite{1, 1, 1};
+
+float ArrowRight(V2 p) {
+    float head = SdPolygon(p, {{0.92f, 0.0f}, {0.02f, 0.78f}, {0.02f, -0.78f}});
+    float shaft = SdBox(p, {-0.38f, 0.0f}, {0.48f, 0.26f});
+    return std::min(head, shaft) + 0.0f;
+}
+
+float Star(V2 p, float outer, float inner) {
+    std::vector<V2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = kPiF / 2 + static_cast<float>(i) * kPiF / 5;
+        float r = (i % 2) ? inner : outer;
+        pts.push_back({std::cos(a) * r, std::sin(a) * r});
+    }
+    return SdPolygon(p, pts);
+}
+
+using Painter = std::function<C4(V2 p, float aa)>;
+
+Painter SpritePainter(std::string_view name) {
+    if (name == "circle")
+        return [](V2 p, float aa) { C4 c; Over(c, SdCircle(p, {0, 0}, 0.94f), aa, kWhite); return c; };
+    if (name == "ring")
+        return [](V2 p, float aa) { C4 c; Over(c, std::fabs(Len(p) - 0.8f) - 0.13f, aa, kWhite); return c; };
+    if (name == "arrow_right" || name == "arrow_left" || name == "arrow_up" || name == "arrow_down") {
+        float turn = name == "arrow_right" ? 0.0f : name == "arrow_up" ? -90.0f : name == "arrow_left" ? 180.0f : 90.0f;
+        return [turn](V2 p, float aa) {
+            C4 c;
+            Over(c, ArrowRight(Rotate(p, turn)) - 0.04f, aa, kWhite);
+            return c;
+        };
+    }
+    if (name == "pause")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = std::min(SdBox(p, {-0.34f, 0}, {0.17f, 0.68f}, 0.08f), SdBox(p, {0.34f, 0}, {0.17f, 0.68f}, 0.08f));
+            Over(c, d, aa, kWhite);
+            return c;
+        };
+    if (name == "play")
+        return [](V2 p, float aa) {
+            C4 c;
+            Over(c, SdPolygon(p, {{-0.45f, 0.75f}, {-0.45f, -0.75f}, {0.75f, 0.0f}}) - 0.05f, aa, kWhite);
+            return c;
+        };
+    if (name == "camera")
+        return [](V2 p, float aa) {
+            C4 c;
+            float body = std::min(SdBox(p, {0, -0.08f}, {0.86f, 0.56f}, 0.16f), SdBox(p, {-0.1f, 0.52f}, {0.3f, 0.16f}, 0.06f));
+            float lens = SdCircle(p, {0, -0.08f}, 0.38f);
+            float inner = SdCircle(p, {0, -0.08f}, 0.24f);
+            float d = std::min(std::max(body, -lens), inner);
+            Over(c, d, aa, kWhite);
+            Over(c, SdCircle(p, {0.58f, 0.3f}, 0.07f), aa, C3{0.3f, 0.3f, 0.3f}, 0.6f);  // flash
+            return c;
+        };
+    if (name == "boost")
+        return [](V2 p, float aa) {
+            static const std::vector<V2> bolt{{0.30f, 0.98f}, {-0.52f, -0.08f}, {-0.06f, -0.08f}, {-0.30f, -0.98f},
+                                              {0.55f, 0.16f}, {0.08f, 0.16f}};
+            float d = SdPolygon(p, bolt);
+            C4 c;
+            Over(c, d - 0.07f, aa, C3{0.85f, 0.25f, 0.05f});  // outline
+            float t = std::clamp(0.5f + p.y * 0.5f, 0.0f, 1.0f);
+            Over(c, d, aa, Mix(C3{1.0f, 0.55f, 0.08f}, C3{1.0f, 0.95f, 0.45f}, t));
+            Over(c, d + 0.16f, aa * 3, C3{1.0f, 1.0f, 0.85f}, 0.5f);  // hot core
+            return c;
+        };
+    if (name == "coin")
+        return [](V2 p, float aa) {
+            C4 c;
+            float r = Len(p);
+            Over(c, r - 0.96f, aa, C3{0.45f, 0.28f, 0.02f});  // dark outline
+            float t = std::clamp(0.5f + (p.y - p.x) * 0.35f, 0.0f, 1.0f);
+            Over(c, r - 0.90f, aa, Mix(C3{0.78f, 0.50f, 0.06f}, C3{1.0f, 0.86f, 0.35f}, t));  // rim
+            Over(c, r - 0.72f, aa, Mix(C3{1.0f, 0.86f, 0.32f}, C3{0.86f, 0.60f, 0.10f}, t));  // face
+            float s = Star(p, 0.48f, 0.21f);
+            Over(c, Star(p - V2{0.03f, -0.04f}, 0.48f, 0.21f), aa * 2, C3{0.62f, 0.40f, 0.04f}, 0.8f);  // emboss shadow
+            Over(c, s, aa, Mix(C3{1.0f, 0.80f, 0.25f}, C3{1.0f, 0.95f, 0.65f}, t));
+            // A glint at the upper left.
+            Over(c, SdCircle(p, {-0.42f, 0.45f}, 0.10f), aa * 6, C3{1, 1, 0.9f}, 0.7f);
+            return c;
+        };
+    if (name == "gauge")
+        return [](V2 p, float aa) {
+            C4 c;
+            float r = Len(p);
+            Over(c, r - 0.98f, aa, C3{0.75f, 0.78f, 0.82f});  // bezel
+            float shade = std::clamp(0.5f + p.y * 0.5f, 0.0f, 1.0f);
+            Over(c, r - 0.92f, aa, Mix(C3{0.03f, 0.035f, 0.05f}, C3{0.12f, 0.13f, 0.16f}, shade), 0.96f);
+            // The dial sweeps 270 degrees clockwise from the lower left.
+            float ang = std::atan2(p.y, p.x) * 180.0f / kPiF;  // from +x, counter-clockwise
+            float along = 225.0f - ang;                          // degrees clockwise from the start
+            if (along < 0) along += 360.0f;
+            if (along <= 270.0f + 1.0f) {
+                if (along > 216.0f)  // red zone, the last fifth
+                    Over(c, std::fabs(r - 0.80f) - 0.05f, aa, C3{0.9f, 0.12f, 0.08f});
+                float majorStep = 27.0f, minorStep = 9.0f;
+                float m = std::fmod(along + majorStep * 0.5f, majorStep) - majorStep * 0.5f;
+                float n = std::fmod(along + minorStep * 0.5f, minorStep) - minorStep * 0.5f;
+                float dMajor = std::max(std::fabs(m) * kPiF / 180.0f * r - 0.025f, std::fabs(r - 0.77f) - 0.12f);
+                float dMinor = std::max(std::fabs(n) * kPiF / 180.0f * r - 0.012f, std::fabs(r - 0.84f) - 0.05f);
+                Over(c, std::min(dMajor, dMinor), aa, C3{0.95f, 0.95f, 0.95f});
+            }
+            Over(c, r - 0.12f, aa, C3{0.35f, 0.36f, 0.40f});  // hub
+            Over(c, r - 0.06f, aa, C3{0.85f, 0.1f, 0.08f});
+            return c;
+        };
+    if (name == "panel")
+        return [](V2 p, float aa) {
+            C4 c;
+            float t = std::clamp(0.5f + p.y * 0.5f, 0.0f, 1.0f);
+            Over(c, SdBox(p, {0, 0}, {0.96f, 0.96f}, 0.28f), aa, Mix(C3{0.86f, 0.86f, 0.88f}, kWhite, t));
+            return c;
+        };
+    if (name == "shadow")
+        return [](V2 p, float) {
+            float r = Len(p);
+            float a = std::exp(-r * r * 3.2f) * std::clamp((1.0f - r) * 6.0f, 0.0f, 1.0f);
+            return C4{0, 0, 0, a * 0.85f};
+        };
+    if (name == "star")
+        return [](V2 p, float aa) { C4 c; Over(c, Star(p, 0.96f, 0.42f) + 0.0f, aa, kWhite); return c; };
+    if (name == "check")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = std::min(SdSegment(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.15f),
+                               SdSegment(p, {-0.18f, -0.45f}, {0.66f, 0.52f}, 0.15f));
+            Over(c, d, aa, kWhite);
+            return c;
+        };
+    if (name == "cross")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = std::min(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.16f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.16f));
+            Over(c, d, aa, kWhite);
+            return c;
+        };
+    if (name == "lock")
+        return [](V2 p, float aa) {
+            C4 c;
+            float body = SdBox(p, {0, -0.3f}, {0.62f, 0.5f}, 0.12f);
+            float shackle = p.y > 0.22f ? std::fabs(Len(p - V2{0, 0.22f}) - 0.36f) - 0.11f
+                                        : std::max(std::fabs(std::fabs(p.x) - 0.36f) - 0.11f, p.y - 0.23f);
+            float hole = std::min(SdCircle(p, {0, -0.2f}, 0.13f), SdBox(p, {0, -0.42f}, {0.05f, 0.16f}));
+            Over(c, std::max(std::min(body, shackle), -hole), aa, kWhite);
+            return c;
+        };
+    if (name == "magnet")
+        return [](V2 p, float aa) {
+            C4 c;
+            V2 q = p - V2{0, -0.05f};
+            float arc = q.y > 0.1f ? std::fabs(Len(q - V2{0, 0.1f}) - 0.52f) - 0.22f
+                                   : std::max(std::fabs(std::fabs(q.x) - 0.52f) - 0.22f, std::fabs(q.y + 0.33f) - 0.43f);
+            Over(c, arc - 0.04f, aa, C3{0.25f, 0.05f, 0.05f});
+            bool tip = q.y < -0.42f;
+            Over(c, arc, aa, tip ? C3{0.85f, 0.87f, 0.9f} : C3{0.9f, 0.12f, 0.1f});
+            return c;
+        };
+    if (name == "shield")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = SdPolygon(p, {{0, 0.95f}, {0.78f, 0.66f}, {0.70f, -0.05f}, {0, -0.95f}, {-0.70f, -0.05f}, {-0.78f, 0.66f}});
+            Over(c, d + 0.02f, aa, kWhite);
+            return c;
+        };
+    if (name == "gear")
+        return [](V2 p, float aa) {
+            C4 c;
+            float a = std::atan2(p.y, p.x);
+            float teeth = std::clamp(std::cos(a * 8.0f) * 3.0f, -1.0f, 1.0f) * 0.5f + 0.5f;
+            float d = Len(p) - (0.68f + 0.2f * teeth);
+            d = std::max(d, -(Len(p) - 0.28f));
+            Over(c, d, aa * 1.5f, kWhite);
+            return c;
+        };
+    if (name == "heart")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = std::min({SdCircle(p, {-0.36f, 0.28f}, 0.42f), SdCircle(p, {0.36f, 0.28f}, 0.42f),
+                                SdPolygon(p, {{-0.74f, 0.12f}, {0.74f, 0.12f}, {0, -0.86f}})});
+            Over(c, d, aa, kWhite);
+            return c;
+        };
+    return {};
+}
+
+}  // namespace
+
+const std::vector<std::string>& SpriteNames() {
+    static const std::vector<std::string> names{
+        "circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
+        "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
+        "cross",  "lock", "magnet",     "shield",      "gear",     "heart"};
+    return names;
+}
+
+bool GenerateSprite(std::string_view name, int size, Pixmap& out) {
+    Painter paint = SpritePainter(name);
+    if (!paint) return false;
+    out.width = out.height = size;
+    out.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+    float px = 2.0f / static_cast<float>(size);  // one pixel in sprite units
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            V2 p{-1.0f + (static_cast<float>(x) + 0.5f) * px, 1.0f - (static_cast<float>(y) + 0.5f) * px};
+            C4 c = paint(p, px * 1.2f);
+            uint8_t* o = out.At(x, y);
+            o[0] = Byte(c.r);
+            o[1] = Byte(c.g);
+            o[2] = Byte(c.b);
+            o[3] = Byte(c.a);
+        }
+    return true;
+}
+
+}  // namespace lw::backend

@@ -1,0 +1,120 @@
+// The backend's pure parts, with no window: the simulated tilt and key axes, and the generated
+// textures and sprites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/backend/Textures.h"
+#include "platform/backend/Tilt.h"
+
+namespace lw::backend {
+namespace {
+
+TEST(BackendTilt, HeldKeysLeanToAFifthOfGravityInAQuarterSecondAndBack) {
+    TiltSimulator t;
+    t.Update(0.125f, true, false);
+    EXPECT_NEAR(t.X(), -0.1f, 1e-6f);
+    t.Update(0.125f, true, false);
+    EXPECT_NEAR(t.X(), -0.2f, 1e-6f);
+    t.Update(1.0f, true, false);
+    EXPECT_NEAR(t.X(), -0.2f, 1e-6f) << "no further than 0.2 g";
+    t.Update(0.25f, false, false);
+    EXPECT_NEAR(t.X(), 0.0f, 1e-6f);
+    t.Update(0.1f, false, true);
+    EXPECT_NEAR(t.X(), 0.08f, 1e-6f);
+    t.Update(0.1f, true, true);  // both held: back toward the middle
+    EXPECT_NEAR(t.X(), 0.0f, 1e-6f);
+}
+
+TEST(BackendTilt, TheStickSetsTheLeanDirectly) {
+    TiltSimulator t;
+    t.Update(0.01f, false, false, 0.5f);
+    EXPECT_NEAR(t.X(), 0.1f, 1e-6f);
+    t.Update(0.01f, false, false, -1.0f);
+    EXPECT_NEAR(t.X(), -0.2f, 1e-6f);
+    t.Update(0.01f, false, false, 0.05f);  // inside the dead zone: the keys (none) ramp it back
+    EXPECT_NEAR(t.X(), -0.192f, 1e-6f);
+}
+
+TEST(BackendTilt, KeyAxisRampsAndSnapsThroughZero) {
+    KeyAxis a;
+    a.Update(0.1f, false, true);
+    EXPECT_NEAR(a.Value(), 0.3f, 1e-6f);
+    a.Update(1.0f, false, true);
+    EXPECT_NEAR(a.Value(), 1.0f, 1e-6f);
+    a.Update(0.1f, true, false);
+    EXPECT_NEAR(a.Value(), -0.3f, 1e-6f);
+}
+
+float EdgeStep(const Pixmap& p, bool acrossU) {
+    // Mean colour step across the wrap seam against the mean step between neighbours inside.
+    double seam = 0, inside = 0;
+    int n = acrossU ? p.height : p.width;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* a = acrossU ? p.At(p.width - 1, i) : p.At(i, p.height - 1);
+        const uint8_t* b = acrossU ? p.At(0, i) : p.At(i, 0);
+        const uint8_t* c = acrossU ? p.At(p.width / 2, i) : p.At(i, p.height / 2);
+        const uint8_t* d = acrossU ? p.At(p.width / 2 + 1, i) : p.At(i, p.height / 2 + 1);
+        for (int k = 0; k < 3; ++k) {
+            seam += std::abs(a[k] - b[k]);
+            inside += std::abs(c[k] - d[k]);
+        }
+    }
+    return static_cast<float>(seam / (inside + 1.0));
+}
+
+TEST(BackendTextures, EveryNamedTextureGeneratesAndTiles) {
+    for (const std::string& name : TextureNames()) {
+        Pixmap p;
+        ASSERT_TRUE(GenerateTexture(name, p)) << name;
+        EXPECT_GE(p.width, 128) << name;
+        EXPECT_EQ(p.rgba.size(), static_cast<size_t>(p.width * p.height * 4));
+        if (name == "concrete" || name == "lanes" || name == "checker") continue;  // seams and lines by design
+        EXPECT_LT(EdgeStep(p, true), 1.6f) << name << " has a seam across u";
+        EXPECT_LT(EdgeStep(p, false), 1.6f) << name << " has a seam across v";
+    }
+    Pixmap p;
+    EXPECT_FALSE(GenerateTexture("no such texture", p));
+}
+
+TEST(BackendTextures, AsphaltIsDarkGreyAndGrassGreen) {
+    Pixmap a, g;
+    ASSERT_TRUE(GenerateTexture("asphalt", a));
+    ASSERT_TRUE(GenerateTexture("grass", g));
+    auto mean = [](const Pixmap& p, int k) {
+        double s = 0;
+        for (size_t i = static_cast<size_t>(k); i < p.rgba.size(); i += 4) s += p.rgba[i];
+        return s / (p.rgba.size() / 4) / 255.0;
+    };
+    EXPECT_LT(mean(a, 0), 0.35);
+    EXPECT_NEAR(mean(a, 0), mean(a, 2), 0.03);
+    EXPECT_GT(mean(g, 1), mean(g, 0) + 0.1);
+}
+
+TEST(BackendSprites, TheHudSpritesExistAndAreShaped) {
+    for (const char* name : {"circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
+                             "pause", "coin", "gauge", "panel", "shadow"}) {
+        Pixmap p;
+        ASSERT_TRUE(GenerateSprite(name, 64, p)) << name;
+        EXPECT_EQ(p.width, 64);
+    }
+    Pixmap circle, ring, right, left, coin;
+    ASSERT_TRUE(GenerateSprite("circle", 64, circle));
+    EXPECT_EQ(circle.At(32, 32)[3], 255);
+    EXPECT_EQ(circle.At(0, 0)[3], 0);
+    ASSERT_TRUE(GenerateSprite("ring", 64, ring));
+    EXPECT_EQ(ring.At(32, 32)[3], 0) << "a ring is hollow";
+    ASSERT_TRUE(GenerateSprite("arrow_right", 64, right));
+    ASSERT_TRUE(GenerateSprite("arrow_left", 64, left));
+    EXPECT_GT(right.At(56, 32)[3], 200) << "the right arrow's head points right";
+    EXPECT_LT(right.At(8, 8)[3], 20);
+    EXPECT_GT(left.At(7, 32)[3], 200);
+    ASSERT_TRUE(GenerateSprite("coin", 64, coin));
+    const uint8_t* c = coin.At(20, 32);
+    EXPECT_GT(c[0], c[2] + 80) << "a coin is gold";
+    Pixmap none;
+    EXPECT_FALSE(GenerateSprite("no such sprite", 64, none));
+}
+
+}  // namespace
+}  // namespace lw::backend

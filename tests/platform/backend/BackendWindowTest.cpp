@@ -1,0 +1,414 @@
+// The game in a window, for real: SDL's offscreen video driver with Mesa's EGL and llvmpipe, so
+// these run without a display. They build a small scene, draw it and check what the frame shows,
+// and send device events through the window's event queue.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/Renderer.h"
+#include "platform/backend/Screenshot.h"
+#include "platform/backend/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderSettings.h"
+#include "platform/ui/UISystem.h"
+
+namespace lw {
+namespace {
+
+// Off any display unless the caller chose a driver (e.g. x11 under Xvfb).
+void UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+struct Rgb {
+    float r, g, b;
+    float Luma() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+class Frame {
+public:
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    Rgb AtFraction(float fx, float fy) const {
+        return At(std::clamp(static_cast<int>(fx * static_cast<float>(w)), 0, w - 1),
+                  std::clamp(static_cast<int>(fy * static_cast<float>(h)), 0, h - 1));
+    }
+};
+
+class BackendWindow : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 180;
+
+    void SetUp() override {
+        UseOffscreenDriver();
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.vsync = false;
+        window = Window::Open(o, error);
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine (" << error
+                                  << "); the window tests need Mesa: libgl1-mesa-dri and libegl-mesa0";
+        renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->Init(error)) << error;
+        world.Module<UISystem>().SetScreenSize(kW, kH);
+        BuildScene();
+    }
+    void TearDown() override {
+        renderer.reset();  // its GL objects go while the context lives
+        window.reset();
+    }
+
+    void BuildScene() {
+        GameObject& road = world.CreateObject("Road");
+        road.SetTag("Base");
+        auto& roadLook = road.AddComponent<MeshRenderer>(MeshBuilder().Quad({0, 0, 1000}, 10, 2000, 5).Build());
+        roadLook.SetTexture("asphalt");
+
+        bike = &world.CreateObject("Bike");
+        bike->GetTransform().SetPosition({0, 0, 4});
+        auto& bikeLook = bike->AddComponent<MeshRenderer>(
+            MeshBuilder().Color({0.9f, 0.08f, 0.06f}).Box({0, 0.6f, 0}, {0.8f, 1.2f, 2.0f}).Build());
+        bikeLook.SetCastsShadow(true);
+
+        GameObject& cam = world.CreateObject("Camera");
+        cam.GetTransform().SetPosition({0, 2.5f, 0});
+        cam.GetTransform().SetEulerAngles({12, 0, 0});
+        cam.AddComponent<Camera>();
+
+        sun = &world.CreateObject("Sun");
+        sun->GetTransform().SetEulerAngles({50, -30, 0});
+        sun->AddComponent<Light>();
+
+        GameObject& canvas = world.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        scoreObject = &world.CreateObject("Score", &canvas.GetTransform());
+        score = &scoreObject->AddComponent<Text>();
+        score->Place({0.5f, 0.0f}, {0, 70}, {400, 100});
+        score->text = "1234";
+        score->fontSize = 64;
+        score->bold = true;
+        GameObject& go = world.CreateObject("Go", &canvas.GetTransform());
+        button = &go.AddComponent<Button>();
+        button->Place({1, 1}, {-150, -100}, {220, 120});
+        button->label = "GO";
+        button->normalColor = {0.1f, 0.65f, 0.2f, 1};
+        button->AddPress([this] { ++presses; });
+        button->AddClick([this] { ++clicks; });
+    }
+
+    Frame Draw(int w = kW, int h = kH) {
+        Frame f;
+        f.w = w;
+        f.h = h;
+        EXPECT_TRUE(RenderToPixels(world, *renderer, w, h, f.rgba, error)) << error;
+        // To look at what a test saw: LANEWEAVER_TEST_PNG_DIR=/tmp
+        if (const char* dir = std::getenv("LANEWEAVER_TEST_PNG_DIR")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string file = std::string(dir) + "/" + info->name() + "_" + std::to_string(++drawn) + ".png";
+            EXPECT_TRUE(RenderToPng(world, *renderer, w, h, file, error)) << error;
+        }
+        return f;
+    }
+
+    // Pumps events at about 60 a second for this long.
+    void PumpFor(double seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            ASSERT_TRUE(window->PumpEvents(world));
+        }
+    }
+
+    // The button's centre on the window, in pixels, as the UI lays it out.
+    Vector2 ButtonCentrePx() {
+        UISystem& ui = world.Module<UISystem>();
+        Rect r = button->RectOn(ui.CanvasSize());
+        return {r.Center().x * ui.Scale(), r.Center().y * ui.Scale()};
+    }
+
+    World world{1};
+    std::string error;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    GameObject* bike = nullptr;
+    GameObject* sun = nullptr;
+    GameObject* scoreObject = nullptr;
+    Text* score = nullptr;
+    Button* button = nullptr;
+    int presses = 0, clicks = 0;
+    int drawn = 0;
+};
+
+TEST_F(BackendWindow, OpensOnTheOffscreenDriverWithACoreContext) {
+    EXPECT_EQ(window->Width(), kW);
+    EXPECT_EQ(window->Height(), kH);
+    EXPECT_FALSE(window->GlDescription().empty());
+    ASSERT_TRUE(window->PumpEvents(world));
+    // The UI's screen size follows the window: 320 pixels over 1280 units.
+    EXPECT_FLOAT_EQ(world.Module<UISystem>().Scale(), 0.25f);
+}
+
+TEST_F(BackendWindow, SkyAndRoadDifferAndTheBoxSitsAtTheBottomCentre) {
+    Frame f = Draw();
+    Rgb sky = f.AtFraction(0.1f, 0.04f), road = f.AtFraction(0.2f, 0.92f);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "the day sky is blue";
+    EXPECT_GT(sky.Luma(), road.Luma() + 0.2f) << "the asphalt is darker than the sky";
+    EXPECT_LT(std::fabs(road.r - road.b), 0.08f) << "the asphalt is grey";
+
+    // The red box: its pixels gather around the bottom centre.
+    double sx = 0, sy = 0;
+    int count = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            Rgb c = f.At(x, y);
+            if (c.r > 0.45f && c.g < 0.25f && c.b < 0.25f) {
+                sx += x;
+                sy += y;
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 200);
+    EXPECT_NEAR(sx / count / f.w, 0.5, 0.05);
+    EXPECT_GT(sy / count / f.h, 0.6);
+    EXPECT_LT(sy / count / f.h, 0.85);
+}
+
+TEST_F(BackendWindow, FogBlendsTheFarRoadIntoTheHorizon) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.fogStart = 5;
+    rs.fogEnd = 40;
+    Frame f = Draw();
+    // The horizon, for a camera 12 degrees down with a 60 degree view: 18.4% of the height above
+    // the middle. Just below it the road is some 100 m away, fully in the fog; just above it is
+    // the sky's horizon, of the same colour.
+    float horizon = 0.5f - std::tan(12.0f * kDegToRad) / std::tan(30.0f * kDegToRad) * 0.5f;
+    Rgb far = f.AtFraction(0.5f, horizon + 0.02f), sky = f.AtFraction(0.5f, horizon - 0.01f);
+    Color fog = rs.fogColor;
+    EXPECT_NEAR(far.r, fog.r, 0.03f);
+    EXPECT_NEAR(far.g, fog.g, 0.03f);
+    EXPECT_NEAR(far.b, fog.b, 0.03f);
+    EXPECT_NEAR(sky.Luma(), far.Luma(), 0.05f);
+    // Near the bike the road is still mostly its own dark grey.
+    Rgb near = f.AtFraction(0.2f, 0.95f);
+    EXPECT_LT(near.Luma(), far.Luma() - 0.2f);
+}
+
+TEST_F(BackendWindow, ACastingObjectDarkensTheRoadBelowIt) {
+    Frame with = Draw();
+    bike->GetComponent<MeshRenderer>()->SetCastsShadow(false);
+    Frame without = Draw();
+    int darker = 0;
+    for (int y = 0; y < with.h; ++y)
+        for (int x = 0; x < with.w; ++x)
+            if (with.At(x, y).Luma() + 0.03f < without.At(x, y).Luma()) ++darker;
+    EXPECT_GT(darker, 100);
+}
+
+TEST_F(BackendWindow, TextIsDrawnInItsRectangle) {
+    Frame with = Draw();
+    scoreObject->SetActive(false);
+    Frame without = Draw();
+    UISystem& ui = world.Module<UISystem>();
+    Rect r = score->RectOn(ui.CanvasSize());
+    float s = ui.Scale();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.h; ++y)
+        for (int x = 0; x < with.w; ++x) {
+            Rgb a = with.At(x, y), b = without.At(x, y);
+            bool differs = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.15f;
+            if (!differs) continue;
+            if (r.Contains({static_cast<float>(x) / s, static_cast<float>(y) / s})) ++inside;
+            else ++outside;
+        }
+    EXPECT_GT(inside, 40) << "the digits' pixels";
+    EXPECT_LE(outside, 2);
+}
+
+TEST_F(BackendWindow, TheButtonIsDrawnWhereItIsPressed) {
+    Frame f = Draw();
+    Vector2 c = ButtonCentrePx();
+    UISystem& ui = world.Module<UISystem>();
+    Rect r = button->RectOn(ui.CanvasSize());
+    // Left of the label, inside the button: its green.
+    Rgb body = f.At(static_cast<int>((r.x + r.width * 0.15f) * ui.Scale()), static_cast<int>(c.y));
+    EXPECT_GT(body.g, body.r + 0.25f);
+    EXPECT_GT(body.g, body.b + 0.25f);
+}
+
+TEST_F(BackendWindow, AMousePressOnTheButtonReachesItsHandlers) {
+    ASSERT_TRUE(window->PumpEvents(world));
+    Vector2 c = ButtonCentrePx();
+    window->Push({SyntheticEvent::Kind::MouseDown, c.x, c.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(button->Pressed());
+    window->Push({SyntheticEvent::Kind::MouseUp, c.x, c.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->Pressed());
+
+    // A press on the road presses nothing.
+    window->Push({SyntheticEvent::Kind::MouseDown, 10, 10});
+    window->Push({SyntheticEvent::Kind::MouseUp, 10, 10});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(BackendWindow, AFingerOnTheButtonPressesItToo) {
+    ASSERT_TRUE(window->PumpEvents(world));
+    Vector2 c = ButtonCentrePx();
+    SyntheticEvent down{SyntheticEvent::Kind::FingerDown, c.x, c.y};
+    down.finger = 3;
+    window->Push(down);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(presses, 1);
+    SyntheticEvent up = down;
+    up.kind = SyntheticEvent::Kind::FingerUp;
+    window->Push(up);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(BackendWindow, KeysSteerTheSimulatedTiltAndQuitEndsTheLoop) {
+    InputSystem& in = world.Module<InputSystem>();
+    ASSERT_TRUE(window->PumpEvents(world));
+    SyntheticEvent left{SyntheticEvent::Kind::KeyDown};
+    left.key = Key::Left;
+    window->Push(left);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(in.GetKey(Key::Left));
+    PumpFor(0.3);
+    EXPECT_NEAR(in.Acceleration().x, -0.2f, 1e-4f) << "a quarter second of held left leans fully left";
+    EXPECT_LT(in.GetAxis("Horizontal"), -0.5f);
+    left.kind = SyntheticEvent::Kind::KeyUp;
+    window->Push(left);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_FALSE(in.GetKey(Key::Left));
+    PumpFor(0.3);
+    EXPECT_NEAR(in.Acceleration().x, 0.0f, 1e-4f);
+
+    window->Push({SyntheticEvent::Kind::Quit});
+    EXPECT_FALSE(window->PumpEvents(world));
+}
+
+TEST_F(BackendWindow, LosingFocusPausesSound) {
+    window->Push({SyntheticEvent::Kind::FocusLost});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(world.Module<AudioSystem>().paused);
+    window->Push({SyntheticEvent::Kind::FocusGained});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_FALSE(world.Module<AudioSystem>().paused);
+}
+
+TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
+    Frame day = Draw();
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fogColor = {0.03f, 0.04f, 0.08f};
+    sun->GetComponent<Light>()->SetColor({0.25f, 0.28f, 0.4f});
+    sun->GetComponent<Light>()->SetIntensity(0.4f);
+    GameObject& lamp = world.CreateObject("Headlight", &bike->GetTransform());
+    lamp.GetTransform().SetLocalPosition({0, 1.0f, 1.1f});
+    lamp.GetTransform().SetLocalEulerAngles({8, 0, 0});
+    Light& spot = lamp.AddComponent<Light>();
+    spot.SetKind(LightKind::Spot);
+    spot.SetRange(40);
+    spot.SetSpotAngle(60);
+    spot.SetIntensity(2.5f);
+    Frame lit = Draw();
+    spot.SetEnabled(false);
+    Frame dark = Draw();
+
+    EXPECT_LT(lit.AtFraction(0.1f, 0.04f).Luma(), day.AtFraction(0.1f, 0.04f).Luma() * 0.3f);
+    // Ahead of the bike, in the beam.
+    EXPECT_GT(lit.AtFraction(0.5f, 0.52f).Luma(), dark.AtFraction(0.5f, 0.52f).Luma() + 0.05f);
+}
+
+TEST_F(BackendWindow, SharedMeshesUploadOnceAndDrawInFewCalls) {
+    auto box = MeshBuilder().Color({0.2f, 0.3f, 0.9f}).Box({0, 0.8f, 0}, {1.8f, 1.6f, 4.2f}).Build();
+    auto coin = MeshBuilder().Color({1, 0.8f, 0.2f}).CylinderX({0, 0.8f, 0}, 0.4f, 0.1f, 16).Build();
+    for (int i = 0; i < 50; ++i) {
+        GameObject& car = world.CreateObject("Car");
+        car.GetTransform().SetPosition({(i % 4) * 2.5f - 3.75f, 0, 10.0f + static_cast<float>(i) * 6.0f});
+        car.AddComponent<MeshRenderer>(box).SetCastsShadow(true);
+        GameObject& c = world.CreateObject("Coin");
+        c.GetTransform().SetPosition({0, 0, 8.0f + static_cast<float>(i) * 3.0f});
+        c.AddComponent<MeshRenderer>(coin);
+    }
+    Draw();
+    Renderer::Stats first = renderer->LastStats();
+    Draw();
+    Renderer::Stats second = renderer->LastStats();
+    EXPECT_EQ(first.meshesResident, 4);  // road, bike, car, coin
+    EXPECT_EQ(second.meshesResident, 4);
+    // Road, bike, cars, coins, sky, shadows, UI.
+    EXPECT_LE(second.drawCalls, 8);
+    EXPECT_GT(second.triangles, 50 * 12);
+}
+
+TEST_F(BackendWindow, PngScreenshotHasTheAskedSize) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("lw_backend_shot_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(RenderToPng(world, *renderer, 200, 100, file.string(), error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(be32(16), 200);
+    EXPECT_EQ(be32(20), 100);
+    std::filesystem::remove(file);
+}
+
+TEST(BackendHeadless, ScreenshotRunsTheWorldThenWritesAPicture) {
+    UseOffscreenDriver();
+    World world(3);
+    GameObject& cam = world.CreateObject("Camera");
+    cam.AddComponent<Camera>();
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("lw_backend_headless_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    bool ok = Screenshot(world, 0.5, 160, 90, file.string(), error);
+    if (!ok && error.find("OpenGL") != std::string::npos) GTEST_SKIP() << error;
+    ASSERT_TRUE(ok) << error;
+    EXPECT_NEAR(world.RealTime(), 0.5, 1.0 / 60.0);
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    std::filesystem::remove(file);
+}
+
+TEST(BackendHeadless, AVisibleWindowWithoutADisplayFailsWithOneClearLine) {
+    auto saved = [](const char* n) { const char* v = std::getenv(n); return v ? std::optional<std::string>(v) : std::nullopt; };
+    auto driver = saved("SDL_VIDEODRIVER"), display = saved("DISPLAY"), wayland = saved("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    std::unique_ptr<Window> w = Window::Open(WindowOptions{}, error);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    if (driver) setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
+    if (display) setenv("DISPLAY", display->c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", wayland->c_str(), 1);
+}
+
+}  // namespace
+}  // namespace lw
