@@ -1,0 +1,473 @@
+// The mixer on plain buffers: gains, distance, panning, looping, pitch and the limiter; what it
+// collects from an audio system; and, over time, how it follows the sources it plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+
+namespace lw {
+namespace {
+
+constexpr int kRate = AudioClip::kSampleRate;
+constexpr double kTwoPi = 6.283185307179586;
+
+ClipRef MakeClip(std::vector<float> samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->lengthSeconds = static_cast<float>(samples.size()) / kRate;
+    clip->samples = std::move(samples);
+    return clip;
+}
+ClipRef Constant(float value, size_t count) { return MakeClip(std::vector<float>(count, value)); }
+// Rises evenly from -0.4 to 0.4: the value played tells where in the clip the mixer is.
+ClipRef Ramp(size_t count) {
+    std::vector<float> s(count);
+    for (size_t i = 0; i < count; ++i) s[i] = -0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(count);
+    return MakeClip(std::move(s));
+}
+ClipRef Sine(double periodSamples, size_t count, float amplitude, double phase = 0) {
+    std::vector<float> s(count);
+    for (size_t i = 0; i < count; ++i) s[i] = amplitude * static_cast<float>(std::sin(kTwoPi * i / periodSamples + phase));
+    return MakeClip(std::move(s));
+}
+
+MixVoice Voice(ClipRef clip) {
+    MixVoice v;
+    v.clip = std::move(clip);
+    return v;
+}
+MixVoice Placed(ClipRef clip, Vector3 position, float minDistance = 1, float maxDistance = 500) {
+    MixVoice v = Voice(std::move(clip));
+    v.positional = true;
+    v.spatialBlend = 1;
+    v.position = position;
+    v.minDistance = minDistance;
+    v.maxDistance = maxDistance;
+    return v;
+}
+
+struct Stereo {
+    std::vector<float> left, right;
+};
+Stereo Mix(const std::vector<MixVoice>& voices, int frames, ListenerPose listener = {}, float listenerVolume = 1,
+           int rateHz = kRate) {
+    std::vector<float> out(2 * static_cast<size_t>(frames), -7.0f);  // garbage the mix must overwrite
+    MixVoices(voices, listener, listenerVolume, out.data(), frames, rateHz);
+    Stereo s;
+    for (int f = 0; f < frames; ++f) {
+        s.left.push_back(out[2 * f]);
+        s.right.push_back(out[2 * f + 1]);
+    }
+    return s;
+}
+
+TEST(Mixer, VolumeAndListenerVolumeScaleTheOutput) {
+    struct Case {
+        float volume, listenerVolume, expected;
+    };
+    const Case cases[] = {{1, 1, 0.5f},      {0.5f, 1, 0.25f}, {1, 0.25f, 0.125f},
+                          {0.5f, 0.5f, 0.125f}, {0, 1, 0},     {2, 1, 0.5f}};  // volumes stop at 1
+    for (const Case& c : cases) {
+        MixVoice v = Voice(Constant(0.5f, 1000));
+        v.volume = c.volume;
+        Stereo s = Mix({v}, 256, {}, c.listenerVolume);
+        EXPECT_NEAR(s.left[100], c.expected, 1e-6f) << "volume " << c.volume << ", listener " << c.listenerVolume;
+        EXPECT_NEAR(s.right[100], c.expected, 1e-6f);
+    }
+    // Two voices add.
+    Stereo two = Mix({Voice(Constant(0.2f, 1000)), Voice(Constant(0.3f, 1000))}, 64);
+    EXPECT_NEAR(two.left[10], 0.5f, 1e-6f);
+}
+
+TEST(Mixer, AttenuatesWithDistanceToSilenceAtMaxDistance) {
+    // Straight ahead, so both ears hear the same; relative to the level within minDistance.
+    auto level = [](float distance, float blend = 1) {
+        MixVoice v = Placed(Constant(0.5f, 1000), {0, 0, distance}, 2, 50);
+        v.spatialBlend = blend;
+        return Mix({v}, 64).left[10];
+    };
+    float full = level(1);
+    ASSERT_GT(full, 0.3f);
+    EXPECT_FLOAT_EQ(level(0), full);
+    EXPECT_FLOAT_EQ(level(2), full);                // full volume up to minDistance
+    EXPECT_NEAR(level(4) / full, 0.5f, 0.01f);       // then inverse distance: twice as far, half as loud
+    EXPECT_NEAR(level(8) / full, 0.25f, 0.01f);
+    float previous = full;
+    for (float d = 10; d < 50; d += 5) {
+        float now = level(d);
+        EXPECT_LT(now, previous) << d << " m";
+        previous = now;
+    }
+    EXPECT_LT(level(49) / full, 0.002f);             // fades to nothing on the way to maxDistance...
+    EXPECT_EQ(level(50), 0.0f);                      // ...and is silent there
+    EXPECT_EQ(level(500), 0.0f);
+    // A voice half placed in 3D keeps the plain half of its loudness however far it is.
+    EXPECT_NEAR(level(500, 0.5f), 0.25f, 1e-6f);
+}
+
+TEST(Mixer, PansAlongTheListenersRight) {
+    ClipRef clip = Constant(0.5f, 1000);
+    const ListenerPose facingForward{{0, 0, 0}, {1, 0, 0}};
+    const ListenerPose facingBack{{0, 0, 0}, {-1, 0, 0}};
+    const ListenerPose elsewhere{{10, 0, 0}, {1, 0, 0}};
+    struct Case {
+        Vector3 at;
+        float blend;
+        ListenerPose listener;
+        float left, right;  // per unit of the clip's level
+    };
+    const float centre = std::cos(kPi / 4);
+    const Case cases[] = {
+        {{0, 0, 1}, 1, facingForward, centre, centre},  // ahead
+        {{0, 0, -1}, 1, facingForward, centre, centre}, // behind
+        {{1, 0, 0}, 1, facingForward, 0, 1},            // to the right
+        {{-1, 0, 0}, 1, facingForward, 1, 0},           // to the left
+        {{1, 0, 0}, 1, facingBack, 1, 0},               // turned round, the right is on the left
+        {{9, 0, 0}, 1, elsewhere, 1, 0},                // relative to where the listener is
+        {{1, 0, 0}, 0, facingForward, 1, 1},            // plain stereo ignores the place
+        {{1, 0, 0}, 0.5f, facingForward, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        MixVoice v = Placed(clip, c.at);
+        v.spatialBlend = c.blend;
+        Stereo s = Mix({v}, 64, c.listener);
+        EXPECT_NEAR(s.left[10], 0.5f * c.left, 1e-5f) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(s.right[10], 0.5f * c.right, 1e-5f) << c.at.x << "," << c.at.z << " blend " << c.blend;
+    }
+}
+
+TEST(Mixer, LoopingClipWrapsSeamlesslyAndAOneShotStopsAtItsEnd) {
+    // 44 whole cycles of a cosine 100 samples long: played round, one unbroken wave. Starting
+    // half a sample in, every output sample is interpolated, the one across the seam too.
+    ClipRef sine = Sine(100, 4400, 0.5f, kTwoPi / 4);
+    auto wave = [](double position) { return 0.5 * std::cos(kTwoPi * position / 100.0); };
+    MixVoice loop = Voice(sine);
+    loop.loop = true;
+    loop.startSeconds = 4000.5 / kRate;
+    Stereo looped = Mix({loop}, 3000);
+    for (int f = 0; f < 3000; ++f) ASSERT_NEAR(looped.left[f], wave(4000.5 + f), 5e-4) << "frame " << f;
+
+    MixVoice once = Voice(sine);
+    once.startSeconds = 4000.5 / kRate;
+    Stereo played = Mix({once}, 1000);
+    for (int f = 0; f < 399; ++f) ASSERT_NEAR(played.left[f], looped.left[f], 1e-6f) << "frame " << f;
+    for (int f = 400; f < 1000; ++f) ASSERT_EQ(played.left[f], 0.0f) << "frame " << f;
+    // Started past its end, it is silent at once.
+    once.startSeconds = 2.0;
+    Stereo past = Mix({once}, 100);
+    EXPECT_TRUE(std::all_of(past.left.begin(), past.left.end(), [](float x) { return x == 0.0f; }));
+}
+
+TEST(Mixer, PitchIsThePlaybackRate) {
+    // On a ramp the value heard says where in the clip playback is, and linear interpolation is
+    // exact, so every output sample must be the ramp at rate * frame.
+    const size_t count = 4000;
+    ClipRef ramp = Ramp(count);
+    auto rampAt = [&](double position) { return -0.4 + 0.8 * position / count; };
+    struct Case {
+        float pitch;
+        int outputRateHz;
+        int audibleFrames;
+    };
+    const Case cases[] = {
+        {1.0f, kRate, 4000}, {2.0f, kRate, 2000},  // twice the pitch, half the time
+        {0.5f, kRate, 8000}, {1.0f, 48000, 4354},  // a card at 48 kHz plays the clip at its own speed
+    };
+    for (const Case& c : cases) {
+        MixVoice v = Voice(ramp);
+        v.pitch = c.pitch;
+        Stereo s = Mix({v}, 9000, {}, 1, c.outputRateHz);
+        double step = c.pitch * double(kRate) / c.outputRateHz;
+        int audible = 0;
+        for (int f = 0; f < 9000; ++f) {
+            if (f * step < count - 1) {
+                ASSERT_NEAR(s.left[f], rampAt(f * step), 1e-5) << "pitch " << c.pitch << " frame " << f;
+            }
+            if (s.left[f] != 0.0f) audible = f + 1;
+        }
+        EXPECT_NEAR(audible, c.audibleFrames, 1) << "pitch " << c.pitch << " at " << c.outputRateHz << " Hz";
+    }
+    // A frozen voice is silent rather than a held value.
+    MixVoice frozen = Voice(ramp);
+    frozen.pitch = 0;
+    EXPECT_EQ(Mix({frozen}, 64).left[10], 0.0f);
+}
+
+TEST(Mixer, LimiterKeepsManyVoicesFromClippingAndLeavesQuietOnesAlone) {
+    ClipRef sine = Sine(100, 44100, 0.8f);
+    std::vector<MixVoice> crowd(40, Voice(sine));
+    Stereo loud = Mix(crowd, 8000);
+    float peak = 0;
+    double dot = 0, selfLoud = 0, selfRef = 0;
+    for (int f = 0; f < 8000; ++f) {
+        peak = std::max(peak, std::fabs(loud.left[f]));
+        if (f < 400) continue;  // once the limiter has settled the shape must still be a sine
+        double ref = std::sin(kTwoPi * f / 100.0);
+        dot += loud.left[f] * ref;
+        selfLoud += loud.left[f] * loud.left[f];
+        selfRef += ref * ref;
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.8f);  // limited, not crushed
+    EXPECT_GT(dot / std::sqrt(selfLoud * selfRef), 0.995) << "40 voices came out distorted";
+
+    Stereo quiet = Mix({Voice(sine)}, 400);
+    for (int f = 0; f < 400; ++f) ASSERT_NEAR(quiet.left[f], 0.8 * std::sin(kTwoPi * f / 100.0), 1e-4);
+    // Whatever a voice holds, nothing but numbers in range comes out, and nothing lingers.
+    MixVoice lost = Voice(Constant(0.5f, 100)), nowhere = Placed(Constant(0.5f, 100), {NAN, 0, 0}),
+             wild = Voice(Constant(0.5f, 100));
+    lost.startSeconds = NAN;
+    lost.loop = true;
+    wild.pitch = NAN;
+    const std::vector<MixVoice> broken = {Voice(Constant(NAN, 100)), Voice(Constant(1e30f, 100)), lost, nowhere, wild};
+    for (float x : Mix(broken, 50).left) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f) << x;
+    Mixer mixer(kRate);
+    MixSnapshot snapshot;
+    snapshot.voices = broken;
+    mixer.Submit(snapshot);
+    std::vector<float> out(2 * 4096);
+    for (int block = 0; block < 4; ++block) mixer.Render(out.data(), 4096);
+    for (float x : out) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f) << x;
+    mixer.Submit(MixSnapshot{});
+    mixer.Render(out.data(), 4096);
+    EXPECT_EQ(mixer.VoiceCount(), 0u);
+}
+
+TEST(Mixer, CollectsWhatTheAudioSystemPlays) {
+    World world{1};
+    AudioSystem& system = world.Module<AudioSystem>();
+    ClipRef clip = Constant(0.5f, 44100), shot = Constant(0.25f, 44100);
+    auto source = [&](Vector3 at) -> AudioSource& {
+        GameObject& o = world.CreateObject("src");
+        o.GetTransform().SetPosition(at);
+        AudioSource& s = o.AddComponent<AudioSource>();
+        s.SetClip(clip);
+        return s;
+    };
+    AudioSource& engine = source({3, 0, 4});
+    engine.loop = true;
+    engine.pitch = 1.5f;
+    engine.volume = 0.8f;
+    engine.spatialBlend = 1;
+    engine.minDistance = 2;
+    engine.maxDistance = 90;
+    engine.dopplerLevel = 0.5f;
+    engine.Play();
+    engine.PlayOneShot(shot, 0.5f);
+    AudioSource& held = source({});
+    held.Play();
+    held.Pause();
+    AudioSource& muted = source({});
+    muted.mute = true;
+    muted.Play();
+    AudioSource& idle = source({});
+    (void)idle;
+    world.RunFrames(6);
+    system.listenerVolume = 0.7f;
+
+    MixSnapshot snapshot;
+    ListenerPose listener{{1, 2, 3}, {0, 0, 1}};
+    CollectVoices(system, listener, 12.5, snapshot);
+    EXPECT_EQ(snapshot.realTime, 12.5);
+    EXPECT_EQ(snapshot.listenerVolume, 0.7f);
+    EXPECT_EQ(snapshot.listener.position, listener.position);
+    ASSERT_EQ(snapshot.voices.size(), 2u) << "only the engine and its one-shot are audible";
+    const MixVoice& v = snapshot.voices[0];
+    EXPECT_EQ(v.clip, clip);
+    EXPECT_FALSE(v.oneShot);
+    EXPECT_EQ(v.startSeconds, engine.PlaybackTime());
+    EXPECT_GT(v.startSeconds, 0.0);
+    EXPECT_TRUE(v.loop);
+    EXPECT_EQ(v.pitch, 1.5f);
+    EXPECT_EQ(v.volume, 0.8f);
+    EXPECT_TRUE(v.positional);
+    EXPECT_EQ(v.position, Vector3(3, 0, 4));
+    EXPECT_EQ(v.minDistance, 2.0f);
+    EXPECT_EQ(v.maxDistance, 90.0f);
+    EXPECT_EQ(v.spatialBlend, 1.0f);
+    EXPECT_EQ(v.dopplerLevel, 0.5f);
+    const MixVoice& o = snapshot.voices[1];
+    EXPECT_EQ(o.clip, shot);
+    EXPECT_TRUE(o.oneShot);
+    EXPECT_FALSE(o.loop);
+    EXPECT_EQ(o.startSeconds, engine.OneShots()[0].position);
+    EXPECT_FLOAT_EQ(o.volume, 0.8f * 0.5f);
+    EXPECT_EQ(o.sourceId, v.sourceId);
+
+    // All sound held: nothing, and the snapshot's old voices are gone.
+    system.paused = true;
+    CollectVoices(system, listener, 13.0, snapshot);
+    EXPECT_TRUE(snapshot.voices.empty());
+}
+
+// The audio thread's side over time, simulated: game frames every 1/60 s take snapshots of a
+// world, and audio blocks of 512 frames mix from the latest one, each on its own clock.
+class MixerStream : public ::testing::Test {
+protected:
+    static constexpr int kBlock = 512;
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    AudioSource& AddSource(ClipRef clip, bool loop, Vector3 at = {}) {
+        GameObject& o = world.CreateObject("src");
+        o.GetTransform().SetPosition(at);
+        AudioSource& s = o.AddComponent<AudioSource>();
+        s.SetClip(std::move(clip));
+        s.loop = loop;
+        return s;
+    }
+    // Runs until `seconds` more have passed. `beforeFrame` gets the game's real time before each
+    // frame; `afterBlock` gets each block's first frame and the block's start time.
+    void Run(double seconds, const std::function<void(double)>& beforeFrame = {},
+             const std::function<void(size_t, double)>& afterBlock = {}) {
+        double end = world.RealTime() + seconds;
+        while (world.RealTime() < end) {
+            if (audioTime < world.RealTime() + kFrameSeconds) {
+                if (hasPending) {
+                    mixer.Submit(pending, audioTime - pendingTakenAt);
+                    hasPending = false;
+                }
+                std::vector<float> block(2 * kBlock);
+                mixer.Render(block.data(), kBlock);
+                size_t first = left.size();
+                for (int f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+                if (afterBlock) afterBlock(first, audioTime);
+                audioTime += double(kBlock) / kRate;
+            } else {
+                if (beforeFrame) beforeFrame(world.RealTime());
+                world.Frame(kFrameSeconds);
+                CollectVoices(world.Module<AudioSystem>(), listener, world.RealTime(), pending);
+                pendingTakenAt = world.RealTime();
+                hasPending = true;
+            }
+        }
+    }
+    // Where a source is heard at `time` on the audio clock, from its state at the last frame.
+    double Expected(const AudioSource& s, double time) const {
+        return s.PlaybackTime() + s.pitch * (time - world.RealTime());
+    }
+    float LargestStep(size_t from, size_t to) const {
+        float largest = 0;
+        for (size_t i = std::max<size_t>(from, 1); i < std::min(to, left.size()); ++i)
+            largest = std::max(largest, std::fabs(left[i] - left[i - 1]));
+        return largest;
+    }
+    static double PositionOnRamp(float value, double clipSeconds) { return (value + 0.4) / 0.8 * clipSeconds; }
+
+    World world{1};
+    Mixer mixer{kRate};
+    ListenerPose listener;
+    MixSnapshot pending;
+    bool hasPending = false;
+    double pendingTakenAt = 0;
+    double audioTime = 0;  // s
+    std::vector<float> left;
+};
+
+TEST_F(MixerStream, FollowsTheSourcesPlaybackWithoutDrifting) {
+    const double clipSeconds = 10.0;
+    AudioSource& s = AddSource(Ramp(size_t(clipSeconds * kRate)), true);
+    s.Play();
+    double worst = 0, last = 0;
+    Run(7.0, [&](double now) { s.pitch = now < 3.0 ? 1.0f : 1.25f; },
+        [&](size_t first, double time) {
+            if (time < 0.1) return;
+            double error = std::fabs(PositionOnRamp(left[first], clipSeconds) - Expected(s, time));
+            worst = std::max(worst, error);
+            last = error;
+        });
+    // A source applies a new pitch to the frame just gone, which the mixer could not know
+    // yet: a quarter faster over a frame and a block is the most it can fall behind.
+    EXPECT_LT(worst, 0.25 * (kFrameSeconds + double(kBlock) / kRate) + 0.001) << "s off the source at worst";
+    EXPECT_LT(last, 0.002) << "s off at the end";
+    // Past its fade-in, the ramp's slope is tiny: any jump is a glitch.
+    EXPECT_LT(LargestStep(kRate / 20, left.size()), 1e-4f);
+}
+
+TEST_F(MixerStream, StartsStopsAndJumpsWithoutClicking) {
+    const double clipSeconds = 10.0;
+    enum class Action { Restart, Stop, PauseAndResume, Silence };
+    struct Case {
+        Action action;
+        const char* name;
+    };
+    const Case cases[] = {{Action::Restart, "restart"}, {Action::Stop, "stop"},
+                          {Action::PauseAndResume, "pause"}, {Action::Silence, "system pause"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Module<AudioSystem>().paused = false;
+        AudioSource& s = AddSource(Ramp(size_t(clipSeconds * kRate)), true);
+        s.Play();
+        Run(2.0);
+        size_t before = left.size();
+        switch (c.action) {
+            case Action::Restart: s.Play(); break;
+            case Action::Stop: s.Stop(); break;
+            case Action::PauseAndResume: s.Pause(); break;
+            case Action::Silence: world.Module<AudioSystem>().paused = true; break;
+        }
+        Run(0.5);
+        size_t held = left.size();
+        if (c.action == Action::PauseAndResume) s.UnPause();
+        if (c.action == Action::Silence) world.Module<AudioSystem>().paused = false;
+        Run(1.0);
+        // A hard cut on the ramp would jump by up to 0.4; a fade moves a few thousandths a sample.
+        EXPECT_LT(LargestStep(before - kBlock, left.size()), 0.005f);
+        float quiet = 0;
+        for (size_t i = held - kBlock; i < held; ++i) quiet = std::max(quiet, std::fabs(left[i]));
+        if (c.action == Action::Restart) {
+            // Playing again from the top.
+            EXPECT_NEAR(PositionOnRamp(left.back(), clipSeconds), Expected(s, audioTime), 0.03);
+            EXPECT_NEAR(PositionOnRamp(left.back(), clipSeconds), 1.5, 0.05);
+        } else if (c.action == Action::Stop) {
+            EXPECT_EQ(quiet, 0.0f);
+            EXPECT_EQ(left.back(), 0.0f);
+            EXPECT_EQ(mixer.VoiceCount(), 0u);
+        } else {
+            // Held in silence, then on from where it was held.
+            EXPECT_EQ(quiet, 0.0f);
+            EXPECT_NEAR(PositionOnRamp(left.back(), clipSeconds), Expected(s, audioTime), 0.03);
+            EXPECT_NEAR(PositionOnRamp(left.back(), clipSeconds), 3.0, 0.05);
+        }
+        s.Stop();
+        Run(0.2);
+    }
+}
+
+TEST_F(MixerStream, DopplerShiftsTheVoicesOfMovingSources) {
+    struct Case {
+        float speed;  // m/s towards the listener
+        float dopplerLevel;
+        double factor;
+    };
+    const Case cases[] = {{34.3f, 1, 1.1}, {-34.3f, 1, 0.9}, {34.3f, 0, 1.0}, {34.3f, 0.5f, 1.05}, {0, 1, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.speed << " m/s, level " << c.dopplerLevel);
+        AudioSource& s = AddSource(Sine(100, 44100, 0.5f), true, {2, 0, 0});  // 441 Hz
+        s.spatialBlend = 1;
+        s.minDistance = 1;
+        s.maxDistance = 1000;
+        s.dopplerLevel = c.dopplerLevel;
+        s.Play();
+        const double start = world.RealTime();
+        const double startZ = c.speed > 0 ? 120.0 : 10.0;
+        auto move = [&](double now) { s.GetTransform().SetPosition({2, 0, float(startZ - c.speed * (now - start))}); };
+        Run(0.8, move);  // long enough for the speed to be known
+        size_t from = left.size();
+        Run(1.5, move);
+        int crossings = 0;
+        for (size_t i = from + 1; i < left.size(); ++i) crossings += left[i - 1] < 0 && left[i] >= 0;
+        double hz = crossings / (double(left.size() - from) / kRate);
+        EXPECT_NEAR(hz / 441.0, c.factor, 0.005);
+        s.Stop();
+        Run(0.2);
+    }
+}
+
+}  // namespace
+}  // namespace lw
