@@ -9,6 +9,8 @@ void RegisterContent() {
     if (registered) return;
     registered = true;
     RegisterMenuScene();
+    RegisterIngameScene();
+    RegisterBikes();
 }
 
 }  // namespace lw::content

@@ -2,5 +2,7 @@
 namespace lw::content {
 
 void RegisterMenuScene();
+void RegisterIngameScene();
+void RegisterBikes();
 
 }  // namespace lw::content

@@ -1,15 +1,51 @@
 #pragma once
+// The run's HUD director: the widgets that the bike writes into and the on-screen riding
+// controls, which set the player's input flags while they are held.
 #include "platform/core/Engine.h"
 #include "state/Sharedflags.h"
 
 namespace lw {
 
-// The run's HUD director.
+class Image;
+class Text;
+
 class UIcontrol : public Behaviour, public Hudflags {
 public:
     static inline Ref<UIcontrol> Obj;
 
+    UIcontrol();
+
+    // ---- Configuration, from the scene's set-up ----
+    Text* Ingamedistancetravelled = nullptr;
+    Text* Bikespeedtext = nullptr;
+    Image* Boosterfillimg = nullptr;
+    GameObject* Camerahelpobj = nullptr;  // one-time hint about the camera views
+    GameObject* Ingamecontrols = nullptr;
+    GameObject* Tiltcontrols = nullptr;
+    GameObject* Arrowkeycontrols = nullptr;
+    Text* MissionText = nullptr;
+    GameObject* Missionobj = nullptr;
+    GameObject* Missiontimerobj = nullptr;
+
+    // ---- Mission state ----
+    int Missiontype = -1;       // the run's goal; -1 when the run is no mission
+    float Distancetarget = 0;   // distance units
+    bool Challengefailed = true;
+
     void Awake() override { Obj = this; }
+    void Start() override;
+
+    // On-screen riding controls.
+    void Leftmove();
+    void Rightmove();
+    void Idlenow();
+    void Accelnow();
+    void Deaccel();
+    void BoosterClicked();
+    void Disablebooster();
+
+    // A met mission goal: the banner, and the run counts as won.
+    void ShowmissionFinished();
 };
 
 }  // namespace lw

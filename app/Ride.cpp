@@ -1,0 +1,133 @@
+#include "Ride.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "menus/Menupage.h"
+#include "menus/Upgradepage.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/UISystem.h"
+#include "ride/Gamecontrol.h"
+#include "run/UIcontrol.h"
+#include "state/Vocabulary.h"
+#include "traffic/Loopcontrol.h"
+
+namespace lw::app {
+
+namespace {
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
+}
+}  // namespace
+
+bool ParsePress(const std::string& text, Press& out, std::string& error) {
+    size_t at = text.find('@');
+    if (at == std::string::npos || at == 0) {
+        error = "--press takes NAME@T or NAME@T1-T2 (seconds), not \"" + text + "\"";
+        return false;
+    }
+    out.control = text.substr(0, at);
+    std::string times = text.substr(at + 1);
+    size_t dash = times.find('-');
+    if (dash == std::string::npos) {
+        out.tap = true;
+        if (!ParseSeconds(times, out.from)) {
+            error = "--press " + text + ": \"" + times + "\" is not a time in seconds";
+            return false;
+        }
+        out.to = out.from;
+        return true;
+    }
+    out.tap = false;
+    if (!ParseSeconds(times.substr(0, dash), out.from) || !ParseSeconds(times.substr(dash + 1), out.to)) {
+        error = "--press " + text + ": \"" + times + "\" is not a span T1-T2 in seconds";
+        return false;
+    }
+    if (out.to <= out.from) {
+        error = "--press " + text + ": the end of the span must come after its start";
+        return false;
+    }
+    return true;
+}
+
+std::string RideReport::ToJson() const {
+    nlohmann::json j;
+    j["seconds"] = seconds;
+    j["distance"] = distance;
+    j["speed"] = speed;
+    j["bike"] = bike;
+    j["pieces_laid"] = piecesLaid;
+    return j.dump();
+}
+
+bool StartRide(const RideOptions& options, std::string& error) {
+    // What the menus would have chosen for a free ride.
+    Menupage::Missionmode = false;
+    Menupage::IsMultiplayer = false;
+    Menupage::Nightmode = options.night;
+    Menupage::Checkistwoway = options.twoWay;
+    Upgradepage::Bikeindexvalue = options.bike - 1;
+    UIcontrol::IsTilt = !options.arrows;
+
+    if (!World::Current().LoadSceneNow(Scenes::Ingame)) {
+        error = "the run's scene could not be built";
+        return false;
+    }
+    return true;
+}
+
+int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
+    if (!StartRide(options, error)) return 1;
+    World& world = World::Current();
+    struct Held {
+        Ref<Button> button;
+        const Press* press;
+        bool down = false, done = false;
+    };
+    std::vector<Held> held;
+    for (const Press& p : options.presses) {
+        Button* b = FindWidget<Button>(world, p.control, true);
+        if (!b) {
+            error = "--press: the HUD has no control named \"" + p.control + "\"";
+            return 2;
+        }
+        held.push_back({b, &p});
+    }
+
+    const double frame = 1.0 / 60.0;
+    auto frames = static_cast<long long>(options.seconds / frame + 0.5);
+    for (long long i = 0; i < frames; ++i) {
+        double now = world.TimeSinceSceneLoad();
+        for (Held& h : held) {
+            if (h.done || !h.button) continue;
+            if (!h.down && now + 1e-9 >= h.press->from) {
+                h.button->Press();
+                h.down = true;
+            }
+            if (h.down && now + 1e-9 >= h.press->to && (h.press->tap || now > h.press->from)) {
+                h.button->Release();
+                if (h.press->tap) h.button->Click();
+                h.done = true;
+            }
+        }
+        world.Frame(frame);
+    }
+
+    report.seconds = world.TimeSinceSceneLoad();
+    report.bike = options.bike;
+    report.distance = Gamecontrol::Travelleddistance;
+    if (Gamecontrol::Obj)
+        if (auto* body = Gamecontrol::Obj->GetGameObject().GetComponent<Rigidbody>())
+            report.speed = body->Velocity().Magnitude();
+    if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
+        report.piecesLaid = static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
+    return 0;
+}
+
+}  // namespace lw::app

@@ -1,0 +1,51 @@
+#pragma once
+// A run of the "Ingame" scene without a window: the flags the menus would set, scripted presses
+// of the HUD's controls, and a report of how the ride went.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lw::app {
+
+// A HUD control held from `from` to `to` seconds of game time since the run began; a tap when
+// no end was given.
+struct Press {
+    std::string control;
+    double from = 0;  // s
+    double to = 0;    // s
+    bool tap = false;
+};
+
+// Parses NAME@T or NAME@T1-T2 (seconds, T2 > T1 >= 0). On failure returns false with a message.
+bool ParsePress(const std::string& text, Press& out, std::string& error);
+
+struct RideOptions {
+    std::string mode = "free";
+    bool night = false;
+    bool twoWay = false;
+    int bike = 1;            // 1..20
+    bool arrows = false;     // steer with the lean buttons rather than the device's tilt
+    std::vector<Press> presses;
+    double seconds = 60;     // s of game time
+    uint64_t seed = 0;
+    bool report = false;
+};
+
+// The JSON report of a finished ride.
+struct RideReport {
+    double seconds = 0;
+    double distance = 0;  // the player's distance, in distance units
+    double speed = 0;     // m/s
+    int bike = 0;
+    int piecesLaid = 0;
+    std::string ToJson() const;
+};
+
+
+// Sets the flags the menus would have set and loads the run's scene in the current World.
+bool StartRide(const RideOptions& options, std::string& error);
+
+// Loads the run and plays it; exit code 2 for a control the HUD does not have.
+int RunRide(const RideOptions& options, RideReport& report, std::string& error);
+
+}  // namespace lw::app

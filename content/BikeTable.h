@@ -1,0 +1,36 @@
+#pragma once
+// The bike tuning table (assets/bikes.json): price, top speed, garage stat bars and looks of each
+// of the twenty bikes. Checked when loaded: a broken table stops the game with a message that
+// names the file, the entry and the field.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace lw::content {
+
+struct BikeSpec {
+    int number = 0;          // 1..20, the resource "SportCar" + number
+    std::string name;
+    std::string style;       // "sport", "naked", "cruiser", "supermoto" or "touring"
+    int price = 0;           // coins
+    float maxspeed = 50;     // m/s, top speed outside a boost
+    float speed = 0, power = 0, suspension = 0;  // garage stat bars, 0..1
+    Color paint, trim;
+};
+
+class TableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks a bike table; throws TableError naming file, entry and field.
+std::vector<BikeSpec> LoadBikeTable(const std::filesystem::path& file);
+
+// The game's table, loaded once from the assets folder ($LANEWEAVER_ASSETS_DIR overrides it).
+const std::vector<BikeSpec>& Bikes();
+std::filesystem::path AssetsDir();
+
+}  // namespace lw::content

@@ -1,0 +1,147 @@
+// The "Ingame" scene: one run. The spawners, the road, the camera rig with its intro path, the
+// sun, and the HUD.
+#include <cmath>
+#include <memory>
+
+#include "Hud.h"
+#include "Scenes.h"
+#include "bikes/CreateAIplayer.h"
+#include "bikes/Createplayer.h"
+#include "models/RoadModel.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderSettings.h"
+#include "platform/tween/Tween.h"
+#include "ride/Camfollow.h"
+#include "run/Keyboardcontrols.h"
+#include "state/Vocabulary.h"
+#include "traffic/Loopcontrol.h"
+#include "traffic/Trackpiece.h"
+
+namespace lw::content {
+
+namespace {
+
+constexpr int kRoadPieces = 3;
+constexpr float kPieceLength = 2000.0f;  // m, matches Loopcontrol's default Addeddistance
+
+// Where the player's bike starts: behind the row of initial traffic that appears at z = 0.
+const Vector3 kPlayerStart{0, 0, -30};
+const Vector3 kRivalStart{2.5f, 0, -30};
+
+GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
+    static std::shared_ptr<RoadMeshes> meshes[kRoadPieces];
+    if (!meshes[index]) meshes[index] = std::make_shared<RoadMeshes>(BuildRoadMeshes(kPieceLength, index));
+    GameObject& piece = world.CreateObject("Track" + std::to_string(index + 1), &road.GetTransform());
+    piece.AddComponent<MeshRenderer>(meshes[index]->asphalt).SetTexture("asphalt");
+    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture) {
+        GameObject& o = world.CreateObject(name, &piece.GetTransform());
+        o.AddComponent<MeshRenderer>(std::move(mesh)).SetTexture(texture);
+    };
+    part("Markings", meshes[index]->markings, "");
+    part("Verges", meshes[index]->verges, "grass");
+    part("Roadside", meshes[index]->roadside, "");
+
+    // The surface the bikes ride on.
+    GameObject& surface = world.CreateObject("Surface", &piece.GetTransform());
+    surface.SetTag(std::string(Tags::Base));
+    BoxCollider& ground = surface.AddComponent<BoxCollider>();
+    ground.SetSize({16.0f, 1.0f, kPieceLength});
+    ground.SetCenter({0, -0.5f, 0});
+
+    // The marker across the road at the piece's middle: the camera's probe meets it about
+    // 1000 m before this piece ends, and the next piece is laid ahead.
+    GameObject& marker = world.CreateObject("Marker", &piece.GetTransform());
+    marker.SetTag(std::string(Tags::Attachtrack));
+    marker.SetLayer(Layers::Roadmarker);
+    BoxCollider& gate = marker.AddComponent<BoxCollider>();
+    gate.SetTrigger(true);
+    gate.SetSize({20.0f, 24.0f, 1.0f});
+    gate.SetCenter({0, 12.0f, 0});
+    piece.AddComponent<Trackpiece>().Triggerobj = &marker;
+    piece.SetActive(false);  // the road lays its first piece itself
+    return piece;
+}
+
+// Speed streaks around the edge of the view while boosting.
+std::shared_ptr<Mesh> BoostStreaks() {
+    static std::shared_ptr<Mesh> mesh;
+    if (mesh) return mesh;
+    MeshBuilder b;
+    Random rng(4242);
+    for (int i = 0; i < 36; ++i) {
+        float angle = static_cast<float>(i) * 10.0f + rng.Range(-3.0f, 3.0f);
+        float radius = rng.Range(2.2f, 3.6f);
+        float a = angle * kDegToRad;
+        Vector3 at{std::cos(a) * radius * 1.6f, std::sin(a) * radius, rng.Range(4.0f, 14.0f)};
+        b.Color({0.80f, 0.90f, 1.0f, 0.45f}).Box(at, {0.025f, 0.025f, rng.Range(3.0f, 7.0f)});
+    }
+    mesh = b.Build(1.0f);
+    return mesh;
+}
+
+void BuildIngame(World& world) {
+    RenderSettings& lighting = world.Module<RenderSettings>();
+    lighting.skybox = Skybox::Day;
+    lighting.ambientColor = {0.55f, 0.58f, 0.66f};
+    lighting.fogColor = {0.74f, 0.82f, 0.92f};
+    // Road markers are only for the camera's probe: they touch nothing.
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(Layers::Roadmarker, layer, true);
+
+    GameObject& sun = world.CreateObject("Directional Light");
+    Light& sunLight = sun.AddComponent<Light>();
+    sunLight.SetKind(LightKind::Directional);
+    sunLight.SetColor({1.0f, 0.96f, 0.88f});
+    sunLight.SetIntensity(1.1f);
+    sun.GetTransform().SetEulerAngles({50, -30, 0});
+
+    GameObject& road = world.CreateObject("Road");
+    Loopcontrol& loop = road.AddComponent<Loopcontrol>();
+    for (int i = 0; i < kRoadPieces; ++i) loop.Alltracks.push_back(&BuildRoadPiece(world, road, i));
+    loop.Addeddistance = static_cast<int>(kPieceLength);
+
+    // The intro sweeps from ahead of the bike, round its side, to the first chase view.
+    GameObject& path = world.CreateObject("Path");
+    TweenPath& intro = path.AddComponent<TweenPath>();
+    intro.pathName = "Path";
+    const Vector3 b = kPlayerStart;
+    intro.points = {b + Vector3{-3.0f, 1.6f, 9.0f}, b + Vector3{-7.5f, 2.2f, 2.0f}, b + Vector3{-6.0f, 3.2f, -7.0f},
+                    b + Vector3{-1.5f, 5.0f, -11.0f}, b + Vector3{0.0f, 6.0f, -12.0f}};
+    GameObject& look = world.CreateObject("Lookobj");
+    look.GetTransform().SetPosition(b + Vector3{0, 1.0f, 0});
+
+    GameObject& player = world.CreateObject("Createplayer");
+    player.GetTransform().SetPosition(kPlayerStart);
+    player.AddComponent<Createplayer>();
+    GameObject& rival = world.CreateObject("CreateAIplayer");
+    rival.GetTransform().SetPosition(kRivalStart);
+    rival.AddComponent<CreateAIplayer>();
+
+    GameObject& rig = world.CreateObject("Camrig");
+    rig.GetTransform().SetPosition(intro.points.front());
+    Camfollow& follow = rig.AddComponent<Camfollow>();
+    GameObject& cam = world.CreateObject("Maincamera", &rig.GetTransform());
+    cam.SetTag("MainCamera");
+    Camera& camera = cam.AddComponent<Camera>();
+    camera.SetClipPlanes(0.1f, 1800.0f);
+    follow._Camobj = &camera;
+    follow.Cameranim = &rig.AddComponent<Animator>();
+    follow.Lookobj = &look.GetTransform();
+    GameObject& streaks = world.CreateObject("Boostereffect", &cam.GetTransform());
+    streaks.AddComponent<MeshRenderer>(BoostStreaks());
+    follow.Boostereffect = &streaks;
+
+    BuildHud(world);
+    world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();
+}
+
+}  // namespace
+
+void RegisterIngameScene() { Registry::RegisterScene(std::string(Scenes::Ingame), BuildIngame); }
+
+}  // namespace lw::content

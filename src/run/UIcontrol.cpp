@@ -1,0 +1,60 @@
+#include "run/UIcontrol.h"
+
+#include "menus/Menupage.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "ride/Gamecontrol.h"
+#include "platform/ui/Widget.h"
+
+namespace lw {
+
+UIcontrol::UIcontrol() {
+    Bind("ShowmissionFinished", &UIcontrol::ShowmissionFinished);
+}
+
+void UIcontrol::Start() {
+    // The control set for the steering mode, and the camera hint until the player has found the
+    // first-person view (never in a race).
+    if (IsTilt) {
+        if (Tiltcontrols) Tiltcontrols->SetActive(true);
+        if (Arrowkeycontrols) Arrowkeycontrols->SetActive(false);
+    } else {
+        if (Arrowkeycontrols) Arrowkeycontrols->SetActive(true);
+        if (Tiltcontrols) Tiltcontrols->SetActive(false);
+    }
+    if (!Prefs::HasKey("Camhelp") && !Menupage::IsMultiplayer && Camerahelpobj) Camerahelpobj->SetActive(true);
+}
+
+void UIcontrol::Leftmove() {
+    Gamecontrol::Leftlean = true;
+    Gamecontrol::Steerinput = 0;
+}
+
+void UIcontrol::Rightmove() {
+    Gamecontrol::Rightlean = true;
+    Gamecontrol::Steerinput = 0;
+}
+
+void UIcontrol::Idlenow() {
+    Gamecontrol::Leftlean = false;
+    Gamecontrol::Rightlean = false;
+}
+
+void UIcontrol::Accelnow() { Gamecontrol::Accel = true; }
+void UIcontrol::Deaccel() { Gamecontrol::Deaccel = true; }
+void UIcontrol::BoosterClicked() { Gamecontrol::Boosterclicked = true; }
+
+void UIcontrol::Disablebooster() {
+    Gamecontrol::Accel = false;
+    Gamecontrol::Deaccel = false;
+    Gamecontrol::Boosterclicked = false;
+}
+
+void UIcontrol::ShowmissionFinished() {
+    CancelInvoke("Showmissiontimer");
+    if (MissionText) MissionText->text = "MISSION COMPLETED!";
+    if (Missionobj) Missionobj->SetActive(true);
+    if (Missiontimerobj) Missiontimerobj->SetActive(false);
+    Challengefailed = false;
+}
+
+}  // namespace lw

@@ -1,0 +1,114 @@
+// Whole rides, headless, as the command line runs them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "Ride.h"
+#include "platform/physics/Physics.h"
+#include "support/RideFixture.h"
+
+namespace lw {
+namespace {
+
+class RideTest : public test::RideFixture {};
+
+TEST_F(RideTest, AMinuteWithNoInputTravels550Units) {
+    app::RideOptions options;
+    options.seconds = 60;
+    app::RideReport report;
+    std::string error;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    // Released at 5 s, then 55 s at 40 m/s: 2200 m, a quarter of that in distance units.
+    EXPECT_NEAR(report.distance, 550.0, 0.2);  // 0.2 units: one step at 40 m/s
+    EXPECT_NEAR(report.speed, 40.0, 0.5);
+    EXPECT_NEAR(report.seconds, 60.0, 1e-6);
+    EXPECT_EQ(report.bike, 1);
+    EXPECT_EQ(report.piecesLaid, 2);  // at the start, then at the next piece's marker (z = 2000)
+    nlohmann::json j = nlohmann::json::parse(report.ToJson());
+    for (const char* key : {"seconds", "distance", "speed", "bike", "pieces_laid"}) EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST_F(RideTest, TheRoadIsAlwaysLaidAheadOverHalfAnHourAtFullSpeed) {
+    Upgradepage::Bikeindexvalue = 19;  // the fastest bike
+    StartRide();
+    Release();
+    Control("Accelnow").Press();
+    Step(100);  // up to the bike's 70 m/s, so that the boost holds 90
+    Control("BoosterClicked").Press();
+    double minimumAhead = 1e9;
+    for (int second = 0; second < 30 * 60; ++second) {
+        bike->Boostercount = 100;  // boosting the whole way: 90 m/s
+        Step(50);
+        Vector3 p = BikePosition();
+        // Road under the bike (the ray starts inside the bike, which it therefore passes), and
+        // the laid road reaching well ahead of it.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f)) << "no road at z " << p.z;
+        ASSERT_TRUE(hit.gameObject->CompareTag(Tags::Base));
+        double ahead = Loopcontrol::Obj->Trackpos.z + 1000.0 - p.z;
+        minimumAhead = std::min(minimumAhead, ahead);
+        ASSERT_GT(ahead, 300.0) << "at " << second << " s";
+    }
+    EXPECT_GT(BikePosition().z, 30 * 60 * 89.0f);
+    RecordProperty("minimum_road_ahead_m", std::to_string(minimumAhead));
+}
+
+TEST_F(RideTest, ScriptedPressesHoldTheirControls) {
+    app::RideOptions options;
+    options.seconds = 12;
+    app::Press gas;
+    std::string error;
+    ASSERT_TRUE(app::ParsePress("Accelnow@6-6.25", gas, error)) << error;
+    options.presses.push_back(gas);
+    app::RideReport report;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_NEAR(Gamecontrol::Obj->speed, 45.0f, 0.5f);  // 40 m/s + 20 m/s² for a quarter second
+
+    app::Press p;
+    for (const char* text : {"Accelnow", "@3", "Accelnow@", "Accelnow@x", "Accelnow@5-4", "Accelnow@-1", "Accelnow@3-"})
+        EXPECT_FALSE(app::ParsePress(text, p, error)) << text;
+    ASSERT_TRUE(app::ParsePress("Nosuchbutton@1", p, error));
+    options.presses = {p};
+    EXPECT_EQ(app::RunRide(options, report, error), 2);
+    EXPECT_NE(error.find("Nosuchbutton"), std::string::npos);
+}
+
+// The command line itself: answers, refusals and the report.
+std::string RunGame(const std::string& args, int& exitCode) {
+    std::string command = std::string(LANEWEAVER_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    int status = pipe ? pclose(pipe) : -1;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+TEST(CommandLine, AnswersRefusesAndReports) {
+    test::TempDir dir;
+    std::string data = " --data-dir " + dir.Path().string();
+    int code = -1;
+    EXPECT_NE(RunGame("--version", code).find("laneweaver"), std::string::npos);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(RunGame("--help", code).find("--ride"), std::string::npos);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(RunGame("--headless --seconds 0.5" + data + " --ride free --press Turbo@1", code).find("Turbo"),
+              std::string::npos);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(RunGame("--headless --seconds 1 --ride free --press Accelnow@1-x" + data, code).find("1-x"),
+              std::string::npos);
+    EXPECT_EQ(code, 2);
+    RunGame("--headless --seconds 2 --bogus", code);
+    EXPECT_EQ(code, 2);
+    std::string out = RunGame("--headless --ride free --seconds 6 --seed 7 --report" + data, code);
+    EXPECT_EQ(code, 0) << out;
+    nlohmann::json j = nlohmann::json::parse(out.substr(out.find('{')), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    EXPECT_NEAR(j["distance"].get<double>(), 10.0, 0.3);  // one second of riding at 40 m/s
+    EXPECT_EQ(j["bike"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,128 @@
+// The chase camera: its views, its place on the road's centre line, the pull-back, the hint.
+#include <gtest/gtest.h>
+
+#include "platform/scene/Camera.h"
+#include "support/RideFixture.h"
+
+namespace lw {
+namespace {
+
+class CamfollowTest : public test::RideFixture {
+protected:
+    Camfollow& Cam() { return *Camfollow::Obj; }
+    Transform& Rig() { return Cam().GetTransform(); }
+};
+
+TEST_F(CamfollowTest, TheViewsCycleOneTwoThreeAndBack) {
+    StartRide();
+    Release();
+    struct View {
+        int number;
+        float fieldOfView;
+        float pitch;
+        bool attached;
+        bool hands;
+    };
+    const View views[] = {{2, 40, 22, false, false}, {3, 50, 4.5f, true, true}, {1, 45, 12, false, false}};
+    EXPECT_EQ(Cam().Camviewvalue, 1);
+    for (const View& v : views) {
+        Cam().Checkcamveiew();
+        Step();
+        EXPECT_EQ(Cam().Camviewvalue, v.number);
+        EXPECT_EQ(Cam()._Camobj->FieldOfView(), v.fieldOfView);
+        EXPECT_EQ(Cam().xrot, v.pitch);
+        EXPECT_EQ(Rig().Parent() != nullptr, v.attached) << "view " << v.number;
+        EXPECT_EQ(bike->Handsobj->ActiveSelf(), v.hands) << "view " << v.number;
+        if (!v.attached) EXPECT_NEAR(Rig().EulerAngles().x, v.pitch, 1e-3f);
+    }
+    EXPECT_EQ(Cam().Height, 6.0f);
+    EXPECT_EQ(Cam().Distance, 12.0f);
+}
+
+TEST_F(CamfollowTest, TheRigStaysOnTheCentreLineWhereverTheBikeIs) {
+    StartRide();
+    Release();
+    Control("Rightmove").Press();
+    while (BikePosition().x < 4.0f) Step();
+    Control("Rightmove").Release();
+    for (int view = 1; view <= 2; ++view) {
+        Step(3);
+        Vector3 rig = Rig().Position(), b = BikePosition();
+        EXPECT_EQ(rig.x, 0.0f) << "view " << view;
+        EXPECT_NEAR(rig.y, b.y + Cam().Height, 1e-3f);
+        EXPECT_NEAR(rig.z, b.z - Cam().Distance, 1e-3f);
+        Cam().Checkcamveiew();
+    }
+}
+
+TEST_F(CamfollowTest, ThePullBackEasesInChaseViewsAndIsCancelledInFirstPerson) {
+    StartRide();
+    Release();
+    Control("Accelnow").Press();
+    Step();
+    Transform& lens = Cam()._Camobj->GetTransform();
+    float first = lens.LocalPosition().z;
+    EXPECT_LT(first, 0.0f);
+    EXPECT_GT(first, -3.0f);  // eased, not jumped
+    Step(300);
+    EXPECT_NEAR(lens.LocalPosition().z, -3.0f, 0.05f);
+    Cam().Checkcamveiew();
+    Cam().Checkcamveiew();
+    Step();
+    EXPECT_EQ(lens.LocalPosition().z, 0.0f);
+    EXPECT_EQ(Cam().offsetzvalue, 0.0f);
+}
+
+TEST_F(CamfollowTest, TheCameraHintGoesWithTheFirstFirstPersonViewOnly) {
+    StartRide();
+    GameObject* hint = UIcontrol::Obj->Camerahelpobj;
+    Step();
+    ASSERT_TRUE(hint->ActiveSelf());  // shown at the start while "Camhelp" is absent
+    Release();
+    Cam().Checkcamveiew();
+    Cam().Checkcamveiew();
+    EXPECT_FALSE(hint->ActiveSelf());
+    EXPECT_EQ(Prefs::GetString("Camhelp"), "true");
+    Prefs::SetString("Camhelp", "kept");
+    Cam().Checkcamveiew();
+    Cam().Checkcamveiew();
+    Cam().Checkcamveiew();
+    EXPECT_EQ(Prefs::GetString("Camhelp"), "kept");  // nothing written again
+
+    // The next run starts without the hint.
+    LoadScene(Scenes::Ingame);
+    Step();
+    EXPECT_FALSE(UIcontrol::Obj->Camerahelpobj->ActiveSelf());
+}
+
+TEST_F(CamfollowTest, EachRoadMarkerLaysOnePiece) {
+    StartRide();
+    Release();
+    Step(5);
+    ASSERT_TRUE(Loopcontrol::Obj);
+    float laid = Loopcontrol::Obj->Trackpos.z;
+    EXPECT_EQ(laid, 2000.0f);  // the first marker lies just ahead of the start
+    Step(100);
+    EXPECT_EQ(Loopcontrol::Obj->Trackpos.z, laid);  // the dark marker is not hit again
+}
+
+TEST_F(CamfollowTest, WithoutABikeTheSetUpsPlayerIsKept) {
+    Registry::RegisterScene("Nobike", [](World& w) {
+        GameObject& target = w.CreateObject("target");
+        target.GetTransform().SetPosition({1, 0, 100});
+        GameObject& rig = w.CreateObject("rig");
+        Camfollow& c = rig.AddComponent<Camfollow>();
+        c.Player = &target;
+    });
+    Gamecontrol::Obj = Ref<Gamecontrol>();
+    Gamecontrol::Intronow = false;
+    LoadScene("Nobike");
+    Step(2);
+    EXPECT_TRUE(Cam().Player);
+    EXPECT_EQ(Cam().Player->Name(), "target");
+    EXPECT_NEAR(Rig().Position().z, 100.0f - 12.0f, 1e-3f);
+    EXPECT_TRUE(Log::Contains("no path named \"Path\""));
+}
+
+}  // namespace
+}  // namespace lw
