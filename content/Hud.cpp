@@ -51,7 +51,7 @@ Button& HoldButton(World& world, GameObject& parent, const std::string& name, co
 
 }  // namespace
 
-void BuildHud(World& world) {
+UIcontrol& BuildHud(World& world) {
     GameObject& hud = world.CreateObject("HUD");
     hud.AddComponent<Canvas>();
     UIcontrol& ui = hud.AddComponent<UIcontrol>();
@@ -114,6 +114,7 @@ void BuildHud(World& world) {
     Label(world, hint, "Camerahelptext", "Tap for the first-person view", {1, 0}, {-250, 140}, {320, 40}, 18);
     hint.SetActive(false);
     ui.Camerahelpobj = &hint;
+    return ui;
 }
 
 }  // namespace lw::content

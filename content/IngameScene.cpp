@@ -18,6 +18,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "platform/tween/Tween.h"
 #include "ride/Camfollow.h"
+#include "run/UIcontrol.h"
 #include "run/Keyboardcontrols.h"
 #include "state/Vocabulary.h"
 #include "traffic/Loopcontrol.h"
@@ -136,7 +137,7 @@ void BuildIngame(World& world) {
     streaks.AddComponent<MeshRenderer>(BoostStreaks());
     follow.Boostereffect = &streaks;
 
-    BuildHud(world);
+    BuildHud(world).Directionlightref = &sunLight;
     world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();
 }
 

@@ -2,6 +2,8 @@
 
 #include "menus/Menupage.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/RenderSettings.h"
 #include "ride/Gamecontrol.h"
 #include "platform/ui/Widget.h"
 
@@ -12,6 +14,13 @@ UIcontrol::UIcontrol() {
 }
 
 void UIcontrol::Start() {
+    if (Menupage::Nightmode) {
+        RenderSettings& scene = RenderSettings::Get();
+        scene.ambientColor = Nightcolor;
+        scene.skybox = Skybox::Night;
+        scene.fogColor = Nightfogcolor;
+        if (Directionlightref) Directionlightref->SetColor(Directionlightcolor);
+    }
     // The control set for the steering mode, and the camera hint until the player has found the
     // first-person view (never in a race).
     if (IsTilt) {

@@ -7,6 +7,7 @@
 namespace lw {
 
 class Image;
+class Light;
 class Text;
 
 class UIcontrol : public Behaviour, public Hudflags {
@@ -26,6 +27,11 @@ public:
     Text* MissionText = nullptr;
     GameObject* Missionobj = nullptr;
     GameObject* Missiontimerobj = nullptr;
+    // Night: ambient light, fog, the sun's colour, the sky.
+    Color Nightcolor{0.10f, 0.12f, 0.20f};
+    Color Nightfogcolor{0.03f, 0.04f, 0.08f};
+    Color Directionlightcolor{0.35f, 0.40f, 0.60f};
+    Light* Directionlightref = nullptr;
 
     // ---- Mission state ----
     int Missiontype = -1;       // the run's goal; -1 when the run is no mission
