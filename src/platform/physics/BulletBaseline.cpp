@@ -1,0 +1,119 @@
+#include "platform/physics/BulletBaseline.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace lw {
+
+namespace {
+
+std::atomic<uint64_t> gBulletAllocations{0};
+
+void* CountedAlloc(size_t size) {
+    gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void CountedFree(void* memory) { std::free(memory); }
+
+btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+
+}  // namespace
+
+struct BulletBaseline::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    void AddStatic(std::unique_ptr<btCollisionShape> shape, const Vector3& center, bool trigger, uint32_t group,
+                   uint32_t mask) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape.get());
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        world.addCollisionObject(object.get(), static_cast<int>(group), static_cast<int>(mask));
+        shapes.push_back(std::move(shape));
+        statics.push_back(std::move(object));
+    }
+
+    ~Impl() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& s : statics) world.removeCollisionObject(s.get());
+    }
+};
+
+BulletBaseline::BulletBaseline() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(btVector3(0, -9.81f, 0)); }
+
+BulletBaseline::~BulletBaseline() = default;
+
+void BulletBaseline::AddStaticBox(const Vector3& center, const Vector3& size, bool trigger, uint32_t group,
+                                  uint32_t mask) {
+    impl_->AddStatic(std::make_unique<btBoxShape>(Bt(size * 0.5f)), center, trigger, group, mask);
+}
+
+void BulletBaseline::AddStaticSphere(const Vector3& center, float radius, bool trigger, uint32_t group, uint32_t mask) {
+    impl_->AddStatic(std::make_unique<btSphereShape>(radius), center, trigger, group, mask);
+}
+
+int BulletBaseline::AddDynamicBox(const Vector3& center, const Vector3& size, float mass, bool freezeY,
+                                  bool freezeRotation, uint32_t group, uint32_t mask, bool continuous) {
+    auto shape = std::make_unique<btBoxShape>(Bt(size * 0.5f));
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(center));
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setLinearFactor(btVector3(1, freezeY ? 0.0f : 1.0f, 1));
+    if (freezeRotation) body->setAngularFactor(btVector3(0, 0, 0));
+    if (continuous) {
+        float half = std::min({size.x, size.y, size.z}) * 0.5f;
+        body->setCcdMotionThreshold(half);
+        body->setCcdSweptSphereRadius(0.9f * half);
+    }
+    impl_->world.addRigidBody(body.get(), static_cast<int>(group), static_cast<int>(mask));
+    impl_->shapes.push_back(std::move(shape));
+    impl_->bodies.push_back(std::move(body));
+    return static_cast<int>(impl_->bodies.size() - 1);
+}
+
+Vector3 BulletBaseline::Position(int body) const {
+    const btVector3& p = impl_->bodies[static_cast<size_t>(body)]->getWorldTransform().getOrigin();
+    return {p.x(), p.y(), p.z()};
+}
+
+void BulletBaseline::SetPosition(int body, const Vector3& position) {
+    btRigidBody& b = *impl_->bodies[static_cast<size_t>(body)];
+    btTransform t = b.getWorldTransform();
+    t.setOrigin(Bt(position));
+    b.setWorldTransform(t);
+    b.setInterpolationWorldTransform(t);
+    b.activate(true);
+}
+
+Vector3 BulletBaseline::Velocity(int body) const {
+    const btVector3& v = impl_->bodies[static_cast<size_t>(body)]->getLinearVelocity();
+    return {v.x(), v.y(), v.z()};
+}
+
+void BulletBaseline::SetVelocity(int body, const Vector3& velocity) {
+    btRigidBody& b = *impl_->bodies[static_cast<size_t>(body)];
+    b.setLinearVelocity(Bt(velocity));
+    b.activate(true);
+}
+
+void BulletBaseline::Step(float seconds) { impl_->world.stepSimulation(seconds, 0, seconds); }
+
+void BulletBaseline::CountAllocations() { btAlignedAllocSetCustom(CountedAlloc, CountedFree); }
+
+uint64_t BulletBaseline::AllocationCount() { return gBulletAllocations.load(std::memory_order_relaxed); }
+
+}  // namespace lw

@@ -1,0 +1,253 @@
+// Ray casts against what the simulation holds, after pending changes and transform writes have
+// been brought in. Bullet's broadphase finds the candidates; the shapes are then met exactly, as
+// Bullet's own convex ray test wanders by centimetres on a 2 km road piece.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace lw {
+
+using detail::FromBt;
+using detail::Member;
+using detail::Proxy;
+using detail::ToBt;
+
+namespace {
+
+struct Vec {
+    double x, y, z;
+    Vec operator+(const Vec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec operator*(double s) const { return {x * s, y * s, z * s}; }
+    double Dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+    double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
+};
+Vec ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// A ray in a shape's own frame: it enters at distance t with the outward normal there.
+struct Entry {
+    double t;
+    Vec normal;
+};
+
+// Where the ray o + t d (t in [0, reach]) enters a box of these half extents; none when it misses
+// or starts inside.
+bool EnterBox(const Vec& o, const Vec& d, const Vec& half, double reach, Entry& e) {
+    double enter = -std::numeric_limits<double>::infinity(), exit = std::numeric_limits<double>::infinity();
+    int axis = -1;
+    double sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-15) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        double t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+        double s = -1;
+        if (t1 > t2) std::swap(t1, t2), s = 1;
+        if (t1 > enter) enter = t1, axis = i, sign = s;
+        exit = std::min(exit, t2);
+    }
+    if (axis < 0 || enter > exit || enter < 0 || enter > reach) return false;
+    e.t = enter;
+    e.normal = {axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0};
+    return true;
+}
+
+// Where the ray enters a ball about c; none when it misses or starts inside.
+bool EnterBall(const Vec& o, const Vec& d, const Vec& c, double r, double reach, Entry& e) {
+    Vec m = o - c;
+    double b = m.Dot(d), cc = m.Dot(m) - r * r;
+    if (cc <= 0) return false;  // inside
+    double disc = b * b - cc;
+    if (b > 0 || disc < 0) return false;
+    double t = -b - std::sqrt(disc);
+    if (t < 0 || t > reach) return false;
+    e.t = t;
+    e.normal = (o + d * t - c) * (1.0 / r);
+    return true;
+}
+
+// A capsule about the segment ±halfHeight along `axis`.
+bool EnterCapsule(const Vec& o, const Vec& d, int axis, double halfHeight, double r, double reach, Entry& e) {
+    auto along = [axis](const Vec& v) { return v[axis]; };
+    auto across = [axis](const Vec& v) { return Vec{axis == 0 ? 0 : v.x, axis == 1 ? 0 : v.y, axis == 2 ? 0 : v.z}; };
+    // Inside: closer to the segment than the radius.
+    Vec oa = across(o);
+    double clampedAlong = std::clamp(along(o), -halfHeight, halfHeight);
+    double outside = oa.Dot(oa) + (along(o) - clampedAlong) * (along(o) - clampedAlong) - r * r;
+    if (outside <= 0) return false;
+    bool found = false;
+    // The side: the infinite cylinder, kept between the ends.
+    Vec da = across(d);
+    double a = da.Dot(da);
+    if (a > 1e-18) {
+        double b = oa.Dot(da), c = oa.Dot(oa) - r * r;
+        double disc = b * b - a * c;
+        if (disc >= 0) {
+            double t = (-b - std::sqrt(disc)) / a;
+            double h = along(o) + along(d) * t;
+            if (t >= 0 && t <= reach && h >= -halfHeight && h <= halfHeight) {
+                e.t = t;
+                e.normal = across(o + d * t) * (1.0 / r);
+                found = true;
+            }
+        }
+    }
+    // The ends.
+    for (double end : {-halfHeight, halfHeight}) {
+        Vec c{axis == 0 ? end : 0, axis == 1 ? end : 0, axis == 2 ? end : 0};
+        Entry cap;
+        if (EnterBall(o, d, c, r, reach, cap) && (!found || cap.t < e.t)) {
+            e = cap;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Where a ray (world) enters one of our shapes placed at `pose`.
+bool EnterShape(const btCollisionShape& shape, const btTransform& pose, const Vec& origin, const Vec& dir, double reach,
+                Entry& hit) {
+    // Into the shape's frame: p_local = Rᵀ (p - T).
+    const btMatrix3x3& r = pose.getBasis();
+    Vec t = ToVec(pose.getOrigin());
+    auto toLocal = [&r](const Vec& v) {
+        return Vec{r[0][0] * v.x + r[1][0] * v.y + r[2][0] * v.z, r[0][1] * v.x + r[1][1] * v.y + r[2][1] * v.z,
+                   r[0][2] * v.x + r[1][2] * v.y + r[2][2] * v.z};
+    };
+    Vec o = toLocal(origin - t), d = toLocal(dir);
+    Entry e;
+    bool found = false;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            found = EnterBox(o, d, ToVec(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin()), reach, e);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            found = EnterBall(o, d, {0, 0, 0}, static_cast<const btSphereShape&>(shape).getRadius(), reach, e);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            found = EnterCapsule(o, d, capsule.getUpAxis(), capsule.getHalfHeight(), capsule.getRadius(), reach, e);
+            break;
+        }
+        default:
+            break;
+    }
+    if (!found) return false;
+    // The normal back into the world: R n.
+    hit.t = e.t;
+    hit.normal = {r[0][0] * e.normal.x + r[0][1] * e.normal.y + r[0][2] * e.normal.z,
+                  r[1][0] * e.normal.x + r[1][1] * e.normal.y + r[1][2] * e.normal.z,
+                  r[2][0] * e.normal.x + r[2][1] * e.normal.y + r[2][2] * e.normal.z};
+    return true;
+}
+
+// Walks Bullet's broadphase along the ray and keeps the nearest shape it enters.
+struct NearestRayHit : btBroadphaseRayCallback {
+    NearestRayHit(const Vector3& origin, const Vector3& dir, float reach, uint32_t layerMask, bool skipTriggers)
+        : origin_{origin.x, origin.y, origin.z},
+          dir_{dir.x, dir.y, dir.z},
+          nearest_(reach),
+          layerMask_(layerMask),
+          skipTriggers_(skipTriggers) {
+        // What Bullet's box tests along the tree expect.
+        const float d[3] = {dir.x, dir.y, dir.z};
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f ? 1u : 0u;
+        }
+        m_lambda_max = reach;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const Proxy* p = detail::ProxyOf(proxy);
+        if (!p || (p->layerBits & layerMask_) == 0 || (skipTriggers_ && p->trigger)) return true;
+        const btTransform& pose = p->object->getWorldTransform();
+        for (size_t i = 0; i < p->members.size(); ++i) {
+            const Member& member = p->members[i];
+            // A body's children keep their own layers.
+            if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) continue;
+            btTransform at = p->compound ? pose * p->compound->getChildTransform(static_cast<int>(i)) : pose;
+            Entry e;
+            if (EnterShape(*member.shape, at, origin_, dir_, nearest_, e) && (!collider || e.t < nearest_)) {
+                nearest_ = e.t;
+                collider = member.collider;
+                normal = e.normal;
+            }
+        }
+        return true;
+    }
+
+    double Distance() const { return nearest_; }
+
+    Collider* collider = nullptr;
+    Vec normal{0, 0, 0};
+
+private:
+    Vec origin_, dir_;
+    double nearest_;  // m
+    uint32_t layerMask_;
+    bool skipTriggers_;
+};
+
+// Where a ray from origin along unit dir is inside the box [lo, hi]: [enter, exit], enter >= 0.
+bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, const btVector3& hi, float& enter,
+              float& exit) {
+    enter = 0;
+    exit = std::numeric_limits<float>::infinity();
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {dir.x, dir.y, dir.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t1 = (lo[axis] - o[axis]) / d[axis], t2 = (hi[axis] - o[axis]) / d[axis];
+        enter = std::max(enter, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+    }
+    return enter <= exit;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
+    hit = RaycastHit{};
+    float length = direction.Magnitude();
+    bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
+    if (!(length > 1e-12f) || !std::isfinite(length) || !finiteOrigin || !(maxDistance > 0) || layerMask == 0)
+        return false;
+    Vector3 dir = direction / length;
+    Impl& s = *impl_;
+    s.PrepareQuery();
+
+    // The ray ends where it leaves everything there is: an endless ray needs an end.
+    btVector3 lo, hi;
+    s.broadphase.getBroadphaseAabb(lo, hi);
+    float enter, exit;
+    btVector3 margin(1, 1, 1);
+    if (!RayInBox(origin, dir, lo - margin, hi + margin, enter, exit)) return false;
+    float reach = std::min(maxDistance, exit);
+    if (!(reach > 0) || enter > reach) return false;
+
+    NearestRayHit callback(origin, dir, reach, layerMask, queryTriggers == QueryTriggerInteraction::Ignore);
+    s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
+    if (!callback.collider) return false;
+    Collider& c = *callback.collider;
+    hit.collider = &c;
+    hit.rigidbody = c.AttachedRigidbody();
+    hit.gameObject = &c.GetGameObject();
+    hit.transform = &c.GetTransform();
+    hit.distance = static_cast<float>(callback.Distance());
+    hit.point = origin + dir * hit.distance;
+    hit.normal = Vector3{static_cast<float>(callback.normal.x), static_cast<float>(callback.normal.y),
+                         static_cast<float>(callback.normal.z)}
+                     .Normalized();
+    return true;
+}
+
+}  // namespace lw

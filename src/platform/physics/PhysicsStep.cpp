@@ -1,0 +1,438 @@
+// One fixed step: our forces, drag and constraints in, Bullet's step, poses out, fast bodies swept
+// through triggers, then the touches that began are told to the behaviours.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace lw {
+
+using detail::FromBt;
+using detail::Member;
+using detail::Pose;
+using detail::Proxy;
+using detail::ToBt;
+
+namespace {
+
+constexpr float kAllowedPenetration = 0.04f;  // m: a sweep that grazes deeper is not a hit
+// m: closer than this a pair touches. A swept body is stopped just short of what it hits, and a
+// resting one hovers about zero; the pair lasts until Bullet drops its last point (2 cm apart).
+constexpr float kTouchingDistance = 0.01f;
+
+Vector3 Unfrozen(uint32_t constraints, uint32_t x, uint32_t y, uint32_t z) {
+    return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f, constraints & z ? 0.0f : 1.0f};
+}
+
+bool RotationFrozen(uint32_t constraints) {
+    return (constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+}
+
+Vector3 VelocityOf(const Proxy& p) { return p.body ? p.body->stepVelocity : Vector3{}; }
+
+// Sweeps one convex member of a fast body along its step: every trigger it passes and, for a
+// dynamic body, the first solid it would run into.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(PhysicsWorld::Impl& world, const Proxy& self, int ownMember, bool solids, const btVector3& motion)
+        : world_(world),
+          self_(self),
+          ownMember_(ownMember),
+          layer_(self.members[static_cast<size_t>(ownMember)].layer),
+          solids_(solids),
+          motion_(motion) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Proxy* other = detail::ProxyOf(proxy);
+        if (!other || !detail::MayPair(self_, *other)) return false;
+        if ((world_.layerRows[layer_] & other->layerBits) == 0) return false;
+        return other->trigger || solids_;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        Proxy* other = detail::ProxyOf(result.m_hitCollisionObject);
+        int index =
+            detail::MemberIndex(*other, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1);
+        if (index < 0) return 1;
+        const Member& member = other->members[static_cast<size_t>(index)];
+        if (!member.collider || ((world_.layerRows[layer_] >> member.layer) & 1u) == 0) return 1;
+        if (other->trigger) {
+            world_.sweepHits.push_back({other, index, ownMember_, result.m_hitFraction});
+        } else {
+            btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                  : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                        result.m_hitNormalLocal;
+            // Moving along or away from a surface is not running into it, nor is moving on in
+            // what it already overlaps as the step begins: the step's contacts see to that.
+            if (normal.dot(motion_) < -kAllowedPenetration && result.m_hitFraction > 0 &&
+                result.m_hitFraction < solidFraction) {
+                solidFraction = result.m_hitFraction;
+                solid = other;
+                solidMember = index;
+                solidPoint = result.m_hitPointLocal;  // world, for sweeps
+                solidNormal = normal;
+            }
+        }
+        return 1;  // keep going: every trigger on the way counts
+    }
+
+    // The first solid on the way.
+    float solidFraction = 1;
+    const Proxy* solid = nullptr;
+    int solidMember = -1;
+    btVector3 solidPoint{0, 0, 0};
+    btVector3 solidNormal{0, 0, 0};  // towards the swept body
+
+private:
+    PhysicsWorld::Impl& world_;
+    const Proxy& self_;
+    int ownMember_;
+    int layer_;
+    bool solids_;
+    btVector3 motion_;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::Step(float seconds) {
+    PrepareStep();
+    for (Proxy* p : bodies) BeforeStep(*p, seconds);
+    dynamics.stepSimulation(seconds, 0, seconds);
+    for (Proxy* p : bodies) AfterStep(*p);
+    aabbsStale = true;
+    touches.clear();
+    touchOrder = 0;
+    SweepFastBodies();
+    CollectManifolds();
+    FindBeginnings();
+    Dispatch();
+}
+
+void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
+    Rigidbody& rb = *p.rigidbody;
+    btRigidBody& body = *p.rb;
+    bool moving = rb.hasMovePosition_ || rb.hasMoveRotation_;
+    p.kinematicMoved = false;
+    if (p.kinematic) {
+        p.stepStart = body.getWorldTransform();
+        p.stepVelocity = {};
+        if (moving) {
+            // Placed at the target; Bullet derives the velocity of the move from where it was.
+            p.targetPosition = rb.hasMovePosition_ ? rb.movePosition_ : p.knownPosition;
+            p.targetRotation = rb.hasMoveRotation_ ? rb.moveRotation_ : p.knownRotation;
+            body.setWorldTransform(Pose(p.targetPosition + p.targetRotation * p.centerOfMass, p.targetRotation));
+            p.stepVelocity = (p.targetPosition - p.knownPosition) / seconds;
+            p.kinematicMoved = true;
+        }
+    } else if (moving) {
+        Transform& t = rb.GetTransform();
+        if (rb.hasMovePosition_) t.SetPosition(rb.movePosition_);
+        if (rb.hasMoveRotation_) t.SetRotation(rb.moveRotation_);
+        Teleport(p, t.Position(), t.Rotation());
+    }
+    rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    if (p.kinematic) {
+        rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = {};
+        rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = {};
+        rb.hasForces_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
+        return;
+    }
+
+    p.stepStart = body.getWorldTransform();
+    uint32_t k = rb.constraints_;
+    using namespace RigidbodyConstraints;
+    Vector3 linear = Unfrozen(k, FreezePositionX, FreezePositionY, FreezePositionZ);
+    Vector3 angular = Unfrozen(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+    bool written = !(rb.velocity_ == p.readVelocity) || !(rb.angularVelocity_ == p.readAngularVelocity);
+    bool pushed = rb.hasForces_;
+    Vector3 v = rb.velocity_;
+    Vector3 w = rb.angularVelocity_;
+    if (rb.hasForces_) {
+        v += rb.force_ * (p.inverseMass * seconds) + rb.acceleration_ * seconds + rb.impulse_ * p.inverseMass +
+             rb.velocityChange_;
+        // Angular impulse through the inverse inertia, turned into and out of the body's axes.
+        Vector3 angularImpulse = rb.torque_ * seconds + rb.angularImpulse_;
+        Quaternion q = p.knownRotation;
+        Vector3 turn = q * Vector3::Scale(p.inverseInertia, q.Inverse() * angularImpulse);
+        w += turn + rb.angularAcceleration_ * seconds + rb.angularVelocityChange_;
+        rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = {};
+        rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = {};
+        rb.hasForces_ = false;
+    }
+    v = Vector3::Scale(v, linear) * std::max(0.0f, 1.0f - rb.drag_ * seconds);
+    w = Vector3::Scale(w, angular) * std::max(0.0f, 1.0f - rb.angularDrag_ * seconds);
+
+    body.setLinearFactor(ToBt(linear));
+    body.setAngularFactor(ToBt(angular));
+    // Bullet's gyroscopic term ignores the angular factor, so it would turn a frozen axis; a body
+    // that cannot turn freely goes without it (and saves its cost).
+    int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if ((k & RigidbodyConstraints::FreezeRotation) == 0) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(flags);
+    body.setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    if (rb.sleepRequested_) {
+        v = w = {};
+        body.setActivationState(ISLAND_SLEEPING);
+    } else if (rb.wakeRequested_ || written || pushed) {
+        body.activate(true);
+    }
+    rb.sleepRequested_ = rb.wakeRequested_ = false;
+    body.setLinearVelocity(ToBt(v));
+    body.setAngularVelocity(ToBt(w));
+    rb.velocity_ = v;
+    rb.angularVelocity_ = w;
+    p.stepVelocity = v;
+    p.wasActive = body.isActive();
+}
+
+void PhysicsWorld::Impl::AfterStep(Proxy& p) {
+    Rigidbody& rb = *p.rigidbody;
+    rb.previousStepPosition_ = rb.lastStepPosition_;
+    rb.previousStepRotation_ = rb.lastStepRotation_;
+    if (p.kinematic) {
+        if (p.kinematicMoved) {
+            WritePose(p, p.targetPosition, p.targetRotation, true);
+            PlaceFollowers(p);
+            p.aabbStale = true;
+            rb.lastStepPosition_ = p.knownPosition;
+            rb.lastStepRotation_ = p.knownRotation;
+        }
+        return;
+    }
+    btRigidBody& body = *p.rb;
+    if (p.wasActive || body.isActive()) Settle(p);
+    uint32_t k = rb.constraints_;
+    using namespace RigidbodyConstraints;
+    rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()),
+                                                   Unfrozen(k, FreezePositionX, FreezePositionY, FreezePositionZ));
+    rb.angularVelocity_ = p.readAngularVelocity = Vector3::Scale(
+        FromBt(body.getAngularVelocity()), Unfrozen(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
+    rb.sleeping_ = body.getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::Impl::Settle(Proxy& p) {
+    Rigidbody& rb = *p.rigidbody;
+    btRigidBody& body = *p.rb;
+    btTransform pose = body.getWorldTransform();
+    uint32_t k = rb.constraints_;
+    bool rotationFrozen = RotationFrozen(k);
+    Quaternion rotation = rotationFrozen ? p.knownRotation : FromBt(pose.getRotation());
+    Vector3 position = FromBt(pose.getOrigin()) - rotation * p.centerOfMass;
+    // Frozen axes keep their values exactly: Bullet's integration would wear them by rounding.
+    bool fix = rotationFrozen;
+    if (k & RigidbodyConstraints::FreezePositionX) position.x = p.knownPosition.x, fix = true;
+    if (k & RigidbodyConstraints::FreezePositionY) position.y = p.knownPosition.y, fix = true;
+    if (k & RigidbodyConstraints::FreezePositionZ) position.z = p.knownPosition.z, fix = true;
+    if (fix) {
+        pose.setOrigin(ToBt(position + rotation * p.centerOfMass));
+        if (rotationFrozen) pose.setBasis(btMatrix3x3(ToBt(rotation)));
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
+    WritePose(p, position, rotation, !rotationFrozen);
+    PlaceFollowers(p);
+    p.aabbStale = true;
+    rb.lastStepPosition_ = p.knownPosition;
+    rb.lastStepRotation_ = p.knownRotation;
+}
+
+void PhysicsWorld::Impl::SweepFastBodies() {
+    for (Proxy* pp : bodies) {
+        Proxy& p = *pp;
+        if (!p.hasSolids || (p.kinematic ? !p.kinematicMoved : !p.wasActive)) continue;
+        btTransform end = p.rb->getWorldTransform();
+        btVector3 motion = end.getOrigin() - p.stepStart.getOrigin();
+        // Slower than this, the poses of consecutive steps overlap and Bullet's own detection
+        // misses nothing.
+        if (motion.length2() <= p.sweepThreshold * p.sweepThreshold) continue;
+        // Bullet's CCD sweeps a sphere inside the shape, which stops a box deep in what it hits
+        // (from where it may be pushed out sideways); the shape's own sweep stops it touching.
+        bool solids = p.dynamic;
+        float stop = 1;
+        int stopMember = -1;
+        const Proxy* stopper = nullptr;
+        int stopperMember = -1;
+        btVector3 stopPoint(0, 0, 0), stopNormal(0, 0, 0);
+        size_t firstHit = sweepHits.size();
+        for (size_t i = 0; i < p.members.size(); ++i) {
+            const Member& member = p.members[i];
+            if (!member.collider || !member.sweepShape) continue;
+            btTransform local =
+                p.compound ? p.compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+            SweepCallback callback(*this, p, static_cast<int>(i), solids, motion);
+            dynamics.convexSweepTest(member.sweepShape, p.stepStart * local, end * local, callback);
+            if (callback.solid && callback.solidFraction < stop) {
+                stop = callback.solidFraction;
+                stopMember = static_cast<int>(i);
+                stopper = callback.solid;
+                stopperMember = callback.solidMember;
+                stopPoint = callback.solidPoint;
+                stopNormal = callback.solidNormal;
+            }
+        }
+        if (stopper) {
+            // Stop where it first touches, keeping the velocity, as Bullet's CCD does; the contact
+            // is solved in the next step, and it counts as a touch now: what it ran into may move
+            // on before the next step looks (a kinematic body placed at its target first).
+            btQuaternion from = p.stepStart.getRotation(), to = end.getRotation();
+            btTransform clamped(from.slerp(to, stop), p.stepStart.getOrigin() + motion * stop);
+            p.rb->setWorldTransform(clamped);
+            p.rb->setInterpolationWorldTransform(clamped);
+            Settle(p);
+            AddTouch(p, p.members[static_cast<size_t>(stopMember)], *stopper,
+                     stopper->members[static_cast<size_t>(stopperMember)], true, true, FromBt(stopPoint),
+                     FromBt(stopNormal), 0);
+        }
+        for (size_t h = firstHit; h < sweepHits.size(); ++h) {
+            const SweepHit& hit = sweepHits[h];
+            if (hit.fraction > stop) continue;
+            AddTouch(p, p.members[static_cast<size_t>(hit.ownMember)], *hit.other,
+                     hit.other->members[static_cast<size_t>(hit.otherMember)], true, false, {}, {}, 0);
+        }
+        sweepHits.resize(firstHit);
+    }
+}
+
+void PhysicsWorld::Impl::AddTouch(const Proxy& a, const Member& memberA, const Proxy& b, const Member& memberB,
+                                  bool touching, bool hasPoint, const Vector3& point, const Vector3& normalTowardsA,
+                                  float separation) {
+    if (!memberA.collider || !memberB.collider) return;
+    bool aLow = memberA.id < memberB.id;
+    const Member& lo = aLow ? memberA : memberB;
+    const Member& hi = aLow ? memberB : memberA;
+    detail::Touch t;
+    t.key = (static_cast<uint64_t>(lo.id) << 32) | hi.id;
+    t.order = touchOrder++;
+    t.slotLo = lo.slot;
+    t.slotHi = hi.slot;
+    t.trigger = a.trigger || b.trigger;
+    t.touching = touching;
+    t.hasPoint = hasPoint && !t.trigger;
+    t.point = point;
+    t.normal = aLow ? normalTowardsA : -normalTowardsA;
+    t.separation = separation;
+    Vector3 relative = VelocityOf(a) - VelocityOf(b);
+    t.relativeVelocity = aLow ? relative : -relative;
+    touches.push_back(t);
+}
+
+void PhysicsWorld::Impl::CollectManifolds() {
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        const Proxy* a = detail::ProxyOf(manifold->getBody0());
+        const Proxy* b = detail::ProxyOf(manifold->getBody1());
+        if (!a || !b) continue;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = manifold->getContactPoint(j);
+            int ia = detail::MemberIndex(*a, pt.m_index0), ib = detail::MemberIndex(*b, pt.m_index1);
+            if (ia < 0 || ib < 0) continue;
+            Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal on B points from B towards A.
+            AddTouch(*a, a->members[static_cast<size_t>(ia)], *b, b->members[static_cast<size_t>(ib)],
+                     pt.getDistance() <= kTouchingDistance, true, point, FromBt(pt.m_normalWorldOnB), pt.getDistance());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::FindBeginnings() {
+    std::sort(touches.begin(), touches.end(), [](const detail::Touch& x, const detail::Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    nextTouchingKeys.clear();
+    began.clear();
+    for (size_t i = 0; i < touches.size();) {
+        size_t j = i;
+        bool touching = false;
+        for (; j < touches.size() && touches[j].key == touches[i].key; ++j) touching = touching || touches[j].touching;
+        uint64_t key = touches[i].key;
+        // A pair begins when it first comes within touching distance; it lasts while Bullet keeps
+        // any point for it, so that a resting contact hovering about zero is one touch.
+        bool was = std::binary_search(touchingKeys.begin(), touchingKeys.end(), key);
+        if (touching || was) {
+            nextTouchingKeys.push_back(key);
+            if (!was) {
+                const detail::Touch& t = touches[i];
+                uint32_t idLo = static_cast<uint32_t>(key >> 32), idHi = static_cast<uint32_t>(key);
+                began.push_back({LiveCollider(t.slotLo, idLo), LiveCollider(t.slotHi, idHi), t.slotLo, t.slotHi, idLo,
+                                 idHi, t.trigger, i, j - i, t.relativeVelocity});
+            }
+        }
+        i = j;
+    }
+    touchingKeys.swap(nextTouchingKeys);
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+    for (size_t e = 0; e < began.size(); ++e) {
+        const detail::Began& b = began[e];
+        if (!b.lo || !b.hi) continue;
+        for (bool loSide : {true, false}) {
+            if (b.trigger)
+                DeliverTrigger(b, loSide);
+            else
+                DeliverCollision(b, loSide);
+        }
+    }
+}
+
+bool PhysicsWorld::Impl::MayTell(Collider& self, uint32_t selfSlot, uint32_t selfId, uint32_t otherSlot,
+                                 uint32_t otherId) const {
+    if (LiveCollider(selfSlot, selfId) != &self) return false;
+    // Outside a frame a destroyed component is freed at once: then both must still be there.
+    return world.InFrame() || LiveCollider(otherSlot, otherId) != nullptr;
+}
+
+template <typename Call>
+void PhysicsWorld::Impl::Deliver(GameObject& target, const detail::Began& b, bool loSide, Call&& call) {
+    Collider& self = loSide ? *b.lo : *b.hi;
+    uint32_t selfSlot = loSide ? b.slotLo : b.slotHi, selfId = loSide ? b.idLo : b.idHi;
+    uint32_t otherSlot = loSide ? b.slotHi : b.slotLo, otherId = loSide ? b.idHi : b.idLo;
+    const auto& components = target.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        // A handler may switch off or destroy either side, and with its own side the target.
+        if (!MayTell(self, selfSlot, selfId, otherSlot, otherId)) return;
+        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+        if (behaviour && behaviour->IsActiveAndEnabled()) call(*behaviour);
+    }
+}
+
+void PhysicsWorld::Impl::DeliverCollision(const detail::Began& b, bool loSide) {
+    Collider& self = loSide ? *b.lo : *b.hi;
+    Collider& other = loSide ? *b.hi : *b.lo;
+    if (!MayTell(self, loSide ? b.slotLo : b.slotHi, loSide ? b.idLo : b.idHi, loSide ? b.slotHi : b.slotLo,
+                 loSide ? b.idHi : b.idLo))
+        return;
+    float sign = loSide ? 1.0f : -1.0f;
+    contactScratch.clear();
+    for (size_t i = b.first; i < b.first + b.count; ++i) {
+        const detail::Touch& t = touches[i];
+        if (t.hasPoint) contactScratch.push_back({t.point, t.normal * sign, t.separation, &self, &other});
+    }
+    Collision collision;
+    collision.collider = &other;
+    collision.rigidbody = other.AttachedRigidbody();
+    collision.relativeVelocity = b.relativeVelocity * sign;
+    collision.contacts_ = contactScratch.data();
+    collision.contactCount_ = contactScratch.size();
+    Rigidbody* own = self.AttachedRigidbody();
+    GameObject& target = own ? own->GetGameObject() : self.GetGameObject();
+    Deliver(target, b, loSide, [&collision](Behaviour& behaviour) { behaviour.OnCollisionEnter(collision); });
+}
+
+void PhysicsWorld::Impl::DeliverTrigger(const detail::Began& b, bool loSide) {
+    Collider& self = loSide ? *b.lo : *b.hi;
+    Collider& other = loSide ? *b.hi : *b.lo;
+    if (!MayTell(self, loSide ? b.slotLo : b.slotHi, loSide ? b.idLo : b.idHi, loSide ? b.slotHi : b.slotLo,
+                 loSide ? b.idHi : b.idLo))
+        return;
+    // A trigger tells its own object; the side that entered tells its body's object.
+    Rigidbody* own = self.IsTrigger() ? nullptr : self.AttachedRigidbody();
+    GameObject& target = own ? own->GetGameObject() : self.GetGameObject();
+    Deliver(target, b, loSide, [&other](Behaviour& behaviour) { behaviour.OnTriggerEnter(other); });
+}
+
+}  // namespace lw

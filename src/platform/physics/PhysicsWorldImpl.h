@@ -1,0 +1,304 @@
+#pragma once
+// Private to src/platform/physics: the Bullet side of PhysicsWorld. Only the physics sources
+// include this header, so that no Bullet type reaches game code.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace lw {
+namespace detail {
+
+constexpr uint32_t kNoSlot = 0xffffffffu;
+// Shape user indices: a collider's layer (0 to 31), or one of these.
+constexpr int kCompoundShape = -2;  // a body's compound: its children carry the layers
+constexpr int kLeftShape = -1;      // its collider has left; the shape goes with the next rebuild
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform Pose(const Vector3& position, const Quaternion& rotation) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+// Where an object's frame sits inside an ancestor's frame, composed from local values only, so
+// that it does not change when the ancestor moves: a point p of the object is at
+// position + rotation * (scale ⊙ p) in the ancestor's frame, before the ancestor's own scale.
+struct Placement {
+    Vector3 position;  // m
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+    bool operator==(const Placement& o) const {
+        return position == o.position && rotation == o.rotation && scale == o.scale;
+    }
+};
+Placement RelativePlacement(const Transform& object, const Transform& ancestor);
+
+// The local values along a transform's chain of parents as last seen. Any write that can move an
+// object changes one of them (or a parent), so comparing them tells a write without computing a
+// world pose. Chains deeper than this are compared by their world pose instead.
+struct Chain {
+    static constexpr int kMaxDepth = 4;
+    struct Link {
+        const Transform* transform = nullptr;
+        Vector3 position;  // m, local
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    Link links[kMaxDepth];
+    int depth = 0;  // 0: not taken, or too deep
+
+    void Take(const Transform& t) {
+        depth = 0;
+        for (const Transform* x = &t; x; x = x->Parent()) {
+            if (depth == kMaxDepth) {
+                depth = 0;
+                return;
+            }
+            links[depth++] = {x, x->LocalPosition(), x->LocalRotation(), x->LocalScale()};
+        }
+    }
+    // Bit for bit: every query and step asks this of every proxy.
+    bool Unchanged(const Transform& t) const {
+        if (depth == 0) return false;
+        const Transform* x = &t;
+        for (int i = 0; i < depth; ++i, x = x->Parent()) {
+            const Link& link = links[i];
+            if (x != link.transform || std::memcmp(&x->LocalPosition(), &link.position, sizeof(Vector3)) != 0 ||
+                std::memcmp(&x->LocalRotation(), &link.rotation, sizeof(Quaternion)) != 0 ||
+                std::memcmp(&x->LocalScale(), &link.scale, sizeof(Vector3)) != 0)
+                return false;
+        }
+        return x == nullptr;  // and no new parent above
+    }
+};
+
+// One collider inside a proxy, at its Bullet child index.
+struct Member {
+    Collider* collider = nullptr;  // null once the collider has left, until its owner is rebuilt
+    uint32_t slot = kNoSlot;
+    uint32_t id = 0;
+    int layer = 0;
+    bool onChildObject = false;  // below the body's object: its placement is watched each step
+    Placement placement;
+    btCollisionShape* shape = nullptr;
+    btConvexShape* sweepShape = nullptr;  // Body: the shape a little shrunk, for sweeps
+};
+
+// One collision object in the Bullet world.
+struct Proxy {
+    enum class Kind : uint8_t {
+        Body,     // a Rigidbody with its solid colliders as one shape
+        Static,   // one collider without a body
+        Follower  // one trigger collider riding on a body
+    };
+    Kind kind = Kind::Static;
+    bool trigger = false;    // detects, never pushes
+    bool dynamic = false;    // a Body that is not kinematic
+    bool kinematic = false;  // a Body that is
+    bool convex = false;     // a Body whose shape is a single convex shape: Bullet's CCD applies too
+    bool hasSolids = false;
+    uint32_t layerBits = 0;    // the layers of its colliders
+    uint32_t collideMask = 0;  // the layers that any of them collides with
+    Proxy* body = nullptr;     // Body: itself; Follower: the body it rides on; Static: none
+    Rigidbody* rigidbody = nullptr;
+
+    std::vector<Member> members;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;  // when the members need offsets, or there are several
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a Body
+    btRigidBody* rb = nullptr;
+    std::vector<Proxy*> followers;  // Body: its trigger colliders
+
+    // Static: the shape in its object's frame; Follower: in the body object's frame.
+    btTransform offset = btTransform::getIdentity();
+    // The pose of the driving object as last seen in (or written to) its transform.
+    Vector3 knownPosition;  // m
+    Quaternion knownRotation;
+    Chain chain;  // of the driving object, when knownPosition was taken
+
+    // Body only.
+    Vector3 centerOfMass;                                // m, object frame
+    Vector3 inverseInertia;                              // 1/(kg·m²), object axes
+    float inverseMass = 0;                               // 1/kg
+    float sweepThreshold = 0;                            // m per step beyond which a step is swept for triggers
+    btTransform stepStart = btTransform::getIdentity();  // Bullet pose as the step began
+    Vector3 stepVelocity;                                // m/s as the step began
+    Vector3 readVelocity;                                // m/s the last step left, to tell a write by game code
+    Vector3 readAngularVelocity;                         // rad/s
+    Vector3 targetPosition;                              // m, a kinematic body's MovePosition for this step
+    Quaternion targetRotation;
+    bool wasActive = false;
+    bool kinematicMoved = false;
+    bool aabbStale = false;  // moved since Bullet last computed its broadphase box
+};
+
+// One contact point, or one swept pass through a trigger, of a collider pair in this step.
+struct Touch {
+    uint64_t key;    // lower collider id << 32 | higher
+    uint32_t order;  // where it was found, so that sorting is total
+    uint32_t slotLo, slotHi;
+    bool trigger;
+    bool touching;  // overlapping (or swept through) rather than only near
+    bool hasPoint;
+    Vector3 point;             // m
+    Vector3 normal;            // from the higher-id collider towards the lower
+    float separation;          // m
+    Vector3 relativeVelocity;  // m/s, the lower side's minus the higher side's
+};
+
+// A pair that began to touch in this step: touches[first, first + count) are its points.
+struct Began {
+    Collider* lo;
+    Collider* hi;
+    uint32_t slotLo, slotHi, idLo, idHi;
+    bool trigger;
+    size_t first, count;
+    Vector3 relativeVelocity;  // m/s
+};
+
+bool MayPair(const Proxy& a, const Proxy& b);
+inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
+inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
+    return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+// The member a Bullet child index names, or -1.
+inline int MemberIndex(const Proxy& p, int childIndex) {
+    if (!p.compound) return p.members.empty() ? -1 : 0;
+    return childIndex >= 0 && childIndex < static_cast<int>(p.members.size()) ? childIndex : -1;
+}
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& world);
+    ~Impl();
+
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    struct ColliderSlot {
+        Collider* collider = nullptr;
+        uint32_t id = 0;
+    };
+    struct BodySlot {
+        Rigidbody* body = nullptr;
+        uint32_t id = 0;
+    };
+    struct SlotRef {
+        uint32_t slot, id;
+    };
+    // A collider gathered for a body under construction.
+    struct Piece {
+        Collider* collider;
+        bool trigger;
+        bool onChildObject;
+        detail::Placement placement;
+        Vector3 center;  // m, body object frame
+        Quaternion rotation;
+        float volume;  // m³
+        int layer;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btConvexShape> sweepShape;  // solid pieces
+    };
+    struct SweepHit {
+        detail::Proxy* other;
+        int otherMember;
+        int ownMember;
+        float fraction;
+    };
+
+    World& world;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+    PairFilter filter;
+
+    uint32_t layerRows[32];         // bit b of row a: layers a and b collide
+    Vector3 gravity{0, -9.81f, 0};  // m/s²
+
+    std::vector<ColliderSlot> colliderSlots;
+    std::vector<uint32_t> freeColliderSlots;
+    std::vector<BodySlot> bodySlots;
+    std::vector<uint32_t> freeBodySlots;
+    uint32_t nextId = 1;
+
+    std::vector<std::unique_ptr<detail::Proxy>> proxies;  // in creation order
+    std::vector<detail::Proxy*> bodies;                   // the Body proxies, in creation order
+    std::vector<SlotRef> pendingColliders;                // registered, waiting for a proxy
+    std::vector<SlotRef> dirtyBodies;                     // to be rebuilt
+    std::vector<SlotRef> work;
+    std::vector<Piece> pieces;
+    std::vector<Collider*> gathered;
+    bool refileAll = false;  // the layer matrix changed
+    bool aabbsStale = false;
+
+    // Step buffers, kept at their size.
+    std::vector<detail::Touch> touches;
+    uint32_t touchOrder = 0;
+    std::vector<uint64_t> touchingKeys;  // sorted: the pairs touching after the last step
+    std::vector<uint64_t> nextTouchingKeys;
+    std::vector<detail::Began> began;
+    std::vector<SweepHit> sweepHits;
+    std::vector<ContactPoint> contactScratch;
+
+    // Registration.
+    Collider* LiveCollider(uint32_t slot, uint32_t id) const {
+        return slot < colliderSlots.size() && colliderSlots[slot].id == id ? colliderSlots[slot].collider : nullptr;
+    }
+    Rigidbody* LiveBody(uint32_t slot, uint32_t id) const {
+        return slot < bodySlots.size() && bodySlots[slot].id == id ? bodySlots[slot].body : nullptr;
+    }
+    void MarkBodyDirty(Rigidbody& body);
+    void DetachCollider(Collider& collider);
+
+    // Building.
+    void UseGlobals();
+    void Flush();
+    void RefileAll();
+    void BuildStatic(Collider& collider);
+    void RebuildBody(Rigidbody& body);
+    void AddFollower(detail::Proxy& body, Piece& piece);
+    void DestroyProxy(detail::Proxy* proxy);
+    void AddToWorld(detail::Proxy& proxy);
+    void RemoveFromWorld(detail::Proxy& proxy);
+    uint32_t CollideMaskOf(const detail::Proxy& proxy) const;
+
+    // Poses.
+    void SyncPoses();
+    void PrepareStep();
+    void PrepareQuery();
+    void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
+    void PlaceFollowers(detail::Proxy& body);
+    void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);
+    void Settle(detail::Proxy& body);
+
+    // Stepping.
+    void Step(float seconds);
+    void BeforeStep(detail::Proxy& body, float seconds);
+    void AfterStep(detail::Proxy& body);
+    void SweepFastBodies();
+    void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
+                  const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,
+                  const Vector3& normalTowardsA, float separation);
+    void CollectManifolds();
+    void FindBeginnings();
+    void Dispatch();
+    // Each side is told while it is in the simulation; the collider it is told of may have been
+    // switched off or destroyed by an earlier handler of this step (its memory lasts the frame).
+    bool MayTell(Collider& self, uint32_t selfSlot, uint32_t selfId, uint32_t otherSlot, uint32_t otherId) const;
+    void DeliverCollision(const detail::Began& began, bool loSide);
+    void DeliverTrigger(const detail::Began& began, bool loSide);
+    template <typename Call>
+    void Deliver(GameObject& target, const detail::Began& began, bool loSide, Call&& call);
+};
+
+}  // namespace lw
