@@ -1,0 +1,64 @@
+// The free ride, headless: how much game time a second of wall time simulates, and what a warm
+// physics step of the ride allocates.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "AllocationCounter.h"
+#include "Content.h"
+#include "Ride.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "ride/Gamecontrol.h"
+
+namespace lw {
+namespace {
+
+void BM_FreeRideMinute(benchmark::State& state) {
+    Log::SetEcho(false);
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    double simulated = 0;
+    for (auto _ : state) {
+        World world(7);
+        content::RegisterContent();
+        app::RideOptions options;
+        options.seconds = 60;
+        app::RideReport report;
+        std::string error;
+        app::RunRide(options, report, error);
+        simulated += report.seconds;
+        benchmark::DoNotOptimize(report.distance);
+    }
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    Prefs::Use(nullptr);
+}
+BENCHMARK(BM_FreeRideMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FreeRidePhysicsStep(benchmark::State& state) {
+    Log::SetEcho(false);
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    {
+        World world(7);
+        content::RegisterContent();
+        app::RideOptions options;
+        options.seconds = 10;  // past the intro, riding
+        app::RideReport report;
+        std::string error;
+        app::RunRide(options, report, error);
+        uint64_t steps = 0;
+        uint64_t before = bench::AllocationCount();
+        for (auto _ : state) {
+            world.Frame(World::kFixedStep);  // one physics step a frame
+            ++steps;
+        }
+        state.counters["allocs_per_step"] =
+            static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps);
+    }
+    Prefs::Use(nullptr);
+}
+BENCHMARK(BM_FreeRidePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace lw
