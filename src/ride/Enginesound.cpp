@@ -6,12 +6,13 @@
 namespace lw {
 
 void Enginesound::LateUpdate() {
-    if (!bike || !bike->Bikesound) return;
+    Gamecontrol* control = bike.Get();
+    if (!control || !control->Bikesound) return;
     float target = idlePitch;
     if (!Gamecontrol::Intronow && !Gamecontrol::Gamestopnow)
-        target += bike->speed * pitchPerSpeed + (bike->IsBooster ? boostPitch : 0.0f);
+        target += control->speed * pitchPerSpeed + (control->IsBooster ? boostPitch : 0.0f);
     // Ease toward the target so that gear-like jumps in speed do not click.
-    AudioSource& hum = *bike->Bikesound;
+    AudioSource& hum = *control->Bikesound;
     hum.pitch = Lerp(hum.pitch, target, 6.0f * Time::DeltaTime());
 }
 

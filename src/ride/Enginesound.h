@@ -10,7 +10,7 @@ class Gamecontrol;
 // the rider hears the throttle.
 class Enginesound : public Behaviour {
 public:
-    Gamecontrol* bike = nullptr;
+    Ref<Gamecontrol> bike;  // absent on the rival, whose player controller is removed
     float idlePitch = 0.55f;     // at a standstill
     float pitchPerSpeed = 0.012f; // per m/s
     float boostPitch = 0.12f;
