@@ -5,9 +5,7 @@
 namespace lw::content {
 
 void RegisterContent() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+    // Registering again replaces the same entries, so this is safe to call more than once.
     RegisterMenuScene();
     RegisterIngameScene();
     RegisterBikes();
