@@ -96,10 +96,16 @@ int Play(const Options& options, World& world) {
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();
-    std::string audioError;
-    std::unique_ptr<backend::AudioDevice> audio = backend::AudioDevice::Open(audioError);
-    if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
+    // Sound opens with the first frame, once there is a window to play for.
+    std::unique_ptr<backend::AudioDevice> audio;
+    bool audioTried = false;
     int code = RunWindowed(world, window, [&] {
+        if (!audioTried) {
+            audioTried = true;
+            std::string audioError;
+            audio = backend::AudioDevice::Open(audioError);
+            if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
+        }
         if (audio) audio->Update(world);
     }, error);
     if (code != 0)
