@@ -47,6 +47,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     part("Markings", meshes[index]->markings, "");
     part("Verges", meshes[index]->verges, "grass");
     part("Roadside", meshes[index]->roadside, "");
+    part("Lamps", meshes[index]->lamps, "");
 
     // The surface the bikes ride on.
     GameObject& surface = world.CreateObject("Surface", &piece.GetTransform());

@@ -40,12 +40,14 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         for (float z = -half; z <= half; z += 8.0f) s.Color({0.45f, 0.46f, 0.48f}).Box({side * 7.75f, 0.35f, z}, {0.10f, 0.70f, 0.10f});
     }
     // Street lamps every 50 m, staggered.
+    MeshBuilder glow;
     for (float z = -half + 25.0f; z < half; z += 50.0f) {
         float side = (static_cast<int>((z + half) / 50.0f) % 2) ? 1.0f : -1.0f;
         s.Color({0.30f, 0.31f, 0.33f}).CylinderY({side * 8.6f, 4.5f, z}, 0.09f, 9.0f, 6);
         s.Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
-        s.Color({1.0f, 0.95f, 0.78f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
+        glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
     }
+    r.lamps = glow.Build(1.0f);
     // Trees along the verges, clustered, and low hills far off for depth.
     for (float z = -half; z < half; z += 9.0f) {
         for (float side : {-1.0f, 1.0f}) {

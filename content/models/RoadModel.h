@@ -12,6 +12,7 @@ struct RoadMeshes {
     std::shared_ptr<Mesh> markings;  // lane markings, just above the surface
     std::shared_ptr<Mesh> verges;    // grass either side, textured "grass"
     std::shared_ptr<Mesh> roadside;  // shoulders, rails, lamp posts, trees and hills
+    std::shared_ptr<Mesh> lamps;     // the street lamps' heads, self-lit
 };
 
 RoadMeshes BuildRoadMeshes(float length, int variant);
