@@ -26,7 +26,6 @@ namespace {
 struct Options {
     bool headless = false;
     double seconds = 10.0;
-    bool secondsGiven = false;
     std::string dataDir;
     uint64_t seed = 0;
     bool seedGiven = false;
@@ -144,8 +143,7 @@ int Main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("laneweaver ") + LANEWEAVER_VERSION);
     Options options;
     cli.add_flag("--headless", options.headless, "Run with no window and no sound");
-    auto* secondsOption =
-        cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
+    cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
             ->check(CLI::Range(0.0, 1.0e6));
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
@@ -175,7 +173,6 @@ int Main(int argc, char** argv) {
         return 2;
     }
     options.seedGiven = seedOption->count() > 0;
-    options.secondsGiven = secondsOption->count() > 0;
     for (const std::string& text : options.presses) {
         Press press;
         std::string error;

@@ -110,7 +110,7 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
                 h.button->Press();
                 h.down = true;
             }
-            if (h.down && now + 1e-9 >= h.press->to && (h.press->tap || now > h.press->from)) {
+            if (h.down && now + 1e-9 >= h.press->to) {
                 h.button->Release();
                 if (h.press->tap) h.button->Click();
                 h.done = true;

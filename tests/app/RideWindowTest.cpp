@@ -8,6 +8,7 @@
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
 #include "platform/ui/Widget.h"
+#include "support/HiddenWindow.h"
 #include "support/RideFixture.h"
 
 namespace lw {
@@ -19,13 +20,7 @@ protected:
 
     void SetUp() override {
         RideFixture::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.vsync = false;
-        window = Window::Open(o, error);
+        window = test::OpenHiddenWindow(kW, kH, error);
         if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
         renderer = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer->Init(error)) << error;

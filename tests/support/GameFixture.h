@@ -39,7 +39,6 @@ protected:
     }
     std::filesystem::path StoreFile() const { return dir.Path() / kPrefsFileName; }
     void LoadScene(std::string_view name) { ASSERT_TRUE(world->LoadSceneNow(name)); }
-    void Run(double seconds) { world->RunFor(seconds); }
 
     static constexpr uint64_t kSeed = 7;
     TempDir dir;

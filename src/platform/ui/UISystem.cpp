@@ -24,7 +24,8 @@ void CollectUnder(const Transform& t, std::vector<Widget*>& out) {
 }  // namespace
 
 void UISystem::CollectWidgets(std::vector<Widget*>& out) const {
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& canvases = canvases_;
+    canvases.clear();
     for (const auto& o : world_.Objects())
         if (o->ActiveInHierarchy())
             if (Canvas* c = o->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) canvases.push_back(c);

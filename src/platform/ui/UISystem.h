@@ -51,6 +51,7 @@ private:
     };
     std::vector<Pointer> pointers_;
     std::vector<GuiBox> boxes_;
+    mutable std::vector<Canvas*> canvases_;  // reused by CollectWidgets, which runs every frame
 };
 
 namespace GUI {

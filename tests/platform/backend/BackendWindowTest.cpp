@@ -24,6 +24,7 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/UISystem.h"
+#include "support/HiddenWindow.h"
 
 namespace lw {
 namespace {
@@ -55,13 +56,7 @@ protected:
     static constexpr int kW = 320, kH = 180;
 
     void SetUp() override {
-        UseOffscreenDriver();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.vsync = false;
-        window = Window::Open(o, error);
+        window = test::OpenHiddenWindow(kW, kH, error);
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine (" << error
                                   << "); the window tests need Mesa: libgl1-mesa-dri and libegl-mesa0";
         renderer = std::make_unique<Renderer>();
