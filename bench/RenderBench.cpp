@@ -1,7 +1,7 @@
 // One drawn frame of a busy ride at 1280 x 720, through the real renderer on whatever OpenGL the
-// machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): three road
-// pieces of 2000 m with their verges, barriers and lamp posts, 60 traffic vehicles of 16 kinds,
-// 50 coins, the player's bike and a HUD of a dozen widgets. Reports the median and 99th percentile
+// machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): the game's
+// three road pieces of 2000 m, 60 traffic vehicles of 16 kinds (with tail lights at night),
+// 50 coins, a bike and a HUD of a dozen widgets; and the game's own free ride. Reports the median and 99th percentile
 // frame time (render and glFinish, so the GPU's work is in it) and the draw calls per frame.
 #include <benchmark/benchmark.h>
 
@@ -11,9 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "Content.h"
+#include "models/RoadModel.h"
+#include "Ride.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
@@ -76,38 +80,13 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
         rs.fogEnd = 500;
     }
 
-    // Road pieces with verges, barriers and lamp posts.
-    auto road = MeshBuilder().Quad({0, 0, 0}, 10, 2000, 2.5f).Build();
-    auto verge = MeshBuilder().Quad({0, -0.02f, 0}, 60, 2000, 6).Build();
-    auto barrier = MeshBuilder().Color({0.62f, 0.63f, 0.66f}).Box({0, 0.4f, 0}, {0.4f, 0.8f, 2000}).Build();
-    auto post = MeshBuilder()
-                    .Color({0.35f, 0.36f, 0.38f}).CylinderY({0, 4.5f, 0}, 0.09f, 9.0f, 8)
-                    .Color({0.35f, 0.36f, 0.38f}).Box({-0.8f, 8.95f, 0}, {1.7f, 0.12f, 0.2f})
-                    .Build();
-    auto lampHead = MeshBuilder().Color({1.0f, 0.9f, 0.7f}).Box({-1.5f, 8.85f, 0}, {0.5f, 0.1f, 0.3f}).Build(1.0f);
+    // The game's road pieces: surface, markings, verges, rails, lamps and roadside scenery.
     for (int piece = 0; piece < 3; ++piece) {
-        float z0 = static_cast<float>(piece) * 2000.0f + 1000.0f - 50.0f;
+        static content::RoadMeshes meshes[3];
+        if (!meshes[piece].asphalt) meshes[piece] = content::BuildRoadMeshes(2000.0f, piece);
         GameObject& p = world.CreateObject("Trackpiece");
-        p.SetTag("Base");
-        p.GetTransform().SetPosition({0, 0, z0});
-        p.AddComponent<MeshRenderer>(road).SetTexture("lanes");
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject& g = world.CreateObject("Verge", &p.GetTransform());
-            g.SetTag("Base");
-            g.GetTransform().SetLocalPosition({side * 35.0f, 0, 0});
-            g.AddComponent<MeshRenderer>(verge).SetTexture("grass");
-            GameObject& bar = world.CreateObject("Barrier", &p.GetTransform());
-            bar.GetTransform().SetLocalPosition({side * 5.4f, 0, 0});
-            bar.AddComponent<MeshRenderer>(barrier);
-        }
-        for (int i = 0; i < 40; ++i) {
-            float side = (i % 2) ? 1.0f : -1.0f;
-            GameObject& lp = world.CreateObject("Lamppost", &p.GetTransform());
-            lp.GetTransform().SetLocalPosition({side * 6.2f, 0, -1000.0f + static_cast<float>(i) * 50.0f});
-            lp.GetTransform().SetLocalEulerAngles({0, side > 0 ? 0.0f : 180.0f, 0});
-            lp.AddComponent<MeshRenderer>(post);
-            lp.AddComponent<MeshRenderer>(lampHead);
-        }
+        p.GetTransform().SetPosition({0, 0, static_cast<float>(piece) * 2000.0f + 1000.0f - 50.0f});
+        content::PlaceRoadMeshes(world, p, meshes[piece], 2000.0f);
     }
 
     // Traffic.
@@ -343,6 +322,75 @@ void BusyFrame(benchmark::State& state, bool night) {
     state.SetLabel(window->GlDescription());
     renderer.reset();
 }
+
+// The game's own free ride (its road, bikes, HUD and lighting) from 8 s in: each iteration is
+// one 60 Hz frame of the game and its drawing; the time is the drawing's.
+void RideFrame(benchmark::State& state, bool night) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetEcho(false);
+    const int w = 1280, h = 720;
+    WindowOptions o;
+    o.width = w;
+    o.height = h;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(o, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    auto renderer = std::make_unique<Renderer>();
+    if (!renderer->Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    {
+        World world(7);
+        content::RegisterContent();
+        app::RideOptions options;
+        options.night = night;
+        options.seconds = 8;
+        app::RideReport report;
+        if (app::RunRide(options, report, error) != 0) {
+            state.SkipWithError(error.c_str());
+            Prefs::Use(nullptr);
+            return;
+        }
+        world.Module<UISystem>().SetScreenSize(w, h);
+        for (int i = 0; i < 5; ++i) {
+            world.Frame(1.0 / 60.0);
+            renderer->Render(world, w, h);
+            renderer->Finish();
+        }
+        std::vector<double> ms;
+        for (auto _ : state) {
+            world.Frame(1.0 / 60.0);
+            auto t0 = std::chrono::steady_clock::now();
+            renderer->Render(world, w, h);
+            renderer->Finish();
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(seconds);
+            ms.push_back(seconds * 1000.0);
+        }
+        std::sort(ms.begin(), ms.end());
+        Renderer::Stats stats = renderer->LastStats();
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
+        state.SetLabel(window->GlDescription());
+    }
+    renderer.reset();
+    Prefs::Use(nullptr);
+}
+
+void BM_RideFrame720pDay(benchmark::State& state) { RideFrame(state, false); }
+void BM_RideFrame720pNight(benchmark::State& state) { RideFrame(state, true); }
+BENCHMARK(BM_RideFrame720pDay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RideFrame720pNight)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame720pDay(benchmark::State& state) { BusyFrame(state, false); }
 void BM_BusyFrame720pNight(benchmark::State& state) { BusyFrame(state, true); }

@@ -39,15 +39,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     static std::shared_ptr<RoadMeshes> meshes[kRoadPieces];
     if (!meshes[index]) meshes[index] = std::make_shared<RoadMeshes>(BuildRoadMeshes(kPieceLength, index));
     GameObject& piece = world.CreateObject("Track" + std::to_string(index + 1), &road.GetTransform());
-    piece.AddComponent<MeshRenderer>(meshes[index]->asphalt).SetTexture("asphalt");
-    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture) {
-        GameObject& o = world.CreateObject(name, &piece.GetTransform());
-        o.AddComponent<MeshRenderer>(std::move(mesh)).SetTexture(texture);
-    };
-    part("Markings", meshes[index]->markings, "");
-    part("Verges", meshes[index]->verges, "grass");
-    part("Roadside", meshes[index]->roadside, "");
-    part("Lamps", meshes[index]->lamps, "");
+    PlaceRoadMeshes(world, piece, *meshes[index], kPieceLength);
 
     // The surface the bikes ride on.
     GameObject& surface = world.CreateObject("Surface", &piece.GetTransform());

@@ -1,50 +1,77 @@
 #include "models/RoadModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/scene/MeshRenderer.h"
 
 namespace lw::content {
+
+int StretchCount(float length) { return std::max(1, static_cast<int>(std::ceil(length / kRoadStretch))); }
 
 RoadMeshes BuildRoadMeshes(float length, int variant) {
     RoadMeshes r;
     const float half = length * 0.5f;
 
+    const float stretch = length / static_cast<float>(StretchCount(length));
+    const float hs = stretch * 0.5f;
+    // The surface, markings and verges of one stretch, laid along the piece: on a software
+    // rasteriser a light costs every pixel of each mesh it reaches, so the road comes in
+    // pieces the headlights can tell apart. Texture repeats divide the stretch evenly.
     MeshBuilder a;
-    a.Color({0.36f, 0.37f, 0.39f}).Quad({0, 0, 0}, 13.0f, length, 6.5f);
+    a.Color({0.36f, 0.37f, 0.39f}).Quad({0, 0, 0}, 13.0f, stretch, stretch / std::round(stretch / 6.5f));
     r.asphalt = a.Build();
 
     // Five markings: solid edges at +-5 m, dashed lanes at +-2.5 m, a double centre line.
     MeshBuilder m;
     const Color white{0.93f, 0.93f, 0.90f}, yellow{0.95f, 0.78f, 0.18f};
-    for (float x : {-5.0f, 5.0f}) m.Color(white).Quad({x, 0.012f, 0}, 0.15f, length);
-    for (float x : {-0.09f, 0.09f}) m.Color(yellow).Quad({x, 0.012f, 0}, 0.10f, length);
-    for (float z = -half + 3.0f; z < half; z += 12.0f)
-        for (float x : {-2.5f, 2.5f}) m.Color(white).Quad({x, 0.012f, z}, 0.14f, 6.0f);
+    for (float x : {-5.0f, 5.0f}) m.Color(white).Quad({x, 0.012f, 0}, 0.15f, stretch);
+    for (float x : {-0.09f, 0.09f}) m.Color(yellow).Quad({x, 0.012f, 0}, 0.10f, stretch);
+    const int dashes = std::max(1, static_cast<int>(std::round(stretch / 12.0f)));
+    const float period = stretch / static_cast<float>(dashes);
+    for (int i = 0; i < dashes; ++i)
+        for (float x : {-2.5f, 2.5f}) m.Color(white).Quad({x, 0.012f, -hs + period * (static_cast<float>(i) + 0.5f)}, 0.14f, period * 0.5f);
     r.markings = m.Build();
 
     MeshBuilder v;
-    for (float side : {-1.0f, 1.0f}) v.Color({0.33f, 0.52f, 0.22f}).Quad({side * 88.0f, -0.05f, 0}, 160.0f, length, 8.0f);
+    for (float side : {-1.0f, 1.0f})
+        v.Color({0.33f, 0.52f, 0.22f}).Quad({side * 88.0f, -0.05f, 0}, 160.0f, stretch, stretch / std::round(stretch / 8.0f));
     r.verges = v.Build();
 
-    MeshBuilder s;
+    // The roadside stretch by stretch, so that the stretches behind the camera or beyond the
+    // fog are not drawn at all: a whole piece's trees and rail posts are most of the scene's
+    // triangles.
+    const int chunks = StretchCount(length);
+    std::vector<MeshBuilder> s(static_cast<size_t>(chunks));
+    const float span = length / static_cast<float>(chunks);
+    auto at = [&](float z) -> MeshBuilder& {
+        int i = static_cast<int>(std::floor((z + half) / length * static_cast<float>(chunks)));
+        return s[static_cast<size_t>(std::clamp(i, 0, chunks - 1))];
+    };
     Random rng(static_cast<uint64_t>(1000 + variant));
-    // Concrete shoulders and kerbs.
-    for (float side : {-1.0f, 1.0f}) {
-        s.Color({0.58f, 0.57f, 0.54f}).Quad({side * 7.25f, 0.004f, 0}, 1.5f, length);
-        s.Color({0.72f, 0.71f, 0.68f}).Box({side * 8.05f, 0.06f, 0}, {0.12f, 0.12f, length});
+    for (int c = 0; c < chunks; ++c) {
+        MeshBuilder& b = s[static_cast<size_t>(c)];
+        float mid = -half + (static_cast<float>(c) + 0.5f) * span;
+        for (float side : {-1.0f, 1.0f}) {
+            // Concrete shoulders and kerbs, and the guard rails.
+            b.Color({0.58f, 0.57f, 0.54f}).Quad({side * 7.25f, 0.004f, mid}, 1.5f, span);
+            b.Color({0.72f, 0.71f, 0.68f}).Box({side * 8.05f, 0.06f, mid}, {0.12f, 0.12f, span});
+            b.Color({0.75f, 0.77f, 0.80f}).Box({side * 7.7f, 0.62f, mid}, {0.05f, 0.30f, span});
+        }
     }
-    // Guard rails on posts.
-    for (float side : {-1.0f, 1.0f}) {
-        s.Color({0.75f, 0.77f, 0.80f}).Box({side * 7.7f, 0.62f, 0}, {0.05f, 0.30f, length});
-        for (float z = -half; z <= half; z += 8.0f) s.Color({0.45f, 0.46f, 0.48f}).Box({side * 7.75f, 0.35f, z}, {0.10f, 0.70f, 0.10f});
-    }
+    // The rails' posts.
+    for (float side : {-1.0f, 1.0f})
+        for (float z = -half; z <= half; z += 8.0f) at(z).Color({0.45f, 0.46f, 0.48f}).Box({side * 7.75f, 0.35f, z}, {0.10f, 0.70f, 0.10f});
     // Street lamps every 50 m, staggered.
     MeshBuilder glow;
     for (float z = -half + 25.0f; z < half; z += 50.0f) {
         float side = (static_cast<int>((z + half) / 50.0f) % 2) ? 1.0f : -1.0f;
-        s.Color({0.30f, 0.31f, 0.33f}).CylinderY({side * 8.6f, 4.5f, z}, 0.09f, 9.0f, 6);
-        s.Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
+        at(z).Color({0.30f, 0.31f, 0.33f}).CylinderY({side * 8.6f, 4.5f, z}, 0.09f, 9.0f, 6);
+        at(z).Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
         glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
     }
     r.lamps = glow.Build(1.0f);
@@ -55,18 +82,37 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
             float x = side * (14.0f + rng.Range(0.0f, 40.0f));
             float h = rng.Range(3.5f, 8.0f);
             float zz = z + rng.Range(-4.0f, 4.0f);
-            s.Color({0.36f, 0.25f, 0.16f}).CylinderY({x, h * 0.25f, zz}, 0.22f, h * 0.5f, 6);
+            MeshBuilder& b = at(zz);
+            b.Color({0.36f, 0.25f, 0.16f}).CylinderY({x, h * 0.25f, zz}, 0.22f, h * 0.5f, 6);
             Color leaf{rng.Range(0.12f, 0.22f), rng.Range(0.36f, 0.50f), rng.Range(0.12f, 0.20f)};
-            s.Color(leaf).Sphere({x, h * 0.62f, zz}, h * 0.32f, 7);
+            b.Color(leaf).Sphere({x, h * 0.62f, zz}, h * 0.32f, 7);
         }
     }
     for (float z = -half; z < half; z += 160.0f)
         for (float side : {-1.0f, 1.0f}) {
             float h = rng.Range(12.0f, 40.0f);
-            s.Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
+            at(z).Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
         }
-    r.roadside = s.Build();
+    for (MeshBuilder& b : s) r.roadside.push_back(b.Build());
     return r;
+}
+
+void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, float length) {
+    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture, float z) {
+        GameObject& o = world.CreateObject(name, &piece.GetTransform());
+        o.GetTransform().SetLocalPosition({0, 0, z});
+        o.AddComponent<MeshRenderer>(std::move(mesh)).SetTexture(texture);
+    };
+    const int count = StretchCount(length);
+    const float stretch = length / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        float z = -length * 0.5f + (static_cast<float>(i) + 0.5f) * stretch;
+        part("Asphalt", meshes.asphalt, "asphalt", z);
+        part("Markings", meshes.markings, "", z);
+        part("Verges", meshes.verges, "grass", z);
+    }
+    for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);
+    part("Lamps", meshes.lamps, "", 0);
 }
 
 }  // namespace lw::content

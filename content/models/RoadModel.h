@@ -1,20 +1,38 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/scene/Mesh.h"
+
+namespace lw {
+class World;
+class GameObject;
+}  // namespace lw
 
 namespace lw::content {
 
 // One road piece of the given length (m) along z, centred on its origin: four lanes of asphalt
-// for x in [-5, 5] with five lane markings, shoulders, guard rails, verges and roadside scenery.
+// for x in [-5, 5] with five lane markings, shoulders, guard rails, verges and roadside scenery,
+// in stretches of about kRoadStretch m (the renderer culls and lights each on its own).
 struct RoadMeshes {
+    // One stretch each, centred on its origin, laid at every stretch's middle.
     std::shared_ptr<Mesh> asphalt;   // the driving surface, textured "asphalt"
     std::shared_ptr<Mesh> markings;  // lane markings, just above the surface
     std::shared_ptr<Mesh> verges;    // grass either side, textured "grass"
-    std::shared_ptr<Mesh> roadside;  // shoulders, rails, lamp posts, trees and hills
-    std::shared_ptr<Mesh> lamps;     // the street lamps' heads, self-lit
+    // Shoulders, rails, lamp posts, trees and hills, a mesh per stretch from the piece's start,
+    // in the piece's own coordinates.
+    std::vector<std::shared_ptr<Mesh>> roadside;
+    std::shared_ptr<Mesh> lamps;     // the street lamps' heads, self-lit, the whole piece
 };
 
+constexpr float kRoadStretch = 100.0f;  // m
+
+// How many stretches a piece of this length has.
+int StretchCount(float length);
+
 RoadMeshes BuildRoadMeshes(float length, int variant);
+
+// Adds the meshes' drawn parts to a road piece as children.
+void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, float length);
 
 }  // namespace lw::content

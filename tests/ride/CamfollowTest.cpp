@@ -33,7 +33,9 @@ TEST_F(CamfollowTest, TheViewsCycleOneTwoThreeAndBack) {
         EXPECT_EQ(Cam().xrot, v.pitch);
         EXPECT_EQ(Rig().Parent() != nullptr, v.attached) << "view " << v.number;
         EXPECT_EQ(bike->Handsobj->ActiveSelf(), v.hands) << "view " << v.number;
-        if (!v.attached) EXPECT_NEAR(Rig().EulerAngles().x, v.pitch, 1e-3f);
+        if (!v.attached) {
+            EXPECT_NEAR(Rig().EulerAngles().x, v.pitch, 1e-3f);
+        }
     }
     EXPECT_EQ(Cam().Height, 6.0f);
     EXPECT_EQ(Cam().Distance, 12.0f);

@@ -61,13 +61,14 @@ void main() {
 }
 )";
 
-const char* kSceneFragment = R"(#version 330 core
+// Built in variants (TEXTURED, LIGHTS) rather than branching on uniforms: a software rasteriser
+// runs both sides of every branch for every pixel.
+const char* kSceneFragment = R"(
 in vec3 vRel;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 uniform sampler2D uTex;
-uniform float uTextured;
 uniform float uEmission;
 uniform float uSpecular;
 uniform vec3 uSunDir;     // the way the sunlight travels
@@ -94,7 +95,9 @@ vec3 SoftClip(vec3 c) {
 }
 void main() {
     vec4 albedo = vColor;
-    if (uTextured > 0.5) albedo *= texture(uTex, vUV);
+#ifdef TEXTURED
+    albedo *= texture(uTex, vUV);
+#endif
     vec3 N = normalize(vNormal);
     float dist = length(vRel);
     vec3 V = -vRel / max(dist, 1e-4);
@@ -103,12 +106,16 @@ void main() {
     vec3 light = uAmbient * mix(0.62, 1.08, 0.5 + 0.5 * N.y) + uSunColor * max(ndl, 0.0);
     vec3 highlight = vec3(0.0);
     if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * uSpecular;
+#ifdef LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vRel;
-        float ld = length(d);
+        float r = max(uLightPos[i].w, 1e-3);
+        float d2 = dot(d, d);
+        if (d2 >= r * r) continue;  // out of reach: most lights, for most of the screen
+        float ld = sqrt(d2);
         vec3 l = d / max(ld, 1e-4);
-        float x = ld / max(uLightPos[i].w, 1e-3);
-        float att = clamp(1.0 - x * x, 0.0, 1.0);
+        float x = ld / r;
+        float att = 1.0 - x * x;
         att = att * att / (1.0 + 25.0 * x * x);  // as the original game's lights were tuned
         if (uLightColor[i].w > 0.5) {
             float cosOuter = uLightDir[i].w;
@@ -119,6 +126,7 @@ void main() {
         light += uLightColor[i].rgb * att * nl;
         highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * uSpecular;
     }
+#endif
     vec3 col = albedo.rgb * light + highlight;
     // Glossy paint catches a little of the sky.
     float f1 = 1.0 - max(dot(N, V), 0.0), f2 = f1 * f1;
@@ -143,7 +151,8 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+// Built once for the day (DAY) and once for the night.
+const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform vec3 uCamFwd;
 uniform vec3 uCamRight;  // scaled by the half-width of the view at unit distance
@@ -153,7 +162,6 @@ uniform vec3 uSunColor;
 uniform vec3 uSunGlow;   // the sun's colour for the sky, kept in a sensible brightness
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform float uNight;
 uniform float uTime;
 uniform sampler2D uClouds;
 out vec4 frag;
@@ -169,7 +177,8 @@ void main() {
     if (y < 0.0) col = uHorizon * mix(1.0, 0.9, clamp(-y * 3.0, 0.0, 1.0));
     float sd = max(dot(dir, uToSun), 0.0);
     float above = smoothstep(-0.04, 0.04, y);
-    if (uNight < 0.5) {
+#ifdef DAY
+    {
         // A faint warm band low in the sky, the sun's disc and its glow.
         float h1 = 1.0 - abs(y), h2 = h1 * h1, h4 = h2 * h2;
         col += vec3(0.10, 0.06, 0.02) * h4 * h4 * h4;
@@ -185,7 +194,9 @@ void main() {
             vec3 cloud = mix(vec3(0.78, 0.80, 0.86), vec3(1.02, 1.01, 0.99), lit) + sun * s8 * 0.25;
             col = mix(col, cloud, cover * 0.9);
         }
-    } else {
+    }
+#else
+    {
         // Stars, with a slow twinkle; thinner toward the horizon.
         vec3 d = dir * 120.0;
         vec3 cell = floor(d);
@@ -213,6 +224,7 @@ void main() {
               m128 = m64 * m64, m256 = m128 * m128;
         col += vec3(0.55, 0.6, 0.75) * (m256 * m128 * 0.25 + m16 * m8 * 0.06) * above;
     }
+#endif
     frag = vec4(clamp(col, 0.0, 1.0), 1.0);  // unclamped values upset later blending on llvmpipe
 }
 )";
@@ -416,12 +428,16 @@ struct Renderer::Impl {
         GLuint texture;
         float specular;
         float distance;  // m from the camera, for the see-through pass
+        Vector3 rel;     // the bounds' centre, from the camera
+        float reach;     // the bounds' radius, m
+        uint32_t lights; // which of the frame's lights reach it, a bit each
         Instance instance;
     };
     struct Batch {
         GpuMesh* mesh;
         GLuint texture;
         float specular;
+        uint32_t lights;
         size_t first, count;
     };
     struct SceneLight {
@@ -436,14 +452,29 @@ struct Renderer::Impl {
     };
 
     backend::UIRenderer ui;
-    GLuint scene = 0, sky = 0, shadow = 0, glow = 0;
-    struct {
-        GLint viewProj, tex, textured, emission, specular, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog,
-            lightCount, lightPos, lightColor, lightDir;
-    } su{};
-    struct {
-        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, night, time, clouds;
-    } ky{};
+    // The scene's programs by variant: bit 0 textured, bit 1 lit by point and spot lights.
+    struct SceneProgram {
+        GLuint id = 0;
+        GLint viewProj, tex, emission, specular, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog, lightCount,
+            lightPos, lightColor, lightDir;
+        uint64_t frameSet = 0;  // the frame whose uniforms it holds
+        uint32_t lightsSet = 0; // the lights it was last given
+    };
+    std::array<SceneProgram, 4> scenes{};
+    struct SkyProgram {
+        GLuint id = 0;
+        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, time, clouds;
+    };
+    std::array<SkyProgram, 2> skies{};  // day, night
+    GLuint shadow = 0, glow = 0;
+    // What every scene program is given each frame.
+    struct SceneUniforms {
+        const float* viewProj;
+        Vector3 sunDir, sunColor, ambient, sky, ground, fogColor, fog;
+        int lightCount;
+        float pos[kMaxLights * 4], color[kMaxLights * 4], dir[kMaxLights * 4];
+    } frameUniforms{};
+    int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
     GLuint emptyVao = 0, instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
     GLuint cloudTexture = 0;
@@ -482,7 +513,11 @@ struct Renderer::Impl {
         GLuint vaos[] = {emptyVao, shadowVao, glowVao};
         glDeleteVertexArrays(3, vaos);
         if (cloudTexture) glDeleteTextures(1, &cloudTexture);
-        for (GLuint p : {scene, sky, shadow, glow})
+        for (const SceneProgram& p : scenes)
+            if (p.id) glDeleteProgram(p.id);
+        for (const SkyProgram& p : skies)
+            if (p.id) glDeleteProgram(p.id);
+        for (GLuint p : {shadow, glow})
             if (p) glDeleteProgram(p);
     }
 
@@ -494,18 +529,28 @@ struct Renderer::Impl {
     }
 
     bool Init(std::string& error) {
-        scene = BuildProgram("scene", kSceneVertex, kSceneFragment, error);
-        sky = scene ? BuildProgram("sky", kSkyVertex, kSkyFragment, error) : 0;
-        shadow = sky ? BuildProgram("shadow", kShadowVertex, kShadowFragment, error) : 0;
+        auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+        for (int v = 0; v < 4; ++v) {
+            std::string fragment = std::string("#version 330 core\n") + ((v & 1) ? "#define TEXTURED\n" : "") +
+                                   ((v & 2) ? "#define LIGHTS\n" : "") + kSceneFragment;
+            GLuint p = BuildProgram("scene", kSceneVertex, fragment.c_str(), error);
+            if (!p) return false;
+            scenes[static_cast<size_t>(v)] = {p, u(p, "uViewProj"), u(p, "uTex"), u(p, "uEmission"), u(p, "uSpecular"),
+                                              u(p, "uSunDir"), u(p, "uSunColor"), u(p, "uAmbient"), u(p, "uSkyColor"),
+                                              u(p, "uGroundColor"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uLightCount"),
+                                              u(p, "uLightPos"), u(p, "uLightColor"), u(p, "uLightDir"), 0};
+        }
+        for (int v = 0; v < 2; ++v) {
+            std::string fragment = std::string("#version 330 core\n") + (v == 0 ? "#define DAY\n" : "") + kSkyFragment;
+            GLuint p = BuildProgram("sky", kSkyVertex, fragment.c_str(), error);
+            if (!p) return false;
+            skies[static_cast<size_t>(v)] = {p, u(p, "uCamFwd"), u(p, "uCamRight"), u(p, "uCamUp"), u(p, "uToSun"),
+                                             u(p, "uSunColor"), u(p, "uSunGlow"), u(p, "uHorizon"), u(p, "uZenith"),
+                                             u(p, "uTime"), u(p, "uClouds")};
+        }
+        shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
         if (!glow) return false;
-        auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-        su = {u(scene, "uViewProj"), u(scene, "uTex"), u(scene, "uTextured"), u(scene, "uEmission"), u(scene, "uSpecular"),
-              u(scene, "uSunDir"), u(scene, "uSunColor"), u(scene, "uAmbient"), u(scene, "uSkyColor"), u(scene, "uGroundColor"),
-              u(scene, "uFogColor"), u(scene, "uFog"), u(scene, "uLightCount"), u(scene, "uLightPos"), u(scene, "uLightColor"),
-              u(scene, "uLightDir")};
-        ky = {u(sky, "uCamFwd"), u(sky, "uCamRight"), u(sky, "uCamUp"), u(sky, "uToSun"), u(sky, "uSunColor"), u(sky, "uSunGlow"),
-              u(sky, "uHorizon"), u(sky, "uZenith"), u(sky, "uNight"), u(sky, "uTime"), u(sky, "uClouds")};
         shadowViewProj = u(shadow, "uViewProj");
         shadowFog = u(shadow, "uFog");
         glowViewProj = u(glow, "uViewProj");
@@ -658,17 +703,59 @@ struct Renderer::Impl {
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
     }
 
+    // Makes a scene program current, with this frame's uniforms and the given lights (a bit
+    // for each of the frame's lights).
+    const SceneProgram& UseScene(bool textured, uint32_t lightMask) {
+        int v = (textured ? 1 : 0) | (lightMask ? 2 : 0);
+        SceneProgram& p = scenes[static_cast<size_t>(v)];
+        if (currentScene != v) {
+            glUseProgram(p.id);
+            currentScene = v;
+        }
+        const SceneUniforms& f = frameUniforms;
+        if (p.frameSet != frame) {
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, f.viewProj);
+            glUniform1i(p.tex, 0);
+            glUniform3f(p.sunDir, f.sunDir.x, f.sunDir.y, f.sunDir.z);
+            glUniform3f(p.sunColor, f.sunColor.x, f.sunColor.y, f.sunColor.z);
+            glUniform3f(p.ambient, f.ambient.x, f.ambient.y, f.ambient.z);
+            glUniform3f(p.skyColor, f.sky.x, f.sky.y, f.sky.z);
+            glUniform3f(p.groundColor, f.ground.x, f.ground.y, f.ground.z);
+            glUniform3f(p.fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
+            glUniform3f(p.fog, f.fog.x, f.fog.y, f.fog.z);
+            p.frameSet = frame;
+            p.lightsSet = 0;
+        }
+        if ((v & 2) && p.lightsSet != lightMask) {
+            float pos[kMaxLights * 4], color[kMaxLights * 4], dir[kMaxLights * 4];
+            int n = 0;
+            for (int i = 0; i < f.lightCount; ++i) {
+                if (!(lightMask & (1u << i))) continue;
+                std::copy_n(&f.pos[i * 4], 4, &pos[n * 4]);
+                std::copy_n(&f.color[i * 4], 4, &color[n * 4]);
+                std::copy_n(&f.dir[i * 4], 4, &dir[n * 4]);
+                ++n;
+            }
+            glUniform1i(p.lightCount, n);
+            glUniform4fv(p.lightPos, n, pos);
+            glUniform4fv(p.lightColor, n, color);
+            glUniform4fv(p.lightDir, n, dir);
+            p.lightsSet = lightMask;
+        }
+        return p;
+    }
+
     void DrawBatches(size_t from, size_t to) {
         GLuint boundTexture = ~0u;
         for (size_t i = from; i < to; ++i) {
             const Batch& b = batches[i];
+            const SceneProgram& p = UseScene(b.texture != 0, b.lights);
             if (b.texture != boundTexture) {
-                glUniform1f(su.textured, b.texture ? 1.0f : 0.0f);
                 glBindTexture(GL_TEXTURE_2D, b.texture);
                 boundTexture = b.texture;
             }
-            glUniform1f(su.emission, b.mesh->emission);
-            glUniform1f(su.specular, b.specular);
+            glUniform1f(p.emission, b.mesh->emission);
+            glUniform1f(p.specular, b.specular);
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             PointInstanceAttributes(b.first);
@@ -744,6 +831,7 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         sunDir = sunDir.Normalized();
         if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
 
+        const float fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
         // ---- Gather ----
         opaque.clear();
         seeThrough.clear();
@@ -772,16 +860,19 @@ void Renderer::Impl::Render(World& world, int width, int height) {
                         grounds.push_back({worldCenter.x - ex, worldCenter.x + ex, worldCenter.z - ez, worldCenter.z + ez, worldCenter.y + ey});
                     }
                     Vector3 rel = worldCenter - cam.position;
-                    if (!SphereVisible(planes, rel, gm->radius * maxScale)) {
-                        if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
-                        continue;
-                    }
                     if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
+                    float reach = gm->radius * maxScale;
+                    // Wholly inside the fog's far end, a mesh would draw as the fog's colour
+                    // alone, as the horizon behind it does.
+                    if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
                     Item item;
                     item.mesh = gm;
                     item.texture = TextureFor(mr->Texture());
                     item.specular = item.texture ? 0.12f : 0.5f;
                     item.distance = rel.Magnitude();
+                    item.rel = rel;
+                    item.reach = reach;
+                    item.lights = 0;
                     Vector3 p = pose.position - cam.position;
                     const Color& t = mr->Tint();
                     item.instance = {{p.x, p.y, p.z},
@@ -810,11 +901,20 @@ void Renderer::Impl::Render(World& world, int width, int height) {
             }
         }
         std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
+        // Each mesh is lit only by the lights that reach its bounds: on a software rasteriser
+        // every pixel of a draw pays for every light it is given.
+        for (std::vector<Item>* items : {&opaque, &seeThrough})
+            for (Item& it : *items)
+                for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
+                    float reachBoth = it.reach + lights[i].range;
+                    if ((it.rel - lights[i].rel).SqrMagnitude() < reachBoth * reachBoth) it.lights |= 1u << i;
+                }
 
         // ---- Instances: opaque grouped by texture and mesh, see-through far to near ----
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.texture != b.texture) return a.texture < b.texture;
-            return a.mesh < b.mesh;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.lights < b.lights;
         });
         std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
         instances.clear();
@@ -822,10 +922,10 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         auto append = [&](const std::vector<Item>& items) {
             for (const Item& it : items) {
                 if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().texture == it.texture &&
-                    batches.back().first + batches.back().count == instances.size()) {
+                    batches.back().lights == it.lights && batches.back().first + batches.back().count == instances.size()) {
                     ++batches.back().count;
                 } else {
-                    batches.push_back({it.mesh, it.texture, it.specular, instances.size(), 1});
+                    batches.push_back({it.mesh, it.texture, it.specular, it.lights, instances.size(), 1});
                 }
                 instances.push_back(it.instance);
             }
@@ -840,31 +940,30 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         Vector3 horizon = ToVec(settings.fogColor);
         Vector3 zenith = night ? Vector3{horizon.x * 0.22f + 0.004f, horizon.y * 0.25f + 0.006f, horizon.z * 0.35f + 0.02f}
                                : Vector3{horizon.x * 0.42f, horizon.y * 0.60f, std::min(1.0f, horizon.z * 0.98f + 0.02f)};
-        glUseProgram(scene);
-        glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, viewProj.m.data());
-        glUniform1i(su.tex, 0);
-        glUniform3f(su.sunDir, sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(su.sunColor, sunColor.x, sunColor.y, sunColor.z);
-        glUniform3f(su.ambient, settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
-        glUniform3f(su.skyColor, zenith.x, zenith.y, zenith.z);
-        glUniform3f(su.groundColor, horizon.x * 0.45f, horizon.y * 0.45f, horizon.z * 0.45f);
-        glUniform3f(su.fogColor, horizon.x, horizon.y, horizon.z);
-        glUniform3f(su.fog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+        SceneUniforms& fu = frameUniforms;
+        fu.viewProj = viewProj.m.data();
+        fu.sunDir = sunDir;
+        fu.sunColor = sunColor;
+        fu.ambient = ToVec(settings.ambientColor);
+        fu.sky = zenith;
+        fu.ground = horizon * 0.45f;
+        fu.fogColor = horizon;
+        fu.fog = {settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f};
         int n = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
-        float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
+        std::fill(std::begin(fu.pos), std::end(fu.pos), 0.0f);
+        std::fill(std::begin(fu.color), std::end(fu.color), 0.0f);
+        std::fill(std::begin(fu.dir), std::end(fu.dir), 0.0f);
         for (int i = 0; i < n; ++i) {
             const SceneLight& l = lights[static_cast<size_t>(i)];
-            float* p = &pos[i * 4];
-            float* c = &col[i * 4];
-            float* d = &dir[i * 4];
+            float* p = &fu.pos[i * 4];
+            float* c = &fu.color[i * 4];
+            float* d = &fu.dir[i * 4];
             p[0] = l.rel.x; p[1] = l.rel.y; p[2] = l.rel.z; p[3] = l.range;
             c[0] = l.color.x; c[1] = l.color.y; c[2] = l.color.z; c[3] = l.spot ? 1.0f : 0.0f;
             d[0] = l.dir.x; d[1] = l.dir.y; d[2] = l.dir.z; d[3] = l.cosHalf;
         }
-        glUniform1i(su.lightCount, n);
-        glUniform4fv(su.lightPos, kMaxLights, pos);
-        glUniform4fv(su.lightColor, kMaxLights, col);
-        glUniform4fv(su.lightDir, kMaxLights, dir);
+        fu.lightCount = n;
+        currentScene = -1;
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -879,7 +978,8 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glUseProgram(sky);
+        const SkyProgram& ky = skies[night ? 1 : 0];
+        glUseProgram(ky.id);
         float tanHalf = std::tan(camera->FieldOfView() * kDegToRad * 0.5f);
         Vector3 r = camRight * (tanHalf * aspect), u = camUp * tanHalf;
         Vector3 toSun = -sunDir;
@@ -896,7 +996,6 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         }
         glUniform3f(ky.horizon, horizon.x, horizon.y, horizon.z);
         glUniform3f(ky.zenith, zenith.x, zenith.y, zenith.z);
-        glUniform1f(ky.night, night ? 1.0f : 0.0f);
         glUniform1f(ky.time, static_cast<float>(std::fmod(world.RealTime(), 10000.0)));
         glUniform1i(ky.clouds, 0);
         glBindTexture(GL_TEXTURE_2D, cloudTexture);
@@ -958,7 +1057,7 @@ void Renderer::Impl::Render(World& world, int width, int height) {
 
         // ---- See-through meshes, far to near ----
         if (batches.size() > opaqueBatches) {
-            glUseProgram(scene);
+            currentScene = -1;
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthFunc(GL_LESS);
@@ -1002,7 +1101,9 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         glBindVertexArray(0);
     }
 
+    int before = stats.drawCalls;
     ui.Draw(world, width, height, stats.drawCalls, stats.triangles);
+    stats.uiDrawCalls = stats.drawCalls - before;
 }
 
 }  // namespace lw

@@ -25,7 +25,8 @@ public:
     void Finish();
 
     struct Stats {
-        int drawCalls = 0;
+        int drawCalls = 0;       // all of them, the UI's among them
+        int uiDrawCalls = 0;
         int triangles = 0;
         int objectsDrawn = 0;    // mesh renderers that passed the view test
         int meshesResident = 0;  // distinct meshes held in GPU buffers

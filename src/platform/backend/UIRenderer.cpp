@@ -41,7 +41,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Built for each MODE (0 sprite, 1 glyph, 2 rounded shape, 3 panel) and FILL (0 none, 1 along
+// an edge, 2 radial): a software rasteriser runs both sides of every branch for every pixel.
+const char* kFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
@@ -56,44 +58,47 @@ float RoundBox(vec2 p, vec2 b, float r) {
 }
 void main() {
     vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);  // premultiplied from here on
-    int mode = int(vFill.z + 0.5);
     vec2 halfSize = max(vShape.xy, vec2(0.5));
-    if (mode == 0) {
-        c *= texture(uSprites, vUV);
-    } else if (mode == 1) {
-        c *= texture(uGlyphs, vUV).r;
-    } else {
-        float r = min(vShape.z, min(halfSize.x, halfSize.y));
-        float d = RoundBox(vLocal, halfSize, r);
-        float soft = vShape.w;
-        float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
-        float t = clamp(vLocal.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0);  // 0 at the top
-        c.rgb *= 1.0 + vFill.w * (0.5 - t) * 2.0;
-        if (mode == 3) {
-            // A panel: a thin light rim along the top edge and a darker one below.
-            float rim = clamp(1.0 - abs(d + 1.5) / 1.5, 0.0, 1.0);
-            c.rgb += rim * (1.0 - t) * 0.22 * c.a;
-            c.rgb *= 1.0 - rim * t * 0.25;
-        }
-        c *= cover;
-    }
-    int method = int(vFill.x + 0.5);
-    if (method != 0) {
-        float amount = vFill.y;
-        float keep = 1.0;
-        if (method == 1) keep = clamp(amount * 2.0 * halfSize.x - (vLocal.x + halfSize.x) + 0.5, 0.0, 1.0);
-        else if (method == 2) keep = clamp(amount * 2.0 * halfSize.y - (halfSize.y - vLocal.y) + 0.5, 0.0, 1.0);
-        else {
-            // Clockwise from the top.
-            float a = atan(vLocal.x, -vLocal.y);
-            if (a < 0.0) a += 6.2831853;
-            keep = a <= amount * 6.2831853 ? 1.0 : 0.0;
-        }
-        c *= keep;
-    }
+#if MODE == 0
+    c *= texture(uSprites, vUV);
+#elif MODE == 1
+    c *= texture(uGlyphs, vUV).r;
+#else
+    float r = min(vShape.z, min(halfSize.x, halfSize.y));
+    float d = RoundBox(vLocal, halfSize, r);
+    float soft = vShape.w;
+    float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
+    float t = clamp(vLocal.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0);  // 0 at the top
+    c.rgb *= 1.0 + vFill.w * (0.5 - t) * 2.0;
+#if MODE == 3
+    // A panel: a thin light rim along the top edge and a darker one below.
+    float rim = clamp(1.0 - abs(d + 1.5) / 1.5, 0.0, 1.0);
+    c.rgb += rim * (1.0 - t) * 0.22 * c.a;
+    c.rgb *= 1.0 - rim * t * 0.25;
+#endif
+    c *= cover;
+#endif
+#if FILL == 1
+    float amount = vFill.y;
+    float keepX = clamp(amount * 2.0 * halfSize.x - (vLocal.x + halfSize.x) + 0.5, 0.0, 1.0);
+    float keepY = clamp(amount * 2.0 * halfSize.y - (halfSize.y - vLocal.y) + 0.5, 0.0, 1.0);
+    c *= vFill.x < 1.5 ? keepX : keepY;
+#elif FILL == 2
+    // Clockwise from the top.
+    float a = atan(vLocal.x, -vLocal.y);
+    if (a < 0.0) a += 6.2831853;
+    c *= a <= vFill.y * 6.2831853 ? 1.0 : 0.0;
+#endif
     frag = c;
 }
 )";
+
+// The program for a quad of this mode and fill method.
+int VariantOf(float mode, float method) {
+    int m = std::clamp(static_cast<int>(mode + 0.5f), 0, 3);
+    int f = static_cast<int>(method + 0.5f);
+    return m * 3 + (f <= 0 ? 0 : f >= 3 ? 2 : 1);
+}
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -139,7 +144,8 @@ UIRenderer::~UIRenderer() {
         if (font.ttf) TTF_CloseFont(font.ttf);
     fonts_.clear();
     if (TTF_WasInit()) TTF_Quit();
-    if (program_) glDeleteProgram(program_);
+    for (GLuint p : programs_)
+        if (p) glDeleteProgram(p);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -148,12 +154,17 @@ UIRenderer::~UIRenderer() {
 }
 
 bool UIRenderer::Init(std::string& error) {
-    program_ = BuildProgram("ui", kVertex, kFragment, error);
-    if (!program_) return false;
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uSprites"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uGlyphs"), 1);
+    for (int v = 0; v < kVariants; ++v) {
+        std::string fragment = "#version 330 core\n#define MODE " + std::to_string(v / 3) + "\n#define FILL " +
+                               std::to_string(v % 3) + "\n" + kFragment;
+        GLuint p = BuildProgram("ui", kVertex, fragment.c_str(), error);
+        if (!p) return false;
+        programs_[v] = p;
+        uScreen_[v] = glGetUniformLocation(p, "uScreen");
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uSprites"), 0);
+        glUniform1i(glGetUniformLocation(p, "uGlyphs"), 1);
+    }
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -354,11 +365,12 @@ void UIRenderer::Shape(const Rect& px, const Color& c, Mode mode, float radius, 
          static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient);
 }
 
-void UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
+float UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
                           bool bold, bool shadow, bool wrap, bool top) {
-    if (text.empty() || color.a <= 0.0f) return;
+    float end = align == TextAlign::Left ? px.x : align == TextAlign::Right ? px.x + px.width : px.x + px.width * 0.5f;
+    if (text.empty() || color.a <= 0.0f) return end;
     Font* font = FontFor(bold, static_cast<int>(std::lround(fontPx)));
-    if (!font) return;
+    if (!font) return end;
     static thread_local std::vector<uint32_t> cps;
     DecodeUtf8(text, cps);
 
@@ -427,9 +439,11 @@ void UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, c
                 pen += static_cast<float>(g.advance);
                 prev = cp;
             }
+            end = pen;
             ly += static_cast<float>(font->lineSkip);
         }
     }
+    return end;
 }
 
 void UIRenderer::Flush(int& drawCalls, int& triangles) {
@@ -449,8 +463,6 @@ void UIRenderer::Flush(int& drawCalls, int& triangles) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, spriteAtlas_);
     if (spriteMipsDirty_) {
@@ -460,8 +472,23 @@ void UIRenderer::Flush(int& drawCalls, int& triangles) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glyphAtlas_);
     glActiveTexture(GL_TEXTURE0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    ++drawCalls;
+    // Runs of quads that share a program, in drawing order.
+    int current = -1;
+    for (size_t q = 0; q < quads;) {
+        const Vertex& first = vertices_[q * 4];
+        int variant = VariantOf(first.mode, first.method);
+        size_t end = q + 1;
+        while (end < quads && VariantOf(vertices_[end * 4].mode, vertices_[end * 4].method) == variant) ++end;
+        if (variant != current) {
+            glUseProgram(programs_[variant]);
+            glUniform2f(uScreen_[variant], static_cast<float>(width_), static_cast<float>(height_));
+            current = variant;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
+        ++drawCalls;
+        q = end;
+    }
     triangles += static_cast<int>(quads * 2);
     vertices_.clear();
 }
@@ -557,8 +584,15 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
             Shape({r.x + 2 * s, r.y + 2 * s, r.width - 4 * s, r.height - 4 * s}, Color{0.97f, 0.97f, 0.98f, 1}, kRoundRect, radius, 0, -0.05f);
             bool empty = field->text.empty();
             Rect inner{r.x + 12 * s, r.y, r.width - 24 * s, r.height};
-            DrawText(empty ? field->placeholder : field->text, inner, std::min(r.height * 0.5f, 28.0f * s),
-                     empty ? Color{0.45f, 0.47f, 0.52f, 1} : Color{0.08f, 0.09f, 0.11f, 1}, TextAlign::Left, false, false, false);
+            float fontPx = std::min(r.height * 0.5f, 28.0f * s);
+            float end = DrawText(empty ? field->placeholder : field->text, inner, fontPx,
+                                 empty ? Color{0.45f, 0.47f, 0.52f, 1} : Color{0.08f, 0.09f, 0.11f, 1}, TextAlign::Left, false, false, false);
+            // The caret, blinking, while the field has the keyboard.
+            if (ui && ui->FocusedField() == field && std::fmod(world.RealTime(), 1.0) < 0.6) {
+                float x = empty ? inner.x : end + 1 * s;
+                Shape({x, r.y + r.height * 0.22f, std::max(2.0f * s, 1.0f), r.height * 0.56f}, Color{0.15f, 0.35f, 0.95f, 1},
+                      kRoundRect, 0, 0, 0);
+            }
         }
     }
 

@@ -65,7 +65,8 @@ private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
               float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
               float mode, float extra);
-    void DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
+    // Returns where the pen ended, in pixels: after the last line's last character.
+    float DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
                   bool bold, bool shadow, bool wrap, bool top = false);
     Font* FontFor(bool bold, int px);
     const Glyph& GlyphFor(Font& font, uint32_t codepoint);
@@ -73,8 +74,10 @@ private:
     void Flush(int& drawCalls, int& triangles);
     void ResetGlyphAtlas();
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLint uScreen_ = -1;
+    static constexpr int kVariants = 12;  // 4 modes x 3 fill methods
+    GLuint programs_[kVariants] = {};
+    GLint uScreen_[kVariants] = {};
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint spriteAtlas_ = 0, glyphAtlas_ = 0;
     std::vector<Vertex> vertices_;
     size_t iboQuads_ = 0;

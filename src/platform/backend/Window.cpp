@@ -66,6 +66,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool vsyncRequested = true, vsyncOn = false, fullscreen = false, focused = true, limitFrames = false;
+    bool typing = false;  // text input is on, for a focused input field
     std::string driver;
     uint64_t lastPump = 0, lastPresent = 0;
 
@@ -223,6 +224,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         }
     impl->lastPump = SDL_GetPerformanceCounter();
     impl->focused = !options.hidden;
+    SDL_StopTextInput();  // on only while an input field has the focus (phones show their keyboard)
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -260,9 +262,20 @@ bool Window::PumpEvents(World& world) {
             case SDL_APP_DIDENTERFOREGROUND:
                 w.SetFocus(world, true);
                 break;
+            case SDL_TEXTINPUT:
+                ui.TypeText(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
+                if (down && ui.FocusedField()) {
+                    // Keys edit the field rather than ride; a release still lets a held control go.
+                    SDL_Scancode sc = e.key.keysym.scancode;
+                    if (sc == SDL_SCANCODE_BACKSPACE) ui.Backspace();
+                    else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_ESCAPE) ui.EndEditing();
+                    else if (sc == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
+                    break;
+                }
                 if (down && e.key.repeat) break;
                 for (int i = 0; i < kKeyboardBindings; ++i)
                     if (kKeyboard[i].scancode == e.key.keysym.scancode) w.SetSource(in, kKeyboard[i].key, i, down);
@@ -276,6 +289,19 @@ bool Window::PumpEvents(World& world) {
                 w.ToPixels(x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN) ui.PointerDown(0, x, y);
                 else ui.PointerUp(0, x, y);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                w.ToPixels(x, y);
+                ui.PointerMove(0, x, y);
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                w.DrawableSize(dw, dh);
+                ui.PointerMove(static_cast<int>(e.tfinger.fingerId) + 1, e.tfinger.x * static_cast<float>(dw),
+                               e.tfinger.y * static_cast<float>(dh));
                 break;
             }
             case SDL_FINGERDOWN:
@@ -346,6 +372,13 @@ bool Window::PumpEvents(World& world) {
     bool stickY = std::fabs(w.stickY) > backend::TiltSimulator::kDeadZone;
     in.SetAxis("Horizontal", stickX ? w.stickX : w.horizontal.Value());
     in.SetAxis("Vertical", stickY ? -w.stickY : w.vertical.Value());
+
+    bool typing = ui.FocusedField() != nullptr;
+    if (typing != w.typing) {
+        if (typing) SDL_StartTextInput();
+        else SDL_StopTextInput();
+        w.typing = typing;
+    }
     return running;
 }
 
@@ -431,6 +464,27 @@ void Window::Push(const SyntheticEvent& ev) {
                     e.key.keysym.sym = SDL_GetKeyFromScancode(b.scancode);
                     break;
                 }
+            break;
+        case K::MouseMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.which = 0;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = static_cast<Sint32>(std::lround(ev.x * toWindowX));
+            e.motion.y = static_cast<Sint32>(std::lround(ev.y * toWindowY));
+            break;
+        case K::Text:
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = id;
+            std::strncpy(e.text.text, ev.text.c_str(), sizeof(e.text.text) - 1);
+            break;
+        case K::Backspace:
+        case K::Enter:
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = id;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = ev.kind == K::Backspace ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_RETURN;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
             break;
         case K::FocusLost:
         case K::FocusGained:

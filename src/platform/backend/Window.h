@@ -21,13 +21,19 @@ struct WindowOptions {
 };
 
 // An event as the device would send it, for tests and scripted runs: it goes through SDL's
-// event queue and PumpEvents like a real one. Coordinates in pixels of the drawable.
+// event queue and PumpEvents like a real one. Coordinates in pixels of the drawable. MouseMove
+// moves with the left button held; Text is typed text (UTF-8, under 32 bytes); Backspace and
+// Enter are those keys' presses.
 struct SyntheticEvent {
-    enum class Kind { MouseDown, MouseUp, FingerDown, FingerUp, KeyDown, KeyUp, FocusLost, FocusGained, Quit };
+    enum class Kind {
+        MouseDown, MouseUp, MouseMove, FingerDown, FingerUp, KeyDown, KeyUp, Text, Backspace, Enter,
+        FocusLost, FocusGained, Quit
+    };
     Kind kind = Kind::MouseDown;
     float x = 0, y = 0;
     int finger = 0;
     Key key = Key::Space;
+    std::string text = {};
 };
 
 class Window {

@@ -34,24 +34,78 @@ void UISystem::CollectWidgets(std::vector<Widget*>& out) const {
     for (Canvas* c : canvases) CollectUnder(c->GetTransform(), out);
 }
 
-Button* UISystem::ButtonAt(const Vector2& p) const {
+Widget* UISystem::TargetAt(const Vector2& p) const {
     std::vector<Widget*> widgets;
     CollectWidgets(widgets);
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        Widget* w = *it;
-        if (!w->raycastTarget || !w->RectOn(canvas_).Contains(p)) continue;
-        // The topmost target under the pointer takes it, whatever it is.
-        return dynamic_cast<Button*>(w);
-    }
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->RectOn(canvas_).Contains(p)) return *it;  // whatever it is
     return nullptr;
 }
 
+Button* UISystem::ButtonAt(const Vector2& p) const { return dynamic_cast<Button*>(TargetAt(p)); }
+
+namespace {
+// A scrollbar runs along its longer side: left to right, or bottom to top.
+struct Track {
+    bool vertical;
+    float start, length, handle;  // reference units along the track
+};
+Track TrackOf(const Scrollbar& bar, const Rect& r) {
+    bool vertical = r.height > r.width;
+    float length = vertical ? r.height : r.width;
+    return {vertical, vertical ? r.y : r.x, length, length * std::clamp(bar.handle, 0.05f, 1.0f)};
+}
+// Where the handle starts along the track, from the track's start (the top when vertical).
+float HandleStart(const Track& t, float value) {
+    float travel = t.length - t.handle;
+    return travel * (t.vertical ? 1.0f - value : value);
+}
+}  // namespace
+
 void UISystem::PointerDown(int pointerId, float xPx, float yPx) {
     PointerUp(pointerId, xPx, yPx);  // a lost release must not leave a control held
-    Button* b = ButtonAt(ToCanvas(xPx, yPx));
+    Vector2 p = ToCanvas(xPx, yPx);
+    Widget* target = TargetAt(p);
+    if (focused_ && target != focused_.Get()) {
+        EndEditing();  // its handler may change the page: look again
+        target = TargetAt(p);
+    }
+    if (auto* field = dynamic_cast<InputField*>(target)) {
+        focused_ = field;
+        return;
+    }
+    if (auto* bar = dynamic_cast<Scrollbar*>(target)) {
+        Track t = TrackOf(*bar, bar->RectOn(canvas_));
+        float at = (t.vertical ? p.y : p.x) - t.start;
+        float handleStart = HandleStart(t, bar->value);
+        bool onHandle = at >= handleStart && at <= handleStart + t.handle;
+        pointers_.push_back({pointerId, {}, bar, onHandle ? at - handleStart : t.handle * 0.5f});
+        Drag(pointers_.back(), p);
+        return;
+    }
+    auto* b = dynamic_cast<Button*>(target);
     if (!b || !b->Interactable()) return;
-    pointers_.push_back({pointerId, b});
+    pointers_.push_back({pointerId, b, {}, 0});
     b->Press();
+}
+
+void UISystem::Drag(Pointer& pointer, const Vector2& p) {
+    Scrollbar* bar = pointer.bar.Get();
+    if (!bar || !bar->IsActiveAndEnabled()) return;
+    Track t = TrackOf(*bar, bar->RectOn(canvas_));
+    float travel = t.length - t.handle;
+    if (travel <= 0) return;  // the handle fills the track: nothing to scroll
+    float along = Clamp01(((t.vertical ? p.y : p.x) - t.start - pointer.grab) / travel);
+    bar->SetValue(t.vertical ? 1.0f - along : along);
+}
+
+void UISystem::PointerMove(int pointerId, float xPx, float yPx) {
+    for (Pointer& p : pointers_)
+        if (p.id == pointerId && p.bar) {
+            Ref<Scrollbar> keep = p.bar;  // the handler may release every pointer
+            Drag(p, ToCanvas(xPx, yPx));
+            return;
+        }
 }
 
 void UISystem::PointerUp(int pointerId, float xPx, float yPx) {
@@ -65,6 +119,40 @@ void UISystem::PointerUp(int pointerId, float xPx, float yPx) {
         if (pressed && ButtonAt(ToCanvas(xPx, yPx)) == b) b->Click();
         return;
     }
+}
+
+InputField* UISystem::FocusedField() const {
+    InputField* f = focused_.Get();
+    if (f && !f->IsActiveAndEnabled()) {
+        focused_ = {};  // a field that was switched off lost its focus with it
+        return nullptr;
+    }
+    return f;
+}
+
+void UISystem::TypeText(std::string_view utf8) {
+    InputField* f = FocusedField();
+    if (!f) return;
+    std::string typed = f->text;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) typed.push_back(c);  // no control characters
+    f->SetText(typed);
+}
+
+void UISystem::Backspace() {
+    InputField* f = FocusedField();
+    if (!f || f->text.empty()) return;
+    std::string shorter = f->text;
+    size_t end = shorter.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(shorter[end]) & 0xC0) == 0x80) --end;  // a whole character
+    shorter.erase(end);
+    f->SetText(shorter);
+}
+
+void UISystem::EndEditing() {
+    InputField* f = FocusedField();
+    focused_ = {};
+    if (f) f->EndEdit();
 }
 
 void UISystem::Box(const Rect& rect, std::string_view text) { boxes_.push_back({rect, std::string(text)}); }

@@ -23,13 +23,25 @@ public:
     Vector2 ToCanvas(float xPx, float yPx) const { return {xPx / scale_, yPx / scale_}; }
 
     // Pointer events in pixels, with an id per finger (the mouse is 0). A press goes to the
-    // topmost interactable button under it.
+    // topmost widget under it that takes presses: an interactable button is pressed, a
+    // scrollbar is grabbed (on its handle, or the handle jumps under the pointer) and follows
+    // the pointer's moves until it is released, an input field takes the keyboard's focus.
     void PointerDown(int pointerId, float xPx, float yPx);
+    void PointerMove(int pointerId, float xPx, float yPx);
     void PointerUp(int pointerId, float xPx, float yPx);
+
+    // ---- Typing into the focused input field ----
+    // A press anywhere but on the focused field ends its edit, as Enter and Escape do.
+    InputField* FocusedField() const;
+    void TypeText(std::string_view utf8);  // added at the end, within the field's limit
+    void Backspace();                      // removes the last character
+    void EndEditing();                     // the field's onEndEdit, and the focus is gone
 
     // Every active widget in drawing order: canvases by sort order, each depth first.
     void CollectWidgets(std::vector<Widget*>& out) const;
-    // The topmost active button whose rectangle holds the point (reference units), or nullptr.
+    // The topmost active widget that takes presses and whose rectangle holds the point
+    // (reference units), or nullptr; ButtonAt is that widget when it is a button.
+    Widget* TargetAt(const Vector2& canvasPoint) const;
     Button* ButtonAt(const Vector2& canvasPoint) const;
 
     // ---- Immediate-mode GUI, valid in OnGUI ----
@@ -48,7 +60,11 @@ private:
     struct Pointer {
         int id;
         Ref<Button> button;
+        Ref<Scrollbar> bar;
+        float grab = 0;  // reference units from the handle's start to the pointer
     };
+    void Drag(Pointer& p, const Vector2& canvasPoint);
+    mutable Ref<InputField> focused_;
     std::vector<Pointer> pointers_;
     std::vector<GuiBox> boxes_;
     mutable std::vector<Canvas*> canvases_;  // reused by CollectWidgets, which runs every frame

@@ -92,6 +92,7 @@ protected:
 
         GameObject& canvas = world.CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
+        canvasObject = &canvas;
         scoreObject = &world.CreateObject("Score", &canvas.GetTransform());
         score = &scoreObject->AddComponent<Text>();
         score->Place({0.5f, 0.0f}, {0, 70}, {400, 100});
@@ -144,6 +145,7 @@ protected:
     GameObject* bike = nullptr;
     GameObject* sun = nullptr;
     GameObject* scoreObject = nullptr;
+    GameObject* canvasObject = nullptr;
     Text* score = nullptr;
     Button* button = nullptr;
     int presses = 0, clicks = 0;
@@ -280,6 +282,60 @@ TEST_F(BackendWindow, AFingerOnTheButtonPressesItToo) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(BackendWindow, AClickedFieldTakesTheTypingAndKeysRideAgainAfterEnter) {
+    GameObject& o = world.CreateObject("Name", &canvasObject->GetTransform());
+    InputField& field = o.AddComponent<InputField>();
+    field.Place({0.5f, 0.5f}, {0, 0}, {400, 80});
+    std::string ended;
+    field.onEndEdit = [&](const std::string& t) { ended = t; };
+    UISystem& ui = world.Module<UISystem>();
+    InputSystem& in = world.Module<InputSystem>();
+    ASSERT_TRUE(window->PumpEvents(world));
+    Vector2 c = field.RectOn(ui.CanvasSize()).Center() * ui.Scale();
+    window->Push({SyntheticEvent::Kind::MouseDown, c.x, c.y});
+    window->Push({SyntheticEvent::Kind::MouseUp, c.x, c.y});
+    SyntheticEvent typed{SyntheticEvent::Kind::Text};
+    typed.text = "Rider";
+    window->Push(typed);
+    window->Push({SyntheticEvent::Kind::Backspace});
+    SyntheticEvent left{SyntheticEvent::Kind::KeyDown};
+    left.key = Key::Left;
+    window->Push(left);  // typing: it does not lean
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(field.text, "Ride");
+    EXPECT_FALSE(in.GetKey(Key::Left));
+    Frame f = Draw();  // the field, its text and caret draw without fault
+    EXPECT_EQ(f.rgba.size(), static_cast<size_t>(kW) * kH * 4);
+
+    window->Push({SyntheticEvent::Kind::Enter});
+    left.kind = SyntheticEvent::Kind::KeyUp;
+    window->Push(left);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(ended, "Ride");
+    EXPECT_EQ(ui.FocusedField(), nullptr);
+    left.kind = SyntheticEvent::Kind::KeyDown;
+    window->Push(left);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(in.GetKey(Key::Left));
+}
+
+TEST_F(BackendWindow, AMouseDragMovesAScrollbar) {
+    GameObject& o = world.CreateObject("List", &canvasObject->GetTransform());
+    Scrollbar& bar = o.AddComponent<Scrollbar>();
+    bar.Place({0.5f, 0.5f}, {0, 0}, {600, 40});
+    bar.handle = 0.2f;
+    UISystem& ui = world.Module<UISystem>();
+    ASSERT_TRUE(window->PumpEvents(world));
+    Rect r = bar.RectOn(ui.CanvasSize());
+    float s = ui.Scale(), y = r.Center().y * s;
+    // Grab the handle's middle (at 60 of 600 units) and move it by half the travel.
+    window->Push({SyntheticEvent::Kind::MouseDown, (r.x + 60) * s, y});
+    window->Push({SyntheticEvent::Kind::MouseMove, (r.x + 60 + 240) * s, y});
+    window->Push({SyntheticEvent::Kind::MouseUp, (r.x + 60 + 240) * s, y});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_NEAR(bar.value, 0.5f, 0.02f);  // whole pixels of a small window
+}
+
 TEST_F(BackendWindow, KeysSteerTheSimulatedTiltAndQuitEndsTheLoop) {
     InputSystem& in = world.Module<InputSystem>();
     ASSERT_TRUE(window->PumpEvents(world));
@@ -353,8 +409,9 @@ TEST_F(BackendWindow, SharedMeshesUploadOnceAndDrawInFewCalls) {
     Renderer::Stats second = renderer->LastStats();
     EXPECT_EQ(first.meshesResident, 4);  // road, bike, car, coin
     EXPECT_EQ(second.meshesResident, 4);
-    // Road, bike, cars, coins, sky, shadows, UI.
-    EXPECT_LE(second.drawCalls, 8);
+    // Road, bike, cars, coins, sky, shadows; the UI's few on top.
+    EXPECT_LE(second.drawCalls - second.uiDrawCalls, 6);
+    EXPECT_LE(second.uiDrawCalls, 4);
     EXPECT_GT(second.triangles, 50 * 12);
 }
 

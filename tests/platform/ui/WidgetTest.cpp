@@ -1,5 +1,9 @@
-// Widgets: layout on the reference canvas, and pointer presses reaching button handlers.
+// Widgets: layout on the reference canvas, pointer presses reaching button handlers, dragging
+// scrollbars and typing into input fields.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/UISystem.h"
@@ -67,6 +71,93 @@ TEST_F(WidgetTest, AWiderWindowKeepsEdgeAnchoredWidgetsAtTheEdge) {
     EXPECT_NEAR(r.x + r.width, ui.CanvasSize().x, 1e-3f);
     EXPECT_EQ(FindWidget<Button>(world, "Right"), &right);
     EXPECT_EQ(FindWidget<Button>(world, "Missing"), nullptr);
+}
+
+// A horizontal track 400 x 20 at x in [440, 840] (reference units, screen at 1:1) with a handle
+// of a quarter (100 units), and a vertical one 20 x 400 at y in [160, 560].
+TEST_F(WidgetTest, ADraggedScrollbarFollowsThePointerFromWhereItWasGrabbed) {
+    ui.SetScreenSize(1280, 720);
+    GameObject& o = world.CreateObject("Bar", &canvas.GetTransform());
+    Scrollbar& bar = o.AddComponent<Scrollbar>();
+    bar.Place({0.5f, 0.5f}, {0, 0}, {400, 20});
+    bar.handle = 0.25f;
+    std::vector<float> seen;
+    bar.onValueChanged = [&](float v) { seen.push_back(v); };
+
+    // Grabbed 10 units into the handle (which spans 440..540 at 0): the grab point stays under
+    // the pointer, and the value stops at the ends.
+    ui.PointerDown(0, 450, 360);
+    EXPECT_TRUE(seen.empty());
+    ui.PointerMove(0, 600, 360);  // handle at 590: 150 of 300 units of travel
+    EXPECT_FLOAT_EQ(bar.value, 0.5f);
+    ui.PointerMove(0, 5000, 360);
+    EXPECT_FLOAT_EQ(bar.value, 1.0f);
+    ui.PointerUp(0, 5000, 360);
+    ui.PointerMove(0, 450, 360);  // released: moves do nothing
+    EXPECT_FLOAT_EQ(bar.value, 1.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 1.0f}));
+
+    // Pressed on the track away from the handle: the handle's middle jumps there.
+    ui.PointerDown(0, 540, 360);  // 100 units in: handle from 50, a sixth of the travel
+    EXPECT_NEAR(bar.value, 50.0f / 300.0f, 1e-5f);
+    ui.PointerUp(0, 540, 360);
+
+    // Vertical: 0 at the bottom. A handle that fills the track has nothing to scroll.
+    bar.Place({0.5f, 0.5f}, {0, 0}, {20, 400});
+    bar.SetValue(0);
+    ui.PointerDown(0, 640, 510);  // on the handle (460..560), grabbed 50 units down
+    ui.PointerMove(0, 640, 210);  // handle top at 160: the top of the track
+    EXPECT_FLOAT_EQ(bar.value, 1.0f);
+    ui.PointerUp(0, 640, 210);
+    bar.handle = 1.0f;
+    ui.PointerDown(0, 640, 500);
+    ui.PointerMove(0, 640, 300);
+    EXPECT_FLOAT_EQ(bar.value, 1.0f);
+}
+
+TEST_F(WidgetTest, AnInputFieldTakesTypingFromAPressUntilTheEditEnds) {
+    ui.SetScreenSize(1280, 720);
+    GameObject& o = world.CreateObject("Name", &canvas.GetTransform());
+    InputField& field = o.AddComponent<InputField>();
+    field.Place({0.5f, 0.5f}, {0, -100}, {400, 60});  // y in [230, 290]
+    field.characterLimit = 6;
+    Button& ok = AddButton("Ok", {0.5f, 0.5f}, {0, 100}, {200, 80});  // y in [420, 500]
+    int clicks = 0;
+    ok.AddClick([&] { ++clicks; });
+    std::vector<std::string> ended;
+    field.onEndEdit = [&](const std::string& t) { ended.push_back(t); };
+
+    ui.TypeText("lost");  // nothing has the focus
+    EXPECT_EQ(field.text, "");
+    ui.PointerDown(0, 640, 260);
+    ui.PointerUp(0, 640, 260);
+    EXPECT_EQ(ui.FocusedField(), &field);
+    ui.TypeText("J\xc3\xb6r\tg");  // Jör, a tab, g: control characters are not typed
+    EXPECT_EQ(field.text, "J\xc3\xb6rg");
+    ui.TypeText("ensen");           // the limit keeps six characters
+    EXPECT_EQ(field.text, "J\xc3\xb6rgen");
+    for (int i = 0; i < 4; ++i) ui.Backspace();  // n, e, g, r: a character at a time
+    EXPECT_EQ(field.text, "J\xc3\xb6");
+    ui.Backspace();
+    EXPECT_EQ(field.text, "J");
+
+    // A press on the button ends the edit first, then presses it.
+    ui.PointerDown(0, 640, 460);
+    ui.PointerUp(0, 640, 460);
+    EXPECT_EQ(ended, std::vector<std::string>{"J"});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ui.FocusedField(), nullptr);
+    ui.TypeText("x");
+    EXPECT_EQ(field.text, "J");
+
+    // A field switched off loses the focus, and ends no edit by it.
+    ui.PointerDown(0, 640, 260);
+    o.SetActive(false);
+    EXPECT_EQ(ui.FocusedField(), nullptr);
+    o.SetActive(true);
+    ui.TypeText("x");
+    EXPECT_EQ(field.text, "J");
+    EXPECT_EQ(ended.size(), 1u);
 }
 
 TEST(InputField, TheCharacterLimitCountsCharactersNotBytes) {
