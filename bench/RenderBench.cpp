@@ -325,7 +325,7 @@ void BusyFrame(benchmark::State& state, bool night) {
 
 // The game's own free ride (its road, bikes, HUD and lighting) from 8 s in: each iteration is
 // one 60 Hz frame of the game and its drawing; the time is the drawing's.
-void RideFrame(benchmark::State& state, bool night) {
+void RideFrame(benchmark::State& state, bool night, float sceneScale = 1.0f) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetEcho(false);
     const int w = 1280, h = 720;
@@ -360,6 +360,7 @@ void RideFrame(benchmark::State& state, bool night) {
             return;
         }
         world.Module<UISystem>().SetScreenSize(w, h);
+        renderer->SetSceneScale(sceneScale);
         for (int i = 0; i < 5; ++i) {
             world.Frame(1.0 / 60.0);
             renderer->Render(world, w, h);
@@ -391,6 +392,12 @@ void BM_RideFrame720pDay(benchmark::State& state) { RideFrame(state, false); }
 void BM_RideFrame720pNight(benchmark::State& state) { RideFrame(state, true); }
 BENCHMARK(BM_RideFrame720pDay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RideFrame720pNight)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+// The scene at 0.7 of the width and height (about half the pixels), as the frame budget would
+// choose on a slow machine.
+void BM_RideFrame720pDayScene07(benchmark::State& state) { RideFrame(state, false, 0.7f); }
+void BM_RideFrame720pNightScene07(benchmark::State& state) { RideFrame(state, true, 0.7f); }
+BENCHMARK(BM_RideFrame720pDayScene07)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RideFrame720pNightScene07)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame720pDay(benchmark::State& state) { BusyFrame(state, false); }
 void BM_BusyFrame720pNight(benchmark::State& state) { BusyFrame(state, true); }

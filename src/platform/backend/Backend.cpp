@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/backend/FrameBudget.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/World.h"
@@ -25,14 +26,17 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     if (!renderer.Init(error)) return 1;
     stopRequested = false;
     world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
+    // Without vsync the loop still aims at 60 frames a second.
+    FrameBudget budget(1000.0 / (window->VsyncOn() ? window->RefreshRate() : 60), Renderer::kMinSceneScale);
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!stopRequested && window->PumpEvents(world)) {
         uint64_t now = SDL_GetPerformanceCounter();
-        double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
+        double interval = static_cast<double>(now - last) / frequency;
         last = now;
-        world.Frame(dt);
+        world.Frame(std::min(interval, 0.1));
         if (onFrame) onFrame();
+        renderer.SetSceneScale(budget.Record(interval * 1000.0));
         renderer.Render(world, window->Width(), window->Height());
         window->Present();
     }

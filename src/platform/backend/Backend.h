@@ -13,7 +13,8 @@ class World;
 
 // Opens a window and runs the loop until the player closes it (or StopWindowed is called):
 // events into input, world.Frame(real elapsed time, at most 0.1 s), onFrame (may be empty),
-// render, present. Returns 0 after a normal end; 1 when no window or renderer could be made,
+// render, present. The 3D scene's resolution follows a FrameBudget, so that a slow machine
+// keeps the display's frame rate with a softer picture rather than dropping frames. Returns 0 after a normal end; 1 when no window or renderer could be made,
 // with a one-line reason in `error`.
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> onFrame, std::string& error);
 // Ends RunWindowed's loop after the current frame (from onFrame or a component).

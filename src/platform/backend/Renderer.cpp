@@ -505,6 +505,7 @@ struct Renderer::Impl {
     std::vector<Caster> casters;
 
     ~Impl() {
+        ReleaseOffscreen();
         for (auto& [p, m] : meshes) Release(m);
         for (auto& [n, t] : textures)
             if (t) glDeleteTextures(1, &t);
@@ -765,7 +766,50 @@ struct Renderer::Impl {
         }
     }
 
-    void Render(World& world, int width, int height);
+    // The scaled scene's framebuffer, remade when its size changes. False when the driver
+    // cannot make one (the scene then draws at full size).
+    struct Offscreen {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+        bool failed = false;
+    } offscreen;
+    float sceneScale = 1.0f;
+
+    void ReleaseOffscreen() {
+        if (offscreen.fbo) glDeleteFramebuffers(1, &offscreen.fbo);
+        if (offscreen.color) glDeleteRenderbuffers(1, &offscreen.color);
+        if (offscreen.depth) glDeleteRenderbuffers(1, &offscreen.depth);
+        offscreen.fbo = offscreen.color = offscreen.depth = 0;
+        offscreen.w = offscreen.h = 0;
+    }
+
+    bool BindOffscreen(int w, int h) {
+        if (offscreen.failed) return false;
+        if (offscreen.fbo && (offscreen.w != w || offscreen.h != h)) ReleaseOffscreen();
+        if (!offscreen.fbo) {
+            glGenFramebuffers(1, &offscreen.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
+            glGenRenderbuffers(1, &offscreen.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.color);
+            glGenRenderbuffers(1, &offscreen.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreen.depth);
+            offscreen.w = w;
+            offscreen.h = h;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                ReleaseOffscreen();
+                offscreen.failed = true;
+                return false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
+        return true;
+    }
+
+    void Render(World& world, int fullWidth, int fullHeight);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -783,11 +827,26 @@ void Renderer::Render(World& world, int widthPx, int heightPx) { impl_->Render(w
 
 void Renderer::Finish() { glFinish(); }
 
-void Renderer::Impl::Render(World& world, int width, int height) {
+void Renderer::SetSceneScale(float scale) { impl_->sceneScale = Clamp(scale, kMinSceneScale, 1.0f); }
+
+float Renderer::SceneScale() const { return impl_->sceneScale; }
+
+void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     stats = {};
-    if (!ready || width <= 0 || height <= 0) return;
+    if (!ready || fullWidth <= 0 || fullHeight <= 0) return;
     ++frame;
     if (frame % 300 == 0) CollectMeshes();
+
+    // A scaled scene draws into its own framebuffer, then fills the frame's.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    int width = fullWidth, height = fullHeight;
+    bool scaled = sceneScale < 0.999f && BindOffscreen(std::max(1, static_cast<int>(std::lround(fullWidth * sceneScale))),
+                                                       std::max(1, static_cast<int>(std::lround(fullHeight * sceneScale))));
+    if (scaled) {
+        width = offscreen.w;
+        height = offscreen.h;
+    }
 
     const RenderSettings* settingsPtr = world.FindModule<RenderSettings>();
     RenderSettings fallback(world);
@@ -1101,8 +1160,18 @@ void Renderer::Impl::Render(World& world, int width, int height) {
         glBindVertexArray(0);
     }
 
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        ++stats.drawCalls;
+    }
+    stats.sceneWidth = width;
+    stats.sceneHeight = height;
+
     int before = stats.drawCalls;
-    ui.Draw(world, width, height, stats.drawCalls, stats.triangles);
+    ui.Draw(world, fullWidth, fullHeight, stats.drawCalls, stats.triangles);
     stats.uiDrawCalls = stats.drawCalls - before;
 }
 

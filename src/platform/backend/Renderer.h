@@ -24,9 +24,17 @@ public:
     // Waits until the GPU has finished the frames asked for (for timing).
     void Finish();
 
+    // Draws the 3D scene at this fraction of the frame's width and height (kMinSceneScale to
+    // 1), stretched over the frame; the UI stays sharp at full size. For machines that cannot
+    // fill every pixel in time (see FrameBudget).
+    static constexpr float kMinSceneScale = 0.5f;
+    void SetSceneScale(float scale);
+    float SceneScale() const;
+
     struct Stats {
         int drawCalls = 0;       // all of them, the UI's among them
         int uiDrawCalls = 0;
+        int sceneWidth = 0, sceneHeight = 0;  // pixels the 3D scene was drawn at
         int triangles = 0;
         int objectsDrawn = 0;    // mesh renderers that passed the view test
         int meshesResident = 0;  // distinct meshes held in GPU buffers

@@ -26,10 +26,10 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aFill;
 uniform vec2 uScreen;
 out vec2 vUV;
-out vec4 vColor;
+flat out vec4 vColor;  // the same at a quad's four corners: no interpolation to pay for
 out vec2 vLocal;
-out vec4 vShape;
-out vec4 vFill;
+flat out vec4 vShape;
+flat out vec4 vFill;
 void main() {
     vec2 p = aPosUV.xy / uScreen * 2.0 - 1.0;
     gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
@@ -45,10 +45,10 @@ void main() {
 // an edge, 2 radial): a software rasteriser runs both sides of every branch for every pixel.
 const char* kFragment = R"(
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;
-in vec4 vShape;
-in vec4 vFill;
+flat in vec4 vShape;
+flat in vec4 vFill;
 uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 frag;

@@ -411,6 +411,13 @@ void Window::ToggleFullscreen() {
 }
 bool Window::Fullscreen() const { return impl_->fullscreen; }
 bool Window::Focused() const { return impl_->focused; }
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
 bool Window::VsyncOn() const { return impl_->vsyncOn; }
 std::string Window::VideoDriver() const { return impl_->driver; }
 

@@ -58,6 +58,7 @@ public:
     bool Fullscreen() const;
     bool Focused() const;
     bool VsyncOn() const;  // the driver accepted a swap interval
+    int RefreshRate() const;  // of the window's display, Hz; 60 when the display does not say
     // "x11", "wayland", "offscreen", ... as SDL chose.
     std::string VideoDriver() const;
     // One line naming the GL renderer and version.

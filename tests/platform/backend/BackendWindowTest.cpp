@@ -186,6 +186,23 @@ TEST_F(BackendWindow, SkyAndRoadDifferAndTheBoxSitsAtTheBottomCentre) {
     EXPECT_LT(sy / count / f.h, 0.85);
 }
 
+TEST_F(BackendWindow, AScaledSceneStillFillsTheFrameUnderTheFullSizeUi) {
+    Frame full = Draw();
+    renderer->SetSceneScale(0.5f);
+    Frame half = Draw();
+    Renderer::Stats stats = renderer->LastStats();
+    EXPECT_EQ(stats.sceneWidth, kW / 2);
+    EXPECT_EQ(stats.sceneHeight, kH / 2);
+    // Sky, road and the box where they were; the text still drawn.
+    for (auto [fx, fy] : {std::pair{0.1f, 0.04f}, {0.2f, 0.92f}, {0.5f, 0.75f}}) {
+        Rgb a = full.AtFraction(fx, fy), b = half.AtFraction(fx, fy);
+        EXPECT_NEAR(a.Luma(), b.Luma(), 0.08f) << fx << ", " << fy;
+    }
+    EXPECT_GT(stats.uiDrawCalls, 0);
+    renderer->SetSceneScale(0.1f);
+    EXPECT_EQ(renderer->SceneScale(), Renderer::kMinSceneScale);
+}
+
 TEST_F(BackendWindow, FogBlendsTheFarRoadIntoTheHorizon) {
     RenderSettings& rs = world.Module<RenderSettings>();
     rs.fogStart = 5;
