@@ -273,78 +273,82 @@ inline void AdvanceBusyScene(BusyScene& s, int frame) {
 namespace lw::bench {
 namespace {
 
-void BusyFrame(benchmark::State& state, bool night) {
+constexpr int kW = 1280, kH = 720;
+
+// A hidden 1280 x 720 window and a renderer for it; false (the benchmark skipped) without.
+bool OpenDrawing(benchmark::State& state, std::unique_ptr<Window>& window, std::unique_ptr<Renderer>& renderer) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int w = 1280, h = 720;
     WindowOptions o;
-    o.width = w;
-    o.height = h;
+    o.width = kW;
+    o.height = kH;
     o.hidden = true;
     o.vsync = false;
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(o, error);
+    window = Window::Open(o, error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
-        return;
+        return false;
     }
-    auto renderer = std::make_unique<Renderer>();
+    renderer = std::make_unique<Renderer>();
     if (!renderer->Init(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
-    World world(7);
-    BusyScene scene = BuildBusyScene(world, night);
-    world.Module<UISystem>().SetScreenSize(w, h);
-    world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
+    return true;
+}
+
+// Times each iteration's drawing (render and glFinish, so the GPU's work is in it) after
+// `advance` moved the world on, and reports the median, the 99th percentile and the last
+// frame's counts.
+template <typename Advance>
+void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer& renderer, Advance advance) {
     for (int i = 0; i < 5; ++i) {  // warm: meshes uploaded, textures and glyphs made
-        renderer->Render(world, w, h);
-        renderer->Finish();
+        advance();
+        renderer.Render(world, kW, kH);
+        renderer.Finish();
     }
     std::vector<double> ms;
-    int frame = 0;
     for (auto _ : state) {
-        AdvanceBusyScene(scene, frame++);
+        advance();
         auto t0 = std::chrono::steady_clock::now();
-        renderer->Render(world, w, h);
-        renderer->Finish();
-        auto t1 = std::chrono::steady_clock::now();
-        double seconds = std::chrono::duration<double>(t1 - t0).count();
+        renderer.Render(world, kW, kH);
+        renderer.Finish();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000.0);
     }
     std::sort(ms.begin(), ms.end());
-    Renderer::Stats stats = renderer->LastStats();
+    Renderer::Stats stats = renderer.LastStats();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
-    state.SetLabel(window->GlDescription());
+    state.SetLabel(window.GlDescription());
+}
+
+void BusyFrame(benchmark::State& state, bool night) {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!OpenDrawing(state, window, renderer)) return;
+    {
+        World world(7);
+        BusyScene scene = BuildBusyScene(world, night);
+        world.Module<UISystem>().SetScreenSize(kW, kH);
+        world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
+        int frame = 0;
+        TimeFrames(state, world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
+    }
     renderer.reset();
 }
 
 // The game's own free ride (its road, bikes, HUD and lighting) from 8 s in: each iteration is
 // one 60 Hz frame of the game and its drawing; the time is the drawing's.
 void RideFrame(benchmark::State& state, bool night, float sceneScale = 1.0f) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetEcho(false);
-    const int w = 1280, h = 720;
-    WindowOptions o;
-    o.width = w;
-    o.height = h;
-    o.hidden = true;
-    o.vsync = false;
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(o, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    auto renderer = std::make_unique<Renderer>();
-    if (!renderer->Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!OpenDrawing(state, window, renderer)) return;
     auto store = PreferenceStore::Open(":memory:");
     Prefs::Use(store.get());
     {
@@ -354,35 +358,14 @@ void RideFrame(benchmark::State& state, bool night, float sceneScale = 1.0f) {
         options.night = night;
         options.seconds = 8;
         app::RideReport report;
-        if (app::RunRide(options, report, error) != 0) {
+        std::string error;
+        if (app::RunRide(options, report, error) == 0) {
+            world.Module<UISystem>().SetScreenSize(kW, kH);
+            renderer->SetSceneScale(sceneScale);
+            TimeFrames(state, world, *window, *renderer, [&] { world.Frame(1.0 / 60.0); });
+        } else {
             state.SkipWithError(error.c_str());
-            Prefs::Use(nullptr);
-            return;
         }
-        world.Module<UISystem>().SetScreenSize(w, h);
-        renderer->SetSceneScale(sceneScale);
-        for (int i = 0; i < 5; ++i) {
-            world.Frame(1.0 / 60.0);
-            renderer->Render(world, w, h);
-            renderer->Finish();
-        }
-        std::vector<double> ms;
-        for (auto _ : state) {
-            world.Frame(1.0 / 60.0);
-            auto t0 = std::chrono::steady_clock::now();
-            renderer->Render(world, w, h);
-            renderer->Finish();
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            state.SetIterationTime(seconds);
-            ms.push_back(seconds * 1000.0);
-        }
-        std::sort(ms.begin(), ms.end());
-        Renderer::Stats stats = renderer->LastStats();
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
-        state.counters["draw_calls"] = stats.drawCalls;
-        state.counters["triangles"] = stats.triangles;
-        state.SetLabel(window->GlDescription());
     }
     renderer.reset();
     Prefs::Use(nullptr);
