@@ -61,8 +61,8 @@ void main() {
 }
 )";
 
-// Built in variants (TEXTURED, LIGHTS) rather than branching on uniforms: a software rasteriser
-// runs both sides of every branch for every pixel.
+// Built in variants (TEXTURED, LIGHTS) rather than branching on uniforms: on a software
+// rasteriser each variant, holding only what it draws, measured faster.
 const char* kSceneFragment = R"(
 in vec3 vRel;
 in vec3 vNormal;
@@ -79,8 +79,8 @@ uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 uniform vec3 uFog;        // start, end (m), on
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // camera-relative position, range
-uniform vec4 uLightColor[8];  // colour x intensity, kind (0 point, 1 spot)
+uniform vec4 uLightPos[8];    // camera-relative position, 1 / range squared
+uniform vec4 uLightColor[8];  // colour x intensity, cosine where the cone is full
 uniform vec4 uLightDir[8];    // spot direction, cosine of the half angle
 out vec4 frag;
 // x^40 by squaring: pow() costs an exp and a log per pixel on a software rasteriser.
@@ -162,7 +162,6 @@ uniform vec3 uSunColor;
 uniform vec3 uSunGlow;   // the sun's colour for the sky, kept in a sensible brightness
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform float uTime;
 uniform sampler2D uClouds;
 out vec4 frag;
 float Hash(vec3 p) {
@@ -174,6 +173,7 @@ void main() {
     vec3 dir = normalize(uCamFwd + vNdc.x * uCamRight + vNdc.y * uCamUp);
     float y = dir.y;
     vec3 col = mix(uHorizon, uZenith, sqrt(clamp(y, 0.0, 1.0)));
+
     if (y < 0.0) col = uHorizon * mix(1.0, 0.9, clamp(-y * 3.0, 0.0, 1.0));
     float sd = max(dot(dir, uToSun), 0.0);
     float above = smoothstep(-0.04, 0.04, y);
@@ -186,7 +186,7 @@ void main() {
         float s2 = sd * sd, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
         col += sun * (smoothstep(0.99955, 0.99975, sd) * 3.0 + s64 * s32 * 0.35 + s8 * 0.12) * above;
         if (y > 0.0) {
-            vec2 uv = dir.xz / (y + 0.10) * 0.16 + vec2(uTime * 0.0015, uTime * 0.0007);
+            vec2 uv = dir.xz / (y + 0.10) * 0.16;
             vec2 n2 = texture(uClouds, uv).rg;
             float n = n2.r * 0.72 + n2.g * 0.28;
             float cover = smoothstep(0.56, 0.80, n) * smoothstep(0.02, 0.22, y);
@@ -205,7 +205,7 @@ void main() {
             vec3 jitter = vec3(Hash(cell + 1.7), Hash(cell + 4.1), Hash(cell + 7.3)) - 0.5;
             float r = length(fract(d) - 0.5 - jitter * 0.5);
             float b = smoothstep(0.22, 0.0, r) * (0.35 + 0.65 * (h - 0.975) / 0.025);
-            b *= 0.75 + 0.25 * sin(uTime * (1.5 + h * 3.0) + h * 80.0);
+            b *= 0.75 + 0.25 * sin(h * 80.0);  // some brighter than others
             col += vec3(0.9, 0.93, 1.0) * b * smoothstep(0.02, 0.3, y);
         }
         // A band of faint haze across the sky.
@@ -228,6 +228,31 @@ void main() {
     frag = vec4(clamp(col, 0.0, 1.0), 1.0);  // unclamped values upset later blending on llvmpipe
 }
 )";
+
+// The sky as drawn each frame: one look-up in the cube the sky shader above was drawn into.
+const char* kSkyLookupFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uCamFwd;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+uniform samplerCube uSky;
+out vec4 frag;
+void main() {
+    frag = vec4(texture(uSky, uCamFwd + vNdc.x * uCamRight + vNdc.y * uCamUp).rgb, 1.0);
+}
+)";
+
+// The cube's faces as OpenGL samples them, in the engine's axes: the direction through a
+// face's centre, and the directions of its x and y (window coordinates, rows from the bottom).
+struct CubeFace {
+    Vector3 forward, right, up;
+};
+constexpr CubeFace kCubeFaces[6] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+};
+// Texels along a face: a star stays about two texels wide.
+constexpr int kSkyFace = 1024;
 
 // Soft shadows: a rounded, blurred footprint on the ground under each caster, darkening what
 // is already drawn there.
@@ -463,9 +488,25 @@ struct Renderer::Impl {
     std::array<SceneProgram, 4> scenes{};
     struct SkyProgram {
         GLuint id = 0;
-        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, time, clouds;
+        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, clouds;
     };
     std::array<SkyProgram, 2> skies{};  // day, night
+    // The sky changes only with the lighting: it is drawn into a cube when that changes, and
+    // each frame looks it up (on a software rasteriser the sky shader cost as much as the rest
+    // of the frame).
+    struct SkyLook {
+        bool night = false;
+        Vector3 toSun, sunColor, sunGlow, horizon, zenith;
+        bool operator==(const SkyLook& o) const {
+            auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+            return night == o.night && same(toSun, o.toSun) && same(sunColor, o.sunColor) && same(sunGlow, o.sunGlow) &&
+                   same(horizon, o.horizon) && same(zenith, o.zenith);
+        }
+    };
+    GLuint skyLookup = 0, skyCube = 0, skyFbo = 0;
+    GLint lookupFwd = -1, lookupRight = -1, lookupUp = -1, lookupSky = -1;
+    SkyLook skyDrawn;
+    bool skyReady = false;
     GLuint shadow = 0, glow = 0;
     // What every scene program is given each frame.
     struct SceneUniforms {
@@ -518,8 +559,10 @@ struct Renderer::Impl {
             if (p.id) glDeleteProgram(p.id);
         for (const SkyProgram& p : skies)
             if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {shadow, glow})
+        for (GLuint p : {shadow, glow, skyLookup})
             if (p) glDeleteProgram(p);
+        if (skyCube) glDeleteTextures(1, &skyCube);
+        if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
     }
 
     static void Release(GpuMesh& m) {
@@ -547,8 +590,26 @@ struct Renderer::Impl {
             if (!p) return false;
             skies[static_cast<size_t>(v)] = {p, u(p, "uCamFwd"), u(p, "uCamRight"), u(p, "uCamUp"), u(p, "uToSun"),
                                              u(p, "uSunColor"), u(p, "uSunGlow"), u(p, "uHorizon"), u(p, "uZenith"),
-                                             u(p, "uTime"), u(p, "uClouds")};
+                                             u(p, "uClouds")};
         }
+        skyLookup = BuildProgram("sky look-up", kSkyVertex, kSkyLookupFragment, error);
+        if (!skyLookup) return false;
+        lookupFwd = u(skyLookup, "uCamFwd");
+        lookupRight = u(skyLookup, "uCamRight");
+        lookupUp = u(skyLookup, "uCamUp");
+        lookupSky = u(skyLookup, "uSky");
+        glGenTextures(1, &skyCube);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyFace, kSkyFace, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        glGenFramebuffers(1, &skyFbo);
         shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
         if (!glow) return false;
@@ -702,6 +763,45 @@ struct Renderer::Impl {
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, rot)));
         glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, scale)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    }
+
+    // Draws the sky shader into the six faces of the cube, for this look. Leaves the
+    // framebuffer, viewport and depth test as it found them.
+    void DrawSkyCube(const SkyLook& look) {
+        GLint previous = 0, viewport[4];
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+        glViewport(0, 0, kSkyFace, kSkyFace);
+        const SkyProgram& ky = skies[look.night ? 1 : 0];
+        glUseProgram(ky.id);
+        glUniform3f(ky.toSun, look.toSun.x, look.toSun.y, look.toSun.z);
+        glUniform3f(ky.sunColor, look.sunColor.x, look.sunColor.y, look.sunColor.z);
+        glUniform3f(ky.sunGlow, look.sunGlow.x, look.sunGlow.y, look.sunGlow.z);
+        glUniform3f(ky.horizon, look.horizon.x, look.horizon.y, look.horizon.z);
+        glUniform3f(ky.zenith, look.zenith.x, look.zenith.y, look.zenith.z);
+        glUniform1i(ky.clouds, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glBindVertexArray(emptyVao);
+        for (int f = 0; f < 6; ++f) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f),
+                                   skyCube, 0);
+            const CubeFace& face = kCubeFaces[f];
+            glUniform3f(ky.camFwd, face.forward.x, face.forward.y, face.forward.z);
+            glUniform3f(ky.camRight, face.right.x, face.right.y, face.right.z);
+            glUniform3f(ky.camUp, face.up.x, face.up.y, face.up.z);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        if (depthTest) glEnable(GL_DEPTH_TEST);
+        skyDrawn = look;
+        skyReady = true;
+        stats.skyRedrawn = true;
     }
 
     // Makes a scene program current, with this frame's uniforms and the given lights (a bit
@@ -1017,6 +1117,8 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             float* p = &fu.pos[i * 4];
             float* c = &fu.color[i * 4];
             float* d = &fu.dir[i * 4];
+            // The cone fades in over the outer 40% of its cosine; a point light's cone is the
+            // whole sphere, fully lit (cosines from -3 to -2 take every direction).
             p[0] = l.rel.x; p[1] = l.rel.y; p[2] = l.rel.z; p[3] = l.range;
             c[0] = l.color.x; c[1] = l.color.y; c[2] = l.color.z; c[3] = l.spot ? 1.0f : 0.0f;
             d[0] = l.dir.x; d[1] = l.dir.y; d[2] = l.dir.z; d[3] = l.cosHalf;
@@ -1037,29 +1139,28 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        const SkyProgram& ky = skies[night ? 1 : 0];
-        glUseProgram(ky.id);
+        SkyLook look;
+        look.night = night;
+        look.toSun = -sunDir;
+        if (night && look.toSun.y < 0.15f) look.toSun = Vector3{look.toSun.x, 0.35f, look.toSun.z}.Normalized();  // keep the moon up
+        look.sunColor = sunColor;
+        float sunBrightness = std::max(sunColor.Magnitude(), 1e-4f);
+        look.sunGlow = sunColor / sunBrightness * Clamp(sunBrightness, 0.3f, 1.5f);
+        look.horizon = horizon;
+        look.zenith = zenith;
+        if (!skyReady || !(look == skyDrawn)) DrawSkyCube(look);
+        glUseProgram(skyLookup);
         float tanHalf = std::tan(camera->FieldOfView() * kDegToRad * 0.5f);
         Vector3 r = camRight * (tanHalf * aspect), u = camUp * tanHalf;
-        Vector3 toSun = -sunDir;
-        if (night && toSun.y < 0.15f) toSun = Vector3{toSun.x, 0.35f, toSun.z}.Normalized();  // keep the moon up
-        glUniform3f(ky.camFwd, camFwd.x, camFwd.y, camFwd.z);
-        glUniform3f(ky.camRight, r.x, r.y, r.z);
-        glUniform3f(ky.camUp, u.x, u.y, u.z);
-        glUniform3f(ky.toSun, toSun.x, toSun.y, toSun.z);
-        glUniform3f(ky.sunColor, sunColor.x, sunColor.y, sunColor.z);
-        {
-            float m = std::max(sunColor.Magnitude(), 1e-4f);
-            Vector3 glow = sunColor / m * Clamp(m, 0.3f, 1.5f);
-            glUniform3f(ky.sunGlow, glow.x, glow.y, glow.z);
-        }
-        glUniform3f(ky.horizon, horizon.x, horizon.y, horizon.z);
-        glUniform3f(ky.zenith, zenith.x, zenith.y, zenith.z);
-        glUniform1f(ky.time, static_cast<float>(std::fmod(world.RealTime(), 10000.0)));
-        glUniform1i(ky.clouds, 0);
-        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glUniform3f(lookupFwd, camFwd.x, camFwd.y, camFwd.z);
+        glUniform3f(lookupRight, r.x, r.y, r.z);
+        glUniform3f(lookupUp, u.x, u.y, u.z);
+        glUniform1i(lookupSky, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         ++stats.drawCalls;
         ++stats.triangles;
 

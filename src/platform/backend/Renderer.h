@@ -35,6 +35,7 @@ public:
         int drawCalls = 0;       // all of them, the UI's among them
         int uiDrawCalls = 0;
         int sceneWidth = 0, sceneHeight = 0;  // pixels the 3D scene was drawn at
+        bool skyRedrawn = false;  // the lighting changed and the sky was drawn afresh
         int triangles = 0;
         int objectsDrawn = 0;    // mesh renderers that passed the view test
         int meshesResident = 0;  // distinct meshes held in GPU buffers

@@ -42,7 +42,8 @@ void main() {
 )";
 
 // Built for each MODE (0 sprite, 1 glyph, 2 rounded shape, 3 panel) and FILL (0 none, 1 along
-// an edge, 2 radial): a software rasteriser runs both sides of every branch for every pixel.
+// an edge, 2 radial), so that a pixel pays only for its own kind of shape: on a software
+// rasteriser one program for all of them, branching, measured slower.
 const char* kFragment = R"(
 in vec2 vUV;
 flat in vec4 vColor;

@@ -386,6 +386,7 @@ TEST_F(BackendWindow, LosingFocusPausesSound) {
 
 TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
     Frame day = Draw();
+    EXPECT_TRUE(renderer->LastStats().skyRedrawn);
     RenderSettings& rs = world.Module<RenderSettings>();
     rs.skybox = Skybox::Night;
     rs.ambientColor = {0.08f, 0.09f, 0.14f};
@@ -405,6 +406,7 @@ TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
     Frame dark = Draw();
 
     EXPECT_LT(lit.AtFraction(0.1f, 0.04f).Luma(), day.AtFraction(0.1f, 0.04f).Luma() * 0.3f);
+    EXPECT_FALSE(renderer->LastStats().skyRedrawn) << "the sky is drawn again only when the lighting changes";
     // Ahead of the bike, in the beam.
     EXPECT_GT(lit.AtFraction(0.5f, 0.52f).Luma(), dark.AtFraction(0.5f, 0.52f).Luma() + 0.05f);
 }
