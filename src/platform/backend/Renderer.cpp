@@ -941,7 +941,9 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     int width = fullWidth, height = fullHeight;
-    bool scaled = sceneScale < 0.999f && BindOffscreen(std::max(1, static_cast<int>(std::lround(fullWidth * sceneScale))),
+    GLint targetSamples = 0;  // a multisampled frame cannot take the stretched scene
+    if (sceneScale < 0.999f) glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
+    bool scaled = sceneScale < 0.999f && targetSamples == 0 && BindOffscreen(std::max(1, static_cast<int>(std::lround(fullWidth * sceneScale))),
                                                        std::max(1, static_cast<int>(std::lround(fullHeight * sceneScale))));
     if (scaled) {
         width = offscreen.w;
