@@ -34,11 +34,27 @@ void UISystem::CollectWidgets(std::vector<Widget*>& out) const {
     for (Canvas* c : canvases) CollectUnder(c->GetTransform(), out);
 }
 
+namespace {
+// The control a press on this widget belongs to: the widget itself or the nearest button,
+// scrollbar or input field above it (a button's label presses the button).
+Widget* ControlOf(Widget* hit) {
+    for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
+        for (const auto& c : t->GetGameObject().Components()) {
+            auto* w = dynamic_cast<Widget*>(c.get());
+            if (w && w->IsActiveAndEnabled() &&
+                (dynamic_cast<Button*>(w) || dynamic_cast<Scrollbar*>(w) || dynamic_cast<InputField*>(w)))
+                return w;
+        }
+    }
+    return hit;
+}
+}  // namespace
+
 Widget* UISystem::TargetAt(const Vector2& p) const {
     std::vector<Widget*> widgets;
     CollectWidgets(widgets);
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->RectOn(canvas_).Contains(p)) return *it;  // whatever it is
+        if ((*it)->raycastTarget && (*it)->RectOn(canvas_).Contains(p)) return ControlOf(*it);  // whatever it is
     return nullptr;
 }
 

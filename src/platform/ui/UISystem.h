@@ -40,7 +40,8 @@ public:
     // Every active widget in drawing order: canvases by sort order, each depth first.
     void CollectWidgets(std::vector<Widget*>& out) const;
     // The topmost active widget that takes presses and whose rectangle holds the point
-    // (reference units), or nullptr; ButtonAt is that widget when it is a button.
+    // (reference units), or the button, scrollbar or input field it sits in (a label presses
+    // its button); nullptr when there is none. ButtonAt is that widget when it is a button.
     Widget* TargetAt(const Vector2& canvasPoint) const;
     Button* ButtonAt(const Vector2& canvasPoint) const;
 

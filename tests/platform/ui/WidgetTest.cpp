@@ -56,11 +56,24 @@ TEST_F(WidgetTest, PressesAtScreenPositionsReachTheTopmostInteractableButton) {
     ui.PointerUp(0, 1770 + 75, 930 + 75);
     EXPECT_EQ((std::array{pressed, released, clicked}), (std::array{2, 2, 1}));
 
-    // A hidden page's buttons take no presses.
+    // A label on the button presses the button; a text of its own blocks what lies below.
     corner.SetInteractable(true);
+    GameObject& label = world.CreateObject("Label", &corner.GetGameObject().GetTransform());
+    label.AddComponent<Text>().Place({0.5f, 0.5f}, {0, 0}, {100, 40});
+    ui.PointerDown(0, 1710, 930);  // on the label, left of the small button
+    ui.PointerUp(0, 1710, 930);
+    EXPECT_EQ((std::array{pressed, released, clicked}), (std::array{3, 3, 2}));
+    GameObject& note = world.CreateObject("Note", &canvas.GetTransform());
+    note.AddComponent<Text>().Place({1, 1}, {-100, -100}, {120, 120});
+    ui.PointerDown(0, 1770 + 75, 930 + 75);
+    ui.PointerUp(0, 1770 + 75, 930 + 75);
+    EXPECT_EQ(pressed, 3);
+    note.SetActive(false);
+
+    // A hidden page's buttons take no presses.
     canvas.SetActive(false);
     ui.PointerDown(0, 1770 + 75, 930 + 75);
-    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(pressed, 3);
 }
 
 TEST_F(WidgetTest, AWiderWindowKeepsEdgeAnchoredWidgetsAtTheEdge) {
