@@ -10,6 +10,7 @@
 
 #include "platform/backend/GLUtil.h"
 #include "platform/backend/Pose.h"
+#include "platform/backend/Sky.h"
 #include "platform/backend/Textures.h"
 #include "platform/backend/UIRenderer.h"
 #include "platform/core/GameObject.h"
@@ -141,118 +142,6 @@ void main() {
     frag = vec4(SoftClip(col), albedo.a);
 }
 )";
-
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
-}
-)";
-
-// Built once for the day (DAY) and once for the night.
-const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform vec3 uCamFwd;
-uniform vec3 uCamRight;  // scaled by the half-width of the view at unit distance
-uniform vec3 uCamUp;
-uniform vec3 uToSun;     // toward the sun (day) or the moon (night)
-uniform vec3 uSunColor;
-uniform vec3 uSunGlow;   // the sun's colour for the sky, kept in a sensible brightness
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-uniform sampler2D uClouds;
-out vec4 frag;
-float Hash(vec3 p) {
-    p = fract(p * 0.3183099 + 0.1);
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-void main() {
-    vec3 dir = normalize(uCamFwd + vNdc.x * uCamRight + vNdc.y * uCamUp);
-    float y = dir.y;
-    vec3 col = mix(uHorizon, uZenith, sqrt(clamp(y, 0.0, 1.0)));
-
-    if (y < 0.0) col = uHorizon * mix(1.0, 0.9, clamp(-y * 3.0, 0.0, 1.0));
-    float sd = max(dot(dir, uToSun), 0.0);
-    float above = smoothstep(-0.04, 0.04, y);
-#ifdef DAY
-    {
-        // A faint warm band low in the sky, the sun's disc and its glow.
-        float h1 = 1.0 - abs(y), h2 = h1 * h1, h4 = h2 * h2;
-        col += vec3(0.10, 0.06, 0.02) * h4 * h4 * h4;
-        vec3 sun = uSunGlow;
-        float s2 = sd * sd, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
-        col += sun * (smoothstep(0.99955, 0.99975, sd) * 3.0 + s64 * s32 * 0.35 + s8 * 0.12) * above;
-        if (y > 0.0) {
-            vec2 uv = dir.xz / (y + 0.10) * 0.16;
-            vec2 n2 = texture(uClouds, uv).rg;
-            float n = n2.r * 0.72 + n2.g * 0.28;
-            float cover = smoothstep(0.56, 0.80, n) * smoothstep(0.02, 0.22, y);
-            float lit = smoothstep(0.55, 0.95, n);
-            vec3 cloud = mix(vec3(0.78, 0.80, 0.86), vec3(1.02, 1.01, 0.99), lit) + sun * s8 * 0.25;
-            col = mix(col, cloud, cover * 0.9);
-        }
-    }
-#else
-    {
-        // Stars, with a slow twinkle; thinner toward the horizon.
-        vec3 d = dir * 120.0;
-        vec3 cell = floor(d);
-        float h = Hash(cell);
-        if (h > 0.975) {
-            vec3 jitter = vec3(Hash(cell + 1.7), Hash(cell + 4.1), Hash(cell + 7.3)) - 0.5;
-            float r = length(fract(d) - 0.5 - jitter * 0.5);
-            float b = smoothstep(0.22, 0.0, r) * (0.35 + 0.65 * (h - 0.975) / 0.025);
-            b *= 0.75 + 0.25 * sin(h * 80.0);  // some brighter than others
-            col += vec3(0.9, 0.93, 1.0) * b * smoothstep(0.02, 0.3, y);
-        }
-        // A band of faint haze across the sky.
-        float band = exp(-pow(dot(dir, normalize(vec3(0.4, 0.3, 0.87))) * 4.0, 2.0));
-        vec2 muv = dir.xz / (abs(y) + 0.3) * 0.3;
-        col += vec3(0.05, 0.055, 0.08) * band * texture(uClouds, muv).r * above;
-        // The moon, with darker seas, and its halo.
-        float disc = smoothstep(0.99890, 0.99910, sd);
-        vec3 side = normalize(cross(uToSun, vec3(0.0, 1.0, 0.0)) + vec3(1e-4));
-        vec3 up = cross(side, uToSun);
-        vec2 mp = vec2(dot(dir, side), dot(dir, up)) * 22.0;
-        float seas = texture(uClouds, mp * 0.5 + 0.5).r;
-        vec3 moon = vec3(0.92, 0.93, 0.88) * (0.78 + 0.28 * smoothstep(0.35, 0.7, seas));
-        col = mix(col, moon, disc * above);
-        float m2 = sd * sd, m4 = m2 * m2, m8 = m4 * m4, m16 = m8 * m8, m32 = m16 * m16, m64 = m32 * m32,
-              m128 = m64 * m64, m256 = m128 * m128;
-        col += vec3(0.55, 0.6, 0.75) * (m256 * m128 * 0.25 + m16 * m8 * 0.06) * above;
-    }
-#endif
-    frag = vec4(clamp(col, 0.0, 1.0), 1.0);  // unclamped values upset later blending on llvmpipe
-}
-)";
-
-// The sky as drawn each frame: one look-up in the cube the sky shader above was drawn into.
-const char* kSkyLookupFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uCamFwd;
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
-uniform samplerCube uSky;
-out vec4 frag;
-void main() {
-    frag = vec4(texture(uSky, uCamFwd + vNdc.x * uCamRight + vNdc.y * uCamUp).rgb, 1.0);
-}
-)";
-
-// The cube's faces as OpenGL samples them, in the engine's axes: the direction through a
-// face's centre, and the directions of its x and y (window coordinates, rows from the bottom).
-struct CubeFace {
-    Vector3 forward, right, up;
-};
-constexpr CubeFace kCubeFaces[6] = {
-    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
-};
-// Texels along a face: a star stays about two texels wide.
-constexpr int kSkyFace = 1024;
 
 // Soft shadows: a rounded, blurred footprint on the ground under each caster, darkening what
 // is already drawn there.
@@ -486,28 +375,8 @@ struct Renderer::Impl {
         uint32_t lightsSet = 0; // the lights it was last given
     };
     std::array<SceneProgram, 4> scenes{};
-    struct SkyProgram {
-        GLuint id = 0;
-        GLint camFwd, camRight, camUp, toSun, sunColor, sunGlow, horizon, zenith, clouds;
-    };
-    std::array<SkyProgram, 2> skies{};  // day, night
-    // The sky changes only with the lighting: it is drawn into a cube when that changes, and
-    // each frame looks it up (on a software rasteriser the sky shader cost as much as the rest
-    // of the frame).
-    struct SkyLook {
-        bool night = false;
-        Vector3 toSun, sunColor, sunGlow, horizon, zenith;
-        bool operator==(const SkyLook& o) const {
-            auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-            return night == o.night && same(toSun, o.toSun) && same(sunColor, o.sunColor) && same(sunGlow, o.sunGlow) &&
-                   same(horizon, o.horizon) && same(zenith, o.zenith);
-        }
-    };
-    GLuint skyLookup = 0, skyCube = 0, skyFbo = 0;
-    GLint lookupFwd = -1, lookupRight = -1, lookupUp = -1, lookupSky = -1;
-    SkyLook skyDrawn;
-    bool skyReady = false;
     GLuint shadow = 0, glow = 0;
+    backend::Sky sky;
     // What every scene program is given each frame.
     struct SceneUniforms {
         const float* viewProj;
@@ -517,8 +386,7 @@ struct Renderer::Impl {
     } frameUniforms{};
     int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
-    GLuint emptyVao = 0, instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
-    GLuint cloudTexture = 0;
+    GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
     std::unordered_map<std::string, GLuint> textures;  // 0: no such texture, draw untextured
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     uint64_t frame = 0;
@@ -552,17 +420,12 @@ struct Renderer::Impl {
             if (t) glDeleteTextures(1, &t);
         GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo};
         glDeleteBuffers(4, buffers);
-        GLuint vaos[] = {emptyVao, shadowVao, glowVao};
-        glDeleteVertexArrays(3, vaos);
-        if (cloudTexture) glDeleteTextures(1, &cloudTexture);
+        GLuint vaos[] = {shadowVao, glowVao};
+        glDeleteVertexArrays(2, vaos);
         for (const SceneProgram& p : scenes)
             if (p.id) glDeleteProgram(p.id);
-        for (const SkyProgram& p : skies)
-            if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {shadow, glow, skyLookup})
+        for (GLuint p : {shadow, glow})
             if (p) glDeleteProgram(p);
-        if (skyCube) glDeleteTextures(1, &skyCube);
-        if (skyFbo) glDeleteFramebuffers(1, &skyFbo);
     }
 
     static void Release(GpuMesh& m) {
@@ -584,32 +447,7 @@ struct Renderer::Impl {
                                               u(p, "uGroundColor"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uLightCount"),
                                               u(p, "uLightPos"), u(p, "uLightColor"), u(p, "uLightDir"), 0};
         }
-        for (int v = 0; v < 2; ++v) {
-            std::string fragment = std::string("#version 330 core\n") + (v == 0 ? "#define DAY\n" : "") + kSkyFragment;
-            GLuint p = BuildProgram("sky", kSkyVertex, fragment.c_str(), error);
-            if (!p) return false;
-            skies[static_cast<size_t>(v)] = {p, u(p, "uCamFwd"), u(p, "uCamRight"), u(p, "uCamUp"), u(p, "uToSun"),
-                                             u(p, "uSunColor"), u(p, "uSunGlow"), u(p, "uHorizon"), u(p, "uZenith"),
-                                             u(p, "uClouds")};
-        }
-        skyLookup = BuildProgram("sky look-up", kSkyVertex, kSkyLookupFragment, error);
-        if (!skyLookup) return false;
-        lookupFwd = u(skyLookup, "uCamFwd");
-        lookupRight = u(skyLookup, "uCamRight");
-        lookupUp = u(skyLookup, "uCamUp");
-        lookupSky = u(skyLookup, "uSky");
-        glGenTextures(1, &skyCube);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
-        for (int f = 0; f < 6; ++f)
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyFace, kSkyFace, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-        glGenFramebuffers(1, &skyFbo);
+        if (!sky.Init(error)) return false;
         shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
         if (!glow) return false;
@@ -619,7 +457,6 @@ struct Renderer::Impl {
         glowRight = u(glow, "uRight");
         glowUp = u(glow, "uUp");
 
-        glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
         const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
         glGenBuffers(1, &cornerVbo);
@@ -664,8 +501,6 @@ struct Renderer::Impl {
 
         software = backend::SoftwareRasteriser();
         anisotropy = software ? 1.0f : 4.0f;
-        backend::Pixmap noise = backend::CloudNoise(256);
-        cloudTexture = UploadTexture(noise.width, noise.height, noise.rgba.data(), true, true);
 
         if (!ui.Init(error)) return false;
         GLenum e = glGetError();
@@ -763,45 +598,6 @@ struct Renderer::Impl {
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, rot)));
         glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, scale)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-    }
-
-    // Draws the sky shader into the six faces of the cube, for this look. Leaves the
-    // framebuffer, viewport and depth test as it found them.
-    void DrawSkyCube(const SkyLook& look) {
-        GLint previous = 0, viewport[4];
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
-        glViewport(0, 0, kSkyFace, kSkyFace);
-        const SkyProgram& ky = skies[look.night ? 1 : 0];
-        glUseProgram(ky.id);
-        glUniform3f(ky.toSun, look.toSun.x, look.toSun.y, look.toSun.z);
-        glUniform3f(ky.sunColor, look.sunColor.x, look.sunColor.y, look.sunColor.z);
-        glUniform3f(ky.sunGlow, look.sunGlow.x, look.sunGlow.y, look.sunGlow.z);
-        glUniform3f(ky.horizon, look.horizon.x, look.horizon.y, look.horizon.z);
-        glUniform3f(ky.zenith, look.zenith.x, look.zenith.y, look.zenith.z);
-        glUniform1i(ky.clouds, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, cloudTexture);
-        glBindVertexArray(emptyVao);
-        for (int f = 0; f < 6; ++f) {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f),
-                                   skyCube, 0);
-            const CubeFace& face = kCubeFaces[f];
-            glUniform3f(ky.camFwd, face.forward.x, face.forward.y, face.forward.z);
-            glUniform3f(ky.camRight, face.right.x, face.right.y, face.right.z);
-            glUniform3f(ky.camUp, face.up.x, face.up.y, face.up.z);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        if (depthTest) glEnable(GL_DEPTH_TEST);
-        skyDrawn = look;
-        skyReady = true;
-        stats.skyRedrawn = true;
     }
 
     // Makes a scene program current, with this frame's uniforms and the given lights (a bit
@@ -1141,7 +937,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        SkyLook look;
+        backend::Sky::Look look;
         look.night = night;
         look.toSun = -sunDir;
         if (night && look.toSun.y < 0.15f) look.toSun = Vector3{look.toSun.x, 0.35f, look.toSun.z}.Normalized();  // keep the moon up
@@ -1150,19 +946,8 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         look.sunGlow = sunColor / sunBrightness * Clamp(sunBrightness, 0.3f, 1.5f);
         look.horizon = horizon;
         look.zenith = zenith;
-        if (!skyReady || !(look == skyDrawn)) DrawSkyCube(look);
-        glUseProgram(skyLookup);
         float tanHalf = std::tan(camera->FieldOfView() * kDegToRad * 0.5f);
-        Vector3 r = camRight * (tanHalf * aspect), u = camUp * tanHalf;
-        glUniform3f(lookupFwd, camFwd.x, camFwd.y, camFwd.z);
-        glUniform3f(lookupRight, r.x, r.y, r.z);
-        glUniform3f(lookupUp, u.x, u.y, u.z);
-        glUniform1i(lookupSky, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        stats.skyRedrawn = sky.Draw(look, camFwd, camRight * (tanHalf * aspect), camUp * tanHalf);
         ++stats.drawCalls;
         ++stats.triangles;
 
