@@ -8,6 +8,7 @@
 #include "platform/backend/FrameBudget.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/UISystem.h"
 
@@ -28,6 +29,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
     // Without vsync the loop still aims at 60 frames a second.
     FrameBudget budget(1000.0 / (window->VsyncOn() ? window->RefreshRate() : 60), Renderer::kMinSceneScale);
+    bool toldScale = false;
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!stopRequested && window->PumpEvents(world)) {
@@ -37,6 +39,12 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
         world.Frame(std::min(interval, 0.1));
         if (onFrame) onFrame();
         renderer.SetSceneScale(budget.Record(interval * 1000.0));
+        if (!toldScale && renderer.SceneScale() < 1.0f) {
+            // Once: a softer picture should not be a mystery.
+            Log::Info("drawing the scene at {}% of the window's size to keep the frame rate ({})",
+                      static_cast<int>(renderer.SceneScale() * 100.0f + 0.5f), window->GlDescription());
+            toldScale = true;
+        }
         renderer.Render(world, window->Width(), window->Height());
         window->Present();
     }
