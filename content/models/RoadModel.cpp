@@ -63,20 +63,32 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
             b.Color({0.75f, 0.77f, 0.80f}).Box({side * 7.7f, 0.62f, mid}, {0.05f, 0.30f, span});
         }
     }
+    // Steps of a fixed spacing along the piece, counted in whole numbers (a float counter can
+    // gain or lose a step with rounding).
+    auto steps = [&](float from, float spacing, float to, bool inclusive) {
+        int n = static_cast<int>(std::floor((to - from) / spacing));
+        if (!inclusive && from + spacing * static_cast<float>(n) >= to) --n;
+        return n + 1;
+    };
     // The rails' posts.
     for (float side : {-1.0f, 1.0f})
-        for (float z = -half; z <= half; z += 8.0f) at(z).Color({0.45f, 0.46f, 0.48f}).Box({side * 7.75f, 0.35f, z}, {0.10f, 0.70f, 0.10f});
+        for (int i = 0, n = steps(-half, 8.0f, half, true); i < n; ++i) {
+            float z = -half + 8.0f * static_cast<float>(i);
+            at(z).Color({0.45f, 0.46f, 0.48f}).Box({side * 7.75f, 0.35f, z}, {0.10f, 0.70f, 0.10f});
+        }
     // Street lamps every 50 m, staggered.
     MeshBuilder glow;
-    for (float z = -half + 25.0f; z < half; z += 50.0f) {
-        float side = (static_cast<int>((z + half) / 50.0f) % 2) ? 1.0f : -1.0f;
+    for (int i = 0, n = steps(-half + 25.0f, 50.0f, half, false); i < n; ++i) {
+        float z = -half + 25.0f + 50.0f * static_cast<float>(i);
+        float side = (i % 2) ? 1.0f : -1.0f;
         at(z).Color({0.30f, 0.31f, 0.33f}).CylinderY({side * 8.6f, 4.5f, z}, 0.09f, 9.0f, 6);
         at(z).Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
         glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
     }
     r.lamps = glow.Build(1.0f);
     // Trees along the verges, clustered, and low hills far off for depth.
-    for (float z = -half; z < half; z += 9.0f) {
+    for (int i = 0, n = steps(-half, 9.0f, half, false); i < n; ++i) {
+        float z = -half + 9.0f * static_cast<float>(i);
         for (float side : {-1.0f, 1.0f}) {
             if (rng.Value() < 0.45f) continue;
             float x = side * (14.0f + rng.Range(0.0f, 40.0f));
@@ -88,8 +100,9 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
             b.Color(leaf).Sphere({x, h * 0.62f, zz}, h * 0.32f, 7);
         }
     }
-    for (float z = -half; z < half; z += 160.0f)
+    for (int i = 0, n = steps(-half, 160.0f, half, false); i < n; ++i)
         for (float side : {-1.0f, 1.0f}) {
+            float z = -half + 160.0f * static_cast<float>(i);
             float h = rng.Range(12.0f, 40.0f);
             at(z).Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
         }
