@@ -278,13 +278,8 @@ constexpr int kW = 1280, kH = 720;
 // A hidden 1280 x 720 window and a renderer for it; false (the benchmark skipped) without.
 bool OpenDrawing(benchmark::State& state, std::unique_ptr<Window>& window, std::unique_ptr<Renderer>& renderer) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window = Window::Open(o, error);
+    window = Window::Open(WindowOptions::Hidden(kW, kH), error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
         return false;

@@ -11,12 +11,7 @@ namespace lw::test {
 
 inline std::unique_ptr<Window> OpenHiddenWindow(int width, int height, std::string& error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.vsync = false;
-    return Window::Open(o, error);
+    return Window::Open(WindowOptions::Hidden(width, height), error);
 }
 
 }  // namespace lw::test

@@ -57,12 +57,7 @@ bool Screenshot(World& world, double atSeconds, int w, int h, const std::string&
         error = "screenshot size must be positive";
         return false;
     }
-    WindowOptions options;
-    options.width = std::min(w, 640);
-    options.height = std::min(h, 360);
-    options.hidden = true;
-    options.vsync = false;
-    std::unique_ptr<Window> window = Window::Open(options, error);
+    std::unique_ptr<Window> window = Window::Open(WindowOptions::Hidden(std::min(w, 640), std::min(h, 360)), error);
     if (!window) return false;
     Renderer renderer;
     if (!renderer.Init(error)) return false;

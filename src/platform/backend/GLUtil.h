@@ -15,6 +15,15 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
 GLuint UploadTexture(int width, int height, const unsigned char* rgba, bool repeat, bool mipmaps, float anisotropy = 1.0f,
                      bool blendMips = true);
 
+// A framebuffer of an RGBA8 colour and a depth-stencil renderbuffer. Make binds it (and leaves
+// it bound); false, with nothing left behind, when the driver cannot complete it.
+struct Framebuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool Make(int w, int h);
+    void Release();
+};
+
 // Software rasterisers (Mesa's llvmpipe) take anisotropic filtering very slowly: seconds for
 // one frame of a sky; such a context gets plain trilinear filtering.
 bool SoftwareRasteriser();

@@ -414,7 +414,7 @@ struct Renderer::Impl {
     std::vector<Caster> casters;
 
     ~Impl() {
-        ReleaseOffscreen();
+        offscreen.Release();
         for (auto& [p, m] : meshes) Release(m);
         for (auto& [n, t] : textures)
             if (t) glDeleteTextures(1, &t);
@@ -663,46 +663,19 @@ struct Renderer::Impl {
     }
 
     // The scaled scene's framebuffer, remade when its size changes. False when the driver
-    // cannot make one (the scene then draws at full size).
-    struct Offscreen {
-        GLuint fbo = 0, color = 0, depth = 0;
-        int w = 0, h = 0;
-        bool failed = false;
-    } offscreen;
+    // cannot make one (the scene then draws at full size from then on).
+    backend::Framebuffer offscreen;
+    bool offscreenFailed = false;
     float sceneScale = 1.0f;
 
-    void ReleaseOffscreen() {
-        if (offscreen.fbo) glDeleteFramebuffers(1, &offscreen.fbo);
-        if (offscreen.color) glDeleteRenderbuffers(1, &offscreen.color);
-        if (offscreen.depth) glDeleteRenderbuffers(1, &offscreen.depth);
-        offscreen.fbo = offscreen.color = offscreen.depth = 0;
-        offscreen.w = offscreen.h = 0;
-    }
-
     bool BindOffscreen(int w, int h) {
-        if (offscreen.failed) return false;
-        if (offscreen.fbo && (offscreen.w != w || offscreen.h != h)) ReleaseOffscreen();
-        if (!offscreen.fbo) {
-            glGenFramebuffers(1, &offscreen.fbo);
+        if (offscreenFailed) return false;
+        if (offscreen.fbo && offscreen.width == w && offscreen.height == h) {
             glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
-            glGenRenderbuffers(1, &offscreen.color);
-            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.color);
-            glGenRenderbuffers(1, &offscreen.depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, offscreen.depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreen.depth);
-            offscreen.w = w;
-            offscreen.h = h;
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                ReleaseOffscreen();
-                offscreen.failed = true;
-                return false;
-            }
+            return true;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
-        return true;
+        offscreenFailed = !offscreen.Make(w, h);
+        return !offscreenFailed;
     }
 
     void Render(World& world, int fullWidth, int fullHeight);
@@ -742,8 +715,8 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     bool scaled = sceneScale < 0.999f && targetSamples == 0 && BindOffscreen(std::max(1, static_cast<int>(std::lround(fullWidth * sceneScale))),
                                                        std::max(1, static_cast<int>(std::lround(fullHeight * sceneScale))));
     if (scaled) {
-        width = offscreen.w;
-        height = offscreen.h;
+        width = offscreen.width;
+        height = offscreen.height;
     }
 
     const RenderSettings* settingsPtr = world.FindModule<RenderSettings>();

@@ -18,6 +18,16 @@ struct WindowOptions {
     // EGL, no display needed); a visible window needs a real display.
     bool hidden = false;
     std::string title = "laneweaver";
+
+    // An invisible window of this size without vsync: for screenshots, tests and benchmarks.
+    static WindowOptions Hidden(int w, int h) {
+        WindowOptions o;
+        o.width = w;
+        o.height = h;
+        o.hidden = true;
+        o.vsync = false;
+        return o;
+    }
 };
 
 // An event as the device would send it, for tests and scripted runs: it goes through SDL's

@@ -434,6 +434,24 @@ TEST_F(BackendWindow, SharedMeshesUploadOnceAndDrawInFewCalls) {
     EXPECT_GT(second.triangles, 50 * 12);
 }
 
+TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.fogStart = 100;
+    rs.fogEnd = 400;
+    GameObject& far = world.CreateObject("Far");
+    far.GetTransform().SetPosition({0, 0, 600});  // in view, 200 m past the fog's end
+    far.AddComponent<MeshRenderer>(MeshBuilder().Box({0, 2, 0}, {8, 4, 8}).Build());
+    Draw();
+    int fogged = renderer->LastStats().objectsDrawn;
+    far.GetTransform().SetPosition({0, 0, 395});  // reaching back into the fog
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, fogged + 1);
+    far.GetTransform().SetPosition({0, 0, 600});
+    rs.fog = false;
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, fogged + 1) << "without fog it is seen";
+}
+
 TEST_F(BackendWindow, PngScreenshotHasTheAskedSize) {
     std::filesystem::path file = std::filesystem::temp_directory_path() / ("lw_backend_shot_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(RenderToPng(world, *renderer, 200, 100, file.string(), error)) << error;
