@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -463,41 +464,15 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
 
-        // Shadow footprints.
-        glGenVertexArrays(1, &shadowVao);
+        // Shadow footprints and glows: the unit quad's corners, and one instance each.
         glGenBuffers(1, &shadowVbo);
-        glBindVertexArray(shadowVao);
-        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
-        const GLsizei ss = sizeof(ShadowInstance);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, center)));
-        glVertexAttribDivisor(1, 1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, axis)));
-        glVertexAttribDivisor(2, 1);
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(offsetof(ShadowInstance, params)));
-        glVertexAttribDivisor(3, 1);
-
-        // Glows.
-        glGenVertexArrays(1, &glowVao);
+        shadowVao = InstancedQuad(shadowVbo, sizeof(ShadowInstance),
+                                  {{1, 3, offsetof(ShadowInstance, center)},
+                                   {2, 4, offsetof(ShadowInstance, axis)},
+                                   {3, 2, offsetof(ShadowInstance, params)}});
         glGenBuffers(1, &glowVbo);
-        glBindVertexArray(glowVao);
-        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
-        const GLsizei gs = sizeof(GlowInstance);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, gs, reinterpret_cast<void*>(offsetof(GlowInstance, centerSize)));
-        glVertexAttribDivisor(1, 1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, gs, reinterpret_cast<void*>(offsetof(GlowInstance, color)));
-        glVertexAttribDivisor(2, 1);
-        glBindVertexArray(0);
+        glowVao = InstancedQuad(glowVbo, sizeof(GlowInstance),
+                                {{1, 4, offsetof(GlowInstance, centerSize)}, {2, 4, offsetof(GlowInstance, color)}});
 
         software = backend::SoftwareRasteriser();
         anisotropy = software ? 1.0f : 4.0f;
@@ -510,6 +485,30 @@ struct Renderer::Impl {
         }
         ready = true;
         return true;
+    }
+
+    struct InstanceAttribute {
+        GLuint location;
+        GLint floats;
+        size_t offset;
+    };
+    // A vertex array of the unit quad's corners (location 0) and per-instance floats from
+    // `instances`.
+    GLuint InstancedQuad(GLuint instances, GLsizei stride, std::initializer_list<InstanceAttribute> attributes) {
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        for (const InstanceAttribute& a : attributes) {
+            glEnableVertexAttribArray(a.location);
+            glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a.offset));
+            glVertexAttribDivisor(a.location, 1);
+        }
+        glBindVertexArray(0);
+        return vao;
     }
 
     GLuint TextureFor(const std::string& name) {

@@ -167,18 +167,9 @@ bool GenerateTexture(std::string_view name, Pixmap& out) {
 
 Pixmap CloudNoise(int size) {
     Pixmap p;
-    p.width = p.height = size;
-    p.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            uint8_t* o = p.At(x, y);
-            o[0] = Byte(Fbm(u, v, 4, 5, 91));
-            o[1] = Byte(Fbm(u, v, 16, 3, 92));
-            o[2] = Byte(Rand(x, y, 93));
-            o[3] = 255;
-        }
+    Fill(p, size, [](float u, float v, int x, int y) {
+        return C3{Fbm(u, v, 4, 5, 91), Fbm(u, v, 16, 3, 92), Rand(x, y, 93)};
+    });
     return p;
 }
 
