@@ -94,8 +94,9 @@ void Camfollow::LateUpdate() {
         if (Camviewvalue != 3) rig.SetPosition(pos);
     }
 
-    // 2. The road-marker probe: each marker lays one piece, then goes dark.
-    if (Physics::Raycast(rig.Position(), Vector3::Forward(), hit, kProbeLength) && hit.gameObject &&
+    // 2. The road-marker probe: each marker lays one piece, then goes dark. It sees markers
+    // only: the first-person mount sits on the bike's own collider, which would block it.
+    if (Physics::Raycast(rig.Position(), Vector3::Forward(), hit, kProbeLength, kProbeMask) && hit.gameObject &&
         hit.gameObject->CompareTag(Tags::Attachtrack)) {
         if (Loopcontrol::Obj) Loopcontrol::Obj->Addtracknow();
         hit.gameObject->SetActive(false);

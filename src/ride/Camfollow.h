@@ -5,6 +5,7 @@
 // the road lay the next piece.
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "state/Vocabulary.h"
 
 namespace lw {
 
@@ -35,6 +36,7 @@ public:
     RaycastHit hit;
 
     static constexpr float kProbeLength = 50.0f;  // m ahead along the road
+    static constexpr uint32_t kProbeMask = 1u << Layers::Roadmarker;
 
     void Awake() override { Obj = this; }
     void Start() override;

@@ -1,6 +1,11 @@
 // The chase camera: its views, its place on the road's centre line, the pull-back, the hint.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "BikeTable.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "support/RideFixture.h"
 
@@ -106,6 +111,44 @@ TEST_F(CamfollowTest, EachRoadMarkerLaysOnePiece) {
     EXPECT_EQ(laid, 2000.0f);  // the first marker lies just ahead of the start
     Step(100);
     EXPECT_EQ(Loopcontrol::Obj->Trackpos.z, laid);  // the dark marker is not hit again
+}
+
+// The probe must meet the markers from wherever each view puts the rig: the first-person mount
+// sits on the top face of some bikes' colliders. Rather than ride kilometres between markers,
+// the bike is set down a little before the newest piece's marker, and rides up to it.
+TEST_F(CamfollowTest, TheRoadIsLaidAheadForEveryBikeStyleInEveryView) {
+    std::map<std::string, int> styles;  // the first bike of each style
+    for (const content::BikeSpec& spec : content::Bikes()) styles.emplace(spec.style, spec.number);
+    ASSERT_GE(styles.size(), 5u);
+    for (const auto& [style, number] : styles)
+        for (int view = 1; view <= 3; ++view)
+            for (bool night : {false, true})
+                for (bool twoWay : {false, true}) {
+                    SCOPED_TRACE(style + " bike " + std::to_string(number) + ", view " + std::to_string(view) +
+                                 (night ? ", night" : ", day") + (twoWay ? ", two-way" : ", one-way"));
+                    ResetSharedState();
+                    Menupage::Nightmode = night;
+                    Menupage::Checkistwoway = twoWay;
+                    Upgradepage::Bikeindexvalue = number - 1;
+                    StartRide();
+                    Release();
+                    for (int tap = 1; tap < view; ++tap) Control("Checkcamveiew").Click();
+                    ASSERT_EQ(Cam().Camviewvalue, view);
+                    Loopcontrol& road = *Loopcontrol::Obj;
+                    Step(10);
+                    ASSERT_EQ(road.Trackpos.z, 2000.0f);  // the first marker, just ahead of the start
+                    for (int piece = 2; piece <= 4; ++piece) {
+                        const float marker = road.Trackpos.z;  // the newest piece's marker, at its middle
+                        Vector3 at = BikePosition();
+                        bike->GetTransform().SetPosition({at.x, at.y, marker - 80.0f});
+                        for (int i = 0; i < 300 && road.Trackpos.z == marker; ++i) Step();
+                        ASSERT_EQ(road.Trackpos.z, marker + 2000.0f) << "no piece laid past z " << marker;
+                        RaycastHit hit;
+                        ASSERT_TRUE(Physics::Raycast(BikePosition() + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f));
+                        ASSERT_TRUE(hit.gameObject->CompareTag(Tags::Base));
+                    }
+                    EXPECT_LT(body->Velocity().Magnitude(), 100.0f);  // riding, not falling
+                }
 }
 
 TEST_F(CamfollowTest, WithoutABikeTheSetUpsPlayerIsKept) {
