@@ -110,8 +110,9 @@ UIcontrol& BuildHud(World& world) {
 
     // The one-time hint about the camera views, beside the camera button.
     GameObject& hint = Node(world, hud, "Camerahelpobj");
-    Panel(world, hint, "Camerahelppanel", {1, 0}, {-250, 140}, {330, 56}, kPanel);
-    Label(world, hint, "Camerahelptext", "Tap for the first-person view", {1, 0}, {-250, 140}, {320, 40}, 18);
+    Panel(world, hint, "Camerahelppanel", {1, 0}, {-250, 140}, {360, 56}, kPanel);
+    Label(world, hint, "Camerahelptext", "Tap to change the view: twice for first person", {1, 0}, {-250, 140},
+          {320, 40}, 16);
     hint.SetActive(false);
     ui.Camerahelpobj = &hint;
     return ui;

@@ -49,8 +49,13 @@ public:
     void Lookcarnow();
 
 private:
+    // Ends the intro's path flight early; from then on the rig follows the bike in its view.
+    void EndIntroFlight();
     void ApplyChaseView(float height, float distance, float pitch, int fieldOfView);
     GameObject* Hands() const;
+
+    uint64_t introFlight_ = 0;  // the path tween of the intro
+    bool introFlying_ = false;  // the intro's flight places the rig
 };
 
 }  // namespace lw

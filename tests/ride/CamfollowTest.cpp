@@ -86,8 +86,14 @@ TEST_F(CamfollowTest, TheCameraHintGoesWithTheFirstFirstPersonViewOnly) {
     Step();
     ASSERT_TRUE(hint->ActiveSelf());  // shown at the start while "Camhelp" is absent
     Release();
-    Cam().Checkcamveiew();
-    Cam().Checkcamveiew();
+    // The hint says what a tap does, and two taps of the button are the first-person view.
+    Text* says = FindWidget<Text>(*world, "Camerahelptext");
+    ASSERT_NE(says, nullptr);
+    EXPECT_NE(says->text.find("twice for first person"), std::string::npos) << says->text;
+    Control("Checkcamveiew").Click();
+    EXPECT_TRUE(hint->ActiveSelf());
+    Control("Checkcamveiew").Click();
+    EXPECT_EQ(Cam().Camviewvalue, 3);
     EXPECT_FALSE(hint->ActiveSelf());
     EXPECT_EQ(Prefs::GetString("Camhelp"), "true");
     Prefs::SetString("Camhelp", "kept");
@@ -111,6 +117,50 @@ TEST_F(CamfollowTest, EachRoadMarkerLaysOnePiece) {
     EXPECT_EQ(laid, 2000.0f);  // the first marker lies just ahead of the start
     Step(100);
     EXPECT_EQ(Loopcontrol::Obj->Trackpos.z, laid);  // the dark marker is not hit again
+}
+
+// A view chosen while the intro flies its path: the first-person view sits on its mount at once
+// and stays there, and the chase views that follow it stand where they should.
+TEST_F(CamfollowTest, TheFirstPersonViewChosenDuringTheIntroIsOnItsMount) {
+    StartRide();
+    Step(100);  // 2 s into the intro's flight
+    ASSERT_TRUE(Gamecontrol::Intronow);
+    Control("Checkcamveiew").Click();
+    Control("Checkcamveiew").Click();
+    ASSERT_EQ(Cam().Camviewvalue, 3);
+    Transform& mount = bike->Fpsviewobj->GetTransform();
+    auto onMount = [&](const char* when) {
+        EXPECT_EQ(Rig().Parent(), &mount) << when;
+        EXPECT_LT((Rig().Position() - mount.Position()).Magnitude(), 1e-3f) << when;
+        EXPECT_NEAR(Quaternion::Angle(Rig().Rotation(), mount.Rotation()), 0.0f, 0.01f) << when;
+    };
+    Step();
+    onMount("just chosen");
+    Step(100);
+    onMount("later in the intro");
+    Release();
+    Step(50);
+    onMount("riding");
+
+    // Back round to view 1, after the intro and again within another run's intro.
+    for (bool inIntro : {false, true}) {
+        if (inIntro) {
+            LoadScene(Scenes::Ingame);
+            bike = Gamecontrol::Obj.Get();
+            Step(60);
+            Control("Checkcamveiew").Click();
+            Control("Checkcamveiew").Click();
+            Step(10);
+        }
+        Control("Checkcamveiew").Click();
+        Step(inIntro ? 10 : 1);
+        ASSERT_EQ(Cam().Camviewvalue, 1);
+        EXPECT_EQ(Gamecontrol::Intronow, inIntro);
+        Vector3 b = BikePosition();
+        EXPECT_EQ(Rig().Parent(), nullptr);
+        EXPECT_LT((Rig().Position() - Vector3{0, b.y + 6, b.z - 12}).Magnitude(), 1e-3f) << "in intro " << inIntro;
+        EXPECT_NEAR(Rig().EulerAngles().x, 12.0f, 1e-3f);
+    }
 }
 
 // The probe must meet the markers from wherever each view puts the rig: the first-person mount
