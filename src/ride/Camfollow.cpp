@@ -20,7 +20,7 @@ void Camfollow::Start() {
     Camviewvalue = 1;
     Camview1();
     if (Boostereffect) Boostereffect->SetActive(false);
-    introFlight_ = TweenSystem::Get().MoveAlongPath(GetTransform(), "Path", 4.5f, TweenOptions{});
+    introFlight_ = TweenSystem::Get().MoveAlongPath(GetTransform(), Paths::Intro, 4.5f, TweenOptions{});
     introFlying_ = true;
     Lookcarnowvar = false;
     Invoke("Lookcarnow", 4.0f);
@@ -72,7 +72,7 @@ void Camfollow::Camview3() {
     UIcontrol* ui = UIcontrol::Obj.Get();
     if (ui && ui->Camerahelpobj && ui->Camerahelpobj->ActiveSelf()) {
         ui->Camerahelpobj->SetActive(false);
-        if (!Prefs::HasKey("Camhelp")) Prefs::SetString("Camhelp", "true");
+        if (!Prefs::HasKey(Storedkeys::Camhelp)) Prefs::SetString(Storedkeys::Camhelp, Storedkeys::Camhelpseen);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "ride/Gamecontrol.h"
 #include "platform/ui/Widget.h"
+#include "state/Vocabulary.h"
 
 namespace lw {
 
@@ -24,7 +25,8 @@ void UIcontrol::Start() {
     // The control set for the steering mode with the button that offers the other, and the
     // camera hint until the player has found the first-person view (never in a race).
     ShowSteering(IsTilt);
-    if (!Prefs::HasKey("Camhelp") && !Menupage::IsMultiplayer && Camerahelpobj) Camerahelpobj->SetActive(true);
+    if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer && Camerahelpobj)
+        Camerahelpobj->SetActive(true);
 }
 
 void UIcontrol::Leftmove() {
