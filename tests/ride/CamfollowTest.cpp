@@ -168,7 +168,7 @@ TEST_F(CamfollowTest, TheFirstPersonViewChosenDuringTheIntroIsOnItsMount) {
 // the bike is set down a little before the newest piece's marker, and rides up to it.
 TEST_F(CamfollowTest, TheRoadIsLaidAheadForEveryBikeStyleInEveryView) {
     std::map<std::string, int> styles;  // the first bike of each style
-    for (const content::BikeSpec& spec : content::Bikes()) styles.emplace(spec.style, spec.number);
+    for (const content::BikeSpec& entry : content::Bikes()) styles.emplace(entry.style, entry.number);
     ASSERT_GE(styles.size(), 5u);
     for (const auto& [style, number] : styles)
         for (int view = 1; view <= 3; ++view)
