@@ -3,6 +3,8 @@
 // the road in one of three views: two chase views behind and above it and a first-person view on
 // the bike. Looking down the road ahead, it is also what notices the road-piece markers and has
 // the road lay the next piece.
+#include <cstdint>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "state/Vocabulary.h"
