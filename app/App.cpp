@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BikeTable.h"
+#include "VehicleTable.h"
 #include "Content.h"
 #include "Ride.h"
 #include "platform/backend/AudioDevice.h"
@@ -127,6 +128,7 @@ int Run(const Options& options) {
         World world(seed);
         content::RegisterContent();
         content::Bikes();  // a broken tuning table stops the game here, with its message
+        content::Vehicles();
         code = Play(options, world);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());

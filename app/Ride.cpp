@@ -13,6 +13,7 @@
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
 #include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
 #include "traffic/Loopcontrol.h"
 
 namespace lw::app {
@@ -63,6 +64,14 @@ std::string RideReport::ToJson() const {
     j["speed"] = speed;
     j["bike"] = bike;
     j["pieces_laid"] = piecesLaid;
+    j["vehicles_created"] = vehiclesCreated;
+    j["vehicles_reused"] = vehiclesReused;
+    j["vehicles_active"] = vehiclesActive;
+    j["pool"] = pool;
+    j["coin_sets"] = coinSets;
+    j["pickups"] = pickups;
+    j["traffic_period"] = trafficPeriod;
+    j["random_gap"] = randomGap;
     return j.dump();
 }
 
@@ -127,6 +136,17 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
             report.speed = body->Velocity().Magnitude();
     if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
         report.piecesLaid = static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
+    if (const AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get()) {
+        report.vehiclesCreated = static_cast<int>(traffic->Allvehilces.size());
+        report.vehiclesReused = traffic->Vehiclesreused;
+        report.vehiclesActive = traffic->ActiveVehicleCount();
+        report.pool = static_cast<int>(traffic->Poolvehicles.size());
+        report.coinSets = static_cast<int>(traffic->Coinsets.size());
+        report.pickups = static_cast<int>(traffic->Boosters.size());
+        // Printed as the decimals they stand for (0.55, not 0.550000011920929).
+        report.trafficPeriod = std::round(static_cast<double>(traffic->AIgeneratetime) * 1e6) / 1e6;
+        report.randomGap = std::round(static_cast<double>(traffic->randomgap) * 1e6) / 1e6;
+    }
     return 0;
 }
 

@@ -38,6 +38,16 @@ struct RideReport {
     double speed = 0;     // m/s
     int bike = 0;
     int piecesLaid = 0;
+    // Traffic: vehicles made, placements served from the pool, vehicles driving now, entries
+    // waiting in the pool, coin sets and pickups made, the traffic period (s) and gap (m).
+    int vehiclesCreated = 0;
+    int vehiclesReused = 0;
+    int vehiclesActive = 0;
+    int pool = 0;
+    int coinSets = 0;
+    int pickups = 0;
+    double trafficPeriod = 0;
+    double randomGap = 0;
     std::string ToJson() const;
 };
 
