@@ -68,6 +68,13 @@ int Play(const Options& options, World& world) {
             std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
             return 1;
         }
+        // Scripted presses play up to the moment of the picture.
+        PressScript script;
+        if (!script.Bind(world, ride.presses, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return 2;
+        }
+        script.RunUntil(world, options.at);
         if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
             std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
             return 1;
@@ -188,9 +195,12 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "laneweaver: %s\n", message);
         return 2;
     };
-    if ((!ride.presses.empty() || ride.report) && (options.ride.empty() || !options.headless))
-        return refuse("--press and --report belong to a headless ride: --headless --ride free");
-    if (shotOption->count() > 0) {
+    const bool screenshot = shotOption->count() > 0;
+    if (ride.report && (options.ride.empty() || !options.headless))
+        return refuse("--report belongs to a headless ride: --headless --ride free");
+    if (!ride.presses.empty() && (options.ride.empty() || (!options.headless && !screenshot)))
+        return refuse("--press belongs to a headless ride or a screenshot: --headless --ride free, or --screenshot");
+    if (screenshot) {
         int w = 0, h = 0;
         if (!ParseSize(options.size, w, h)) return refuse("--size takes WIDTHxHEIGHT, e.g. 1280x720");
         if (options.ride.empty()) return refuse("--screenshot needs a ride: --ride free");

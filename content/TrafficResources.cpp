@@ -77,20 +77,22 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
     body.SetUseGravity(false);  // its height is frozen: it never rests on the road
     body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
 
-    GameObject& carBody = Drawn(world, proper, "Body", m.body);
-    carBody.GetComponent<MeshRenderer>()->SetCastsShadow(true);
-    carBody.SetTag(std::string(Tags::AI));
-    carBody.SetLayer(Layers::LiveVehicle);
+    // The body's colliders sit on the vehicle proper itself: what the bike strikes then carries
+    // the controller, and physics has no child placements to follow.
+    proper.SetTag(std::string(Tags::AI));
+    proper.SetLayer(Layers::LiveVehicle);
     for (const ColliderBox& box : m.bodyColliders) {
-        BoxCollider& c = carBody.AddComponent<BoxCollider>();
+        BoxCollider& c = proper.AddComponent<BoxCollider>();
         c.SetCenter(box.center);
         c.SetSize(box.size);
     }
+    GameObject& carBody = Drawn(world, proper, "Body", m.body);
+    carBody.GetComponent<MeshRenderer>()->SetCastsShadow(true);
     Drawn(world, carBody, "Trim", m.trim);
 
     MovingAICar& car = proper.AddComponent<MovingAICar>();
     car.CarBody = &carBody;
-    car.Bodyobj = &carBody;
+    car.Bodyobj = &proper;
     car.CarBodyMaterial = spec.paints;
     car.vehicleCenterOfMass = spec.size.y * 0.35f;
 
@@ -177,9 +179,11 @@ const std::shared_ptr<Mesh>& CoinMesh(World& world) {
     return mesh;
 }
 
+// The coin holds still and its look spins: a collider turning on a body would have physics
+// rebuild the body's shape every frame.
 GameObject& Coin(World& world, GameObject& parent, const char* name, const Vector3& local) {
-    GameObject& coin = Drawn(world, parent, name, CoinMesh(world), local);
-    coin.AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
+    GameObject& coin = Child(world, parent, name, local);
+    Drawn(world, coin, "Look", CoinMesh(world)).AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
     return coin;
 }
 

@@ -1,6 +1,6 @@
 // The traffic's engine notes, one per kind of engine: a petrol four, a diesel's clatter and an
 // electric motor's whine. Each is a one-second loop, every tone a whole number of cycles in it,
-// so that it repeats without a seam.
+// so that it repeats without a seam, and no firing falls on the loop's first sample.
 #include "sounds/Synth.h"
 
 namespace lw::content::synth {
@@ -21,7 +21,7 @@ ClipRef BuildCarPetrol() {
     }
     std::vector<float> firings(length, 0.0f);
     for (size_t f = 0; f < kFirings; ++f)
-        AddWrapped(firings, f * length / kFirings + static_cast<size_t>(noise.Uniform() * 3.0f), kick,
+        AddWrapped(firings, (2 * f + 1) * length / (2 * kFirings) + static_cast<size_t>(noise.Uniform() * 3.0f), kick,
                    noise.Range(0.9f, 1.1f));
     const std::vector<float> hiss = NoiseTable(length, 32);
     Biquad exhaust = Biquad::BandPass(160, 1.2), note = Biquad::BandPass(480, 1.8), air = Biquad::LowPass(900, 0.7);
@@ -48,7 +48,7 @@ ClipRef BuildCarDiesel() {
         knock[j] = noise.Bipolar() * static_cast<float>(std::exp(-static_cast<double>(j) / 30.0));
     std::vector<float> low(length, 0.0f), clatter(length, 0.0f);
     for (size_t f = 0; f < kFirings; ++f) {
-        size_t at = f * length / kFirings + static_cast<size_t>(noise.Uniform() * 5.0f);
+        size_t at = (2 * f + 1) * length / (2 * kFirings) + static_cast<size_t>(noise.Uniform() * 5.0f);
         AddWrapped(low, at, thump, noise.Range(0.85f, 1.1f));
         AddWrapped(clatter, at, knock, noise.Range(0.6f, 1.0f));
     }
