@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BikeTable.h"
+#include "VehicleTable.h"
 #include "Content.h"
 #include "Ride.h"
 #include "platform/backend/AudioDevice.h"
@@ -67,6 +68,13 @@ int Play(const Options& options, World& world) {
             std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
             return 1;
         }
+        // Scripted presses play up to the moment of the picture.
+        PressScript script;
+        if (!script.Bind(world, ride.presses, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return 2;
+        }
+        script.RunUntil(world, options.at);
         if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
             std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
             return 1;
@@ -127,6 +135,7 @@ int Run(const Options& options) {
         World world(seed);
         content::RegisterContent();
         content::Bikes();  // a broken tuning table stops the game here, with its message
+        content::Vehicles();
         code = Play(options, world);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
@@ -186,9 +195,12 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "laneweaver: %s\n", message);
         return 2;
     };
-    if ((!ride.presses.empty() || ride.report) && (options.ride.empty() || !options.headless))
-        return refuse("--press and --report belong to a headless ride: --headless --ride free");
-    if (shotOption->count() > 0) {
+    const bool screenshot = shotOption->count() > 0;
+    if (ride.report && (options.ride.empty() || !options.headless))
+        return refuse("--report belongs to a headless ride: --headless --ride free");
+    if (!ride.presses.empty() && (options.ride.empty() || (!options.headless && !screenshot)))
+        return refuse("--press belongs to a headless ride or a screenshot: --headless --ride free, or --screenshot");
+    if (screenshot) {
         int w = 0, h = 0;
         if (!ParseSize(options.size, w, h)) return refuse("--size takes WIDTHxHEIGHT, e.g. 1280x720");
         if (options.ride.empty()) return refuse("--screenshot needs a ride: --ride free");

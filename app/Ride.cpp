@@ -13,6 +13,7 @@
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
 #include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
 #include "traffic/Loopcontrol.h"
 
 namespace lw::app {
@@ -63,6 +64,14 @@ std::string RideReport::ToJson() const {
     j["speed"] = speed;
     j["bike"] = bike;
     j["pieces_laid"] = piecesLaid;
+    j["vehicles_created"] = vehiclesCreated;
+    j["vehicles_reused"] = vehiclesReused;
+    j["vehicles_active"] = vehiclesActive;
+    j["pool"] = pool;
+    j["coin_sets"] = coinSets;
+    j["pickups"] = pickups;
+    j["traffic_period"] = trafficPeriod;
+    j["random_gap"] = randomGap;
     return j.dump();
 }
 
@@ -82,42 +91,51 @@ bool StartRide(const RideOptions& options, std::string& error) {
     return true;
 }
 
-int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
-    if (!StartRide(options, error)) return 1;
-    World& world = World::Current();
-    struct Held {
-        Ref<Button> button;
-        const Press* press;
-        bool down = false, done = false;
-    };
-    std::vector<Held> held;
-    for (const Press& p : options.presses) {
+bool PressScript::Bind(World& world, const std::vector<Press>& presses, std::string& error) {
+    held_.clear();
+    startRealTime_ = world.RealTime();
+    for (const Press& p : presses) {
         Button* b = FindWidget<Button>(world, p.control, true);
         if (!b) {
             error = "--press: the HUD has no control named \"" + p.control + "\"";
-            return 2;
+            return false;
         }
-        held.push_back({b, &p});
+        held_.push_back({b, p});
     }
+    return true;
+}
 
-    const double frame = 1.0 / 60.0;
-    auto frames = static_cast<long long>(options.seconds / frame + 0.5);
-    for (long long i = 0; i < frames; ++i) {
-        double now = world.TimeSinceSceneLoad();
-        for (Held& h : held) {
-            if (h.done || !h.button) continue;
-            if (!h.down && now + 1e-9 >= h.press->from) {
-                h.button->Press();
-                h.down = true;
-            }
-            if (h.down && now + 1e-9 >= h.press->to) {
-                h.button->Release();
-                if (h.press->tap) h.button->Click();
-                h.done = true;
-            }
+void PressScript::BeforeFrame(World& world) {
+    const double now = world.TimeSinceSceneLoad();
+    for (Held& h : held_) {
+        if (h.done || !h.button) continue;
+        if (!h.down && now + 1e-9 >= h.press.from) {
+            h.button->Press();
+            h.down = true;
         }
+        if (h.down && now + 1e-9 >= h.press.to) {
+            h.button->Release();
+            if (h.press.tap) h.button->Click();
+            h.done = true;
+        }
+    }
+}
+
+void PressScript::RunUntil(World& world, double seconds) {
+    // Counted in real time, as a screenshot's moment is: a paused run still reaches it.
+    const double frame = 1.0 / 60.0;
+    while (world.RealTime() - startRealTime_ + frame * 0.5 < seconds) {
+        BeforeFrame(world);
         world.Frame(frame);
     }
+}
+
+int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
+    if (!StartRide(options, error)) return 1;
+    World& world = World::Current();
+    PressScript script;
+    if (!script.Bind(world, options.presses, error)) return 2;
+    script.RunUntil(world, options.seconds);
 
     report.seconds = world.TimeSinceSceneLoad();
     report.bike = options.bike;
@@ -127,6 +145,17 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
             report.speed = body->Velocity().Magnitude();
     if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
         report.piecesLaid = static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
+    if (const AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get()) {
+        report.vehiclesCreated = static_cast<int>(traffic->Allvehilces.size());
+        report.vehiclesReused = traffic->Vehiclesreused;
+        report.vehiclesActive = traffic->ActiveVehicleCount();
+        report.pool = static_cast<int>(traffic->Poolvehicles.size());
+        report.coinSets = static_cast<int>(traffic->Coinsets.size());
+        report.pickups = static_cast<int>(traffic->Boosters.size());
+        // Printed as the decimals they stand for (0.55, not 0.550000011920929).
+        report.trafficPeriod = std::round(static_cast<double>(traffic->AIgeneratetime) * 1e6) / 1e6;
+        report.randomGap = std::round(static_cast<double>(traffic->randomgap) * 1e6) / 1e6;
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@ void RegisterContent() {
     RegisterMenuScene();
     RegisterIngameScene();
     RegisterBikes();
+    RegisterTraffic();
 }
 
 }  // namespace lw::content

@@ -21,6 +21,8 @@
 #include "run/UIcontrol.h"
 #include "run/Keyboardcontrols.h"
 #include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
+#include "traffic/Coinpool.h"
 #include "traffic/Loopcontrol.h"
 #include "traffic/Trackpiece.h"
 
@@ -44,6 +46,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     // The surface the bikes ride on.
     GameObject& surface = world.CreateObject("Surface", &piece.GetTransform());
     surface.SetTag(std::string(Tags::Base));
+    surface.SetLayer(Layers::Road);
     BoxCollider& ground = surface.AddComponent<BoxCollider>();
     ground.SetSize({16.0f, 1.0f, kPieceLength});
     ground.SetCenter({0, -0.5f, 0});
@@ -86,6 +89,14 @@ void BuildIngame(World& world) {
     lighting.fogColor = {0.74f, 0.82f, 0.92f};
     // Road markers are only for the camera's probe: they touch nothing.
     for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(Layers::Roadmarker, layer, true);
+    // Traffic drives at a frozen height and keeps its lane: it never touches the road, and
+    // vehicles never push one another (their probes brake them instead).
+    Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::Road, true);
+    Physics::IgnoreLayerCollision(Layers::StruckVehicle, Layers::Road, true);
+    Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::LiveVehicle, true);
+    // Until the bike's crashes are built it rides through traffic: a touch would only stop it
+    // dead behind a vehicle, or shove the vehicle out of its lane.
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
 
     GameObject& sun = world.CreateObject("Directional Light");
     Light& sunLight = sun.AddComponent<Light>();
@@ -129,6 +140,10 @@ void BuildIngame(World& world) {
     GameObject& streaks = world.CreateObject("Boostereffect", &cam.GetTransform());
     streaks.AddComponent<MeshRenderer>(BoostStreaks());
     follow.Boostereffect = &streaks;
+
+    // Traffic, coin sets and pickups ahead of the bike, and the magnet's flying coins.
+    world.CreateObject("AIvehilcecontrol").AddComponent<AIvehilcecontrol>();
+    world.CreateObject("Coinpool").AddComponent<Coinpool>();
 
     BuildHud(world).Directionlightref = &sunLight;
     world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();

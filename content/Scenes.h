@@ -4,5 +4,6 @@ namespace lw::content {
 void RegisterMenuScene();
 void RegisterIngameScene();
 void RegisterBikes();
+void RegisterTraffic();
 
 }  // namespace lw::content

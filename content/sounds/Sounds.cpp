@@ -33,6 +33,9 @@ ClipRef Synthesize(SoundId id) {
         case SoundId::Coin: return synth::BuildCoin();
         case SoundId::Landing: return synth::BuildLanding();
         case SoundId::Click: return synth::BuildClick();
+        case SoundId::CarPetrol: return synth::BuildCarPetrol();
+        case SoundId::CarDiesel: return synth::BuildCarDiesel();
+        case SoundId::CarElectric: return synth::BuildCarElectric();
         default: break;
     }
     int line = static_cast<int>(id) - static_cast<int>(SoundId::FirstVoiceLine);
@@ -46,7 +49,10 @@ bool Loops(SoundId id) {
         case SoundId::Boost:
         case SoundId::Siren:
         case SoundId::MusicRide:
-        case SoundId::MusicResults: return true;
+        case SoundId::MusicResults:
+        case SoundId::CarPetrol:
+        case SoundId::CarDiesel:
+        case SoundId::CarElectric: return true;
         default: return false;
     }
 }
@@ -77,6 +83,12 @@ ClipRef Boost() { return Sound(SoundId::Boost); }
 ClipRef Siren() { return Sound(SoundId::Siren); }
 ClipRef MusicRide() { return Sound(SoundId::MusicRide); }
 ClipRef MusicResults() { return Sound(SoundId::MusicResults); }
+ClipRef VehicleEngine(std::string_view kind) {
+    if (kind == "petrol") return Sound(SoundId::CarPetrol);
+    if (kind == "diesel") return Sound(SoundId::CarDiesel);
+    if (kind == "electric") return Sound(SoundId::CarElectric);
+    return nullptr;
+}
 ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
 ClipRef Landing() { return Sound(SoundId::Landing); }

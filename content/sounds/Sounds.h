@@ -14,6 +14,9 @@ inline constexpr int kVoiceLineCount = 11;
 ClipRef EngineHum();     // a V-twin at a cruise; raise the source's pitch with speed
 ClipRef Boost();         // the nitro's rushing whoosh
 ClipRef Siren();         // an emergency vehicle's wail
+// A traffic vehicle's engine note by its kind: "petrol", "diesel" or "electric"; nullptr for
+// another name.
+ClipRef VehicleEngine(std::string_view kind);
 ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
 
@@ -28,6 +31,7 @@ ClipRef VoiceLine(int index);
 
 enum class SoundId {
     EngineHum, Boost, Siren, MusicRide, MusicResults, Crash, Coin, Landing, Click,
+    CarPetrol, CarDiesel, CarElectric,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };

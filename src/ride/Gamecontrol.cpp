@@ -43,6 +43,11 @@ void Gamecontrol::Start() {
     Magnetpower = false;
 }
 
+void Gamecontrol::CheckCoincollectfunc() {
+    Collectedcoins += 1;
+    if (Collectedcoins % 20 == 0) PlayplayerSolovoicenow(6);
+}
+
 void Gamecontrol::Startnow() {
     if (Bikesound) Bikesound->Play();
     Intronow = false;

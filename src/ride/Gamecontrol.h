@@ -79,6 +79,9 @@ public:
     void PlayplayerSolovoicenow(int Index);
     void EnableMagnet();
     void ResetMagnet();
+    // One coin collected, by touch or by the magnet: counted for the run; every twentieth coin
+    // the rider cheers.
+    void CheckCoincollectfunc();
 
     // Per-step constants: they assume the engine's fixed step of 0.02 s.
     static constexpr float kSteerStep = 0.05f;      // steering per step

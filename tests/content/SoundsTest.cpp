@@ -22,6 +22,7 @@ const Expectation kExpected[] = {
     {SoundId::EngineHum, 1, 4},    {SoundId::Boost, 1, 4},       {SoundId::Siren, 1.5, 5},
     {SoundId::MusicRide, 8, 20},   {SoundId::MusicResults, 8, 20}, {SoundId::Crash, 0.8, 3},
     {SoundId::Coin, 0.1, 1},       {SoundId::Landing, 0.2, 1.5}, {SoundId::Click, 0.01, 0.2},
+    {SoundId::CarPetrol, 0.5, 3},  {SoundId::CarDiesel, 0.5, 3}, {SoundId::CarElectric, 0.5, 3},
 };
 
 Expectation ExpectationFor(SoundId id) {
@@ -69,7 +70,8 @@ TEST(Sounds, EveryClipIsAudibleInRangeAndAsLongAsItSays) {
 }
 
 TEST(Sounds, LoopsWrapWithoutAClick) {
-    for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults}) {
+    for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults,
+                       SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric}) {
         ASSERT_TRUE(Loops(id));
         ClipRef clip = Sound(id);
         SCOPED_TRACE(Name(clip));
@@ -107,7 +109,8 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     EXPECT_EQ(EngineHum(), EngineHum());
     EXPECT_EQ(EngineHum(), Sound(SoundId::EngineHum));
     const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(),
-                             Crash(), Coin(), Landing(), Click()};
+                             Crash(), Coin(), Landing(), Click(), VehicleEngine("petrol"),
+                             VehicleEngine("diesel"), VehicleEngine("electric")};
     std::set<std::string> names;
     for (const ClipRef& c : named) names.insert(Name(c));
     for (int i = 0; i < kVoiceLineCount; ++i) {
@@ -119,6 +122,7 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     EXPECT_EQ(names.size(), std::size(named) + kVoiceLineCount) << "every clip its own";
     for (int outside : {-1, kVoiceLineCount, 1000}) EXPECT_EQ(VoiceLine(outside), nullptr) << outside;
     EXPECT_EQ(Sound(SoundId::Count), nullptr);
+    for (const char* kind : {"", "Petrol", "steam"}) EXPECT_EQ(VehicleEngine(kind), nullptr) << kind;
 }
 
 TEST(Sounds, BuildingBlocksStayInRange) {

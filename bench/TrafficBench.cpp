@@ -1,0 +1,53 @@
+// A busy ride: the real "Ingame" scene after five minutes of one-way traffic, when the traffic
+// period has reached its shortest (0.45 s) and the pool serves every placement. The bike rides
+// through the traffic untouched, and the run is stepped one physics step a frame.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "Content.h"
+#include "Ride.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "traffic/AIvehilcecontrol.h"
+
+namespace lw {
+namespace {
+
+void BM_BusyRide(benchmark::State& state) {
+    Log::SetEcho(false);
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    {
+        World world(7);
+        content::RegisterContent();
+        app::RideOptions options;
+        std::string error;
+        if (!app::StartRide(options, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        world.RunFor(300.0, World::kFixedStep);
+        AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
+        const double gameStart = world.Now();
+        uint64_t steps = 0, active = 0;
+        const uint64_t allocationsBefore = bench::AllocationCount();
+        for (auto _ : state) {
+            world.Frame(World::kFixedStep);
+            ++steps;
+            active += static_cast<uint64_t>(traffic.ActiveVehicleCount());
+        }
+        const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+        const double n = static_cast<double>(steps);
+        state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
+        state.counters["vehicles_active"] = static_cast<double>(active) / n;
+        state.counters["traffic_period"] = traffic.AIgeneratetime;
+        state.counters["pool"] = static_cast<double>(traffic.Poolvehicles.size());
+        state.counters["game_seconds_per_wall_second"] =
+            benchmark::Counter(world.Now() - gameStart, benchmark::Counter::kIsRate);
+    }
+    Prefs::Use(nullptr);
+}
+BENCHMARK(BM_BusyRide)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace lw

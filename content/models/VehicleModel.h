@@ -1,0 +1,34 @@
+#pragma once
+// The look of a traffic vehicle, built from primitives, with the colliders that follow its body.
+// Local space: x across, y up from the road (wheels touch y = 0), z forward (the front faces +z).
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "VehicleTable.h"
+#include "platform/scene/Mesh.h"
+
+namespace lw::content {
+
+struct ColliderBox { Vector3 center, size; };  // m, in the vehicle proper's local space
+
+struct VehicleMeshes {
+    std::shared_ptr<Mesh> body;        // painted panels in white, tinted by the chosen paint (MeshRenderer::SetTint)
+    std::shared_ptr<Mesh> trim;        // glass, bumpers, grille, mirrors, lamps' housings: unpainted
+    std::shared_ptr<Mesh> wheel;       // one wheel about its axle (local x), centred on it
+    std::array<Vector3, 4> wheels;     // wheel centres: front left, front right, rear left, rear right
+    float wheelRadius = 0.33f;         // m
+    std::shared_ptr<Mesh> brakeLights; // the rear lamps, self-lit red (lit brighter while braking)
+    std::vector<Vector3> brakeLightSpots; // at least two: where the brake Light components sit
+    std::shared_ptr<Mesh> nightLights; // headlamps and tail lamps glowing, self-lit (the Nightmodeobj)
+    std::shared_ptr<Mesh> lightBar;    // siren light bar (nullptr unless spec.siren), two halves
+    std::shared_ptr<Mesh> lightBarRed, lightBarBlue; // the halves lit alternately while flashing (nullptr unless siren)
+    std::shared_ptr<Mesh> ramp;        // the jump ramp (nullptr unless spec.ramp), with its collider below
+    std::vector<ColliderBox> bodyColliders; // boxes that follow the visible body closely
+    ColliderBox rampCollider;          // a sloped-surface approximation the bike can ride up (if ramp)
+    Vector3 probeOrigin;               // front bumper centre, where the forward probe starts
+};
+
+VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec);
+
+}  // namespace lw::content
