@@ -40,6 +40,13 @@ public:
     size_t CollisionObjectCount() const;
     size_t BodyCount() const;
 
+    // Diagnostics. Broadphase pairs and contact points that Bullet holds after the last step, and
+    // how many transform moves the simulation has taken in (each a transform written, itself or
+    // through a parent, since it was last looked at).
+    size_t PairCount() const;
+    size_t ContactPointCount() const;
+    uint64_t MovesTaken() const;
+
     struct Impl;
 
 private:
