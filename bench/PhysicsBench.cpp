@@ -177,19 +177,22 @@ struct OurRide {
 // The same bodies and probes built directly in Bullet, with filter bits for the layers.
 struct BareRide {
     explicit BareRide(int vehicleCount) : traffic(Traffic(vehicleCount)) {
-        const uint32_t everything = ~BulletBaseline::kStaticBit;
-        const uint32_t defaultBits = 1u, road = 1u << kRoadLayer, cars = 1u << kTrafficLayer;
+        // Filter bits: the bike and the cars on bits of their own, the statics on bits that no
+        // static's mask holds, and the road left out of the cars' masks, as our layer matrix has it.
+        const uint32_t bikeBit = 1u << 0, carBit = 1u << 1, roadBit = 1u << 2, triggerBit = 1u << 3;
         for (int k = 0; k < 3; ++k) {
-            bullet.AddStaticBox(RoadAt(k), {12, 1, 2000}, false, road, everything & ~cars);
-            bullet.AddStaticBox(MarkerAt(k), {12, 0.2f, 1}, true, defaultBits, everything);
+            bullet.AddStaticBox(RoadAt(k), {12, 1, 2000}, false, roadBit, bikeBit);
+            bullet.AddStaticBox(MarkerAt(k), {12, 0.2f, 1}, true, triggerBit, bikeBit | carBit);
         }
         for (int set = 0; set < 5; ++set)
-            for (int c = 0; c < 10; ++c) bullet.AddStaticSphere(CoinAt(set, c), 0.5f, true, defaultBits, everything);
-        for (int k = 0; k < 5; ++k) bullet.AddStaticBox(PickupAt(k), {1, 1, 1}, true, defaultBits, everything);
-        bike = bullet.AddDynamicBox(kBikeStart, kBikeSize, kBikeMass, false, true, defaultBits, everything, true);
+            for (int c = 0; c < 10; ++c)
+                bullet.AddStaticSphere(CoinAt(set, c), 0.5f, true, triggerBit, bikeBit | carBit);
+        for (int k = 0; k < 5; ++k) bullet.AddStaticBox(PickupAt(k), {1, 1, 1}, true, triggerBit, bikeBit | carBit);
+        bike = bullet.AddDynamicBox(kBikeStart, kBikeSize, kBikeMass, false, true, bikeBit,
+                                    bikeBit | carBit | roadBit | triggerBit, true);
         for (const Vehicle& v : traffic)
-            vehicles.push_back(
-                bullet.AddDynamicBox(v.start, kVehicleSize, kVehicleMass, true, true, cars, everything & ~road, true));
+            vehicles.push_back(bullet.AddDynamicBox(v.start, kVehicleSize, kVehicleMass, true, true, carBit,
+                                                    bikeBit | carBit | triggerBit, true));
     }
     // The step as the World runs it: behaviours first (velocities, probes), then the simulation.
     void Step() {

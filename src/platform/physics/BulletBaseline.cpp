@@ -31,7 +31,7 @@ struct BulletBaseline::Impl {
         auto body = std::make_unique<btRigidBody>(info);
         if (trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         body->setActivationState(ISLAND_SLEEPING);
-        world.addRigidBody(body.get(), static_cast<int>(group | kStaticBit), static_cast<int>(mask & ~kStaticBit));
+        world.addRigidBody(body.get(), static_cast<int>(group), static_cast<int>(mask));
         shapes.push_back(std::move(shape));
         statics.push_back(std::move(body));
     }
@@ -79,7 +79,7 @@ int BulletBaseline::AddDynamicBox(const Vector3& center, const Vector3& size, fl
         body->setCcdMotionThreshold(half);
         body->setCcdSweptSphereRadius(0.9f * half);
     }
-    impl_->world.addRigidBody(body.get(), static_cast<int>(group & ~kStaticBit), static_cast<int>(mask));
+    impl_->world.addRigidBody(body.get(), static_cast<int>(group), static_cast<int>(mask));
     impl_->shapes.push_back(std::move(shape));
     impl_->bodies.push_back(std::move(body));
     return static_cast<int>(impl_->bodies.size() - 1);
@@ -117,7 +117,7 @@ bool BulletBaseline::Raycast(const Vector3& origin, const Vector3& direction, fl
                              float& distance) const {
     btVector3 from = Bt(origin), to = Bt(origin + direction * length);
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
-    callback.m_collisionFilterGroup = static_cast<int>(~kStaticBit);
+    callback.m_collisionFilterGroup = -1;  // a probe meets whatever its mask holds
     callback.m_collisionFilterMask = static_cast<int>(mask);
     impl_->world.rayTest(from, to, callback);
     if (!callback.hasHit()) return false;

@@ -3,7 +3,9 @@
 // holds the World's step against. It is the best set-up of the same bodies that a careful Bullet
 // user would write: mass-0 static bodies asleep, static boxes not recomputed each step, no
 // friction (as ours), no gyroscopic term on bodies that cannot turn, collision filter bits in
-// place of our layer matrix, and Bullet's own closest-hit ray test for probes.
+// place of our layer matrix, and Bullet's own closest-hit ray test for probes. As with Bullet's
+// own static filter, callers give statics group bits that no static's mask holds, so that two
+// statics never pair.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,11 +16,6 @@ namespace lw {
 
 class BulletBaseline {
 public:
-    // Filter bit that every static object carries and no static object's mask has, so that two
-    // statics never pair (as Bullet does for its own static bodies). Callers leave it out of
-    // their layer bits.
-    static constexpr uint32_t kStaticBit = 1u << 31;
-
     BulletBaseline();
     ~BulletBaseline();
     BulletBaseline(const BulletBaseline&) = delete;

@@ -47,7 +47,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const Proxy* other = detail::ProxyOf(proxy);
         if (!other || !detail::MayPair(self_, *other)) return false;
         if ((world_.layerRows[layer_] & other->layerBits) == 0) return false;
-        return other->trigger || solids_;
+        if (!other->trigger) return solids_;
+        // A trigger it was already in as the step began has been entered: sweeping from inside it
+        // tells nothing new and costs a penetration solve.
+        return !(other->members.size() == 1 && other->members[0].collider &&
+                 world_.WasTouching(self_.members[static_cast<size_t>(ownMember_)].id, other->members[0].id));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {

@@ -652,11 +652,9 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         btVector3 lo, hi;
         top->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
+        // Beyond this a step is swept (SweepFastBodies) with the body's own shapes, which stops it
+        // where it first touches a solid; Bullet's CCD would sweep again, with a sphere inside.
         p.sweepThreshold = std::max(half[half.minAxis()], kSmallestSize);
-        if (p.dynamic && p.convex) {
-            body->setCcdMotionThreshold(p.sweepThreshold);
-            body->setCcdSweptSphereRadius(0.9f * p.sweepThreshold);  // inside the shape
-        }
     }
     p.rb = body.get();
     p.object = std::move(body);

@@ -3,8 +3,8 @@
 // include this header, so that no Bullet type reaches game code.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -232,6 +232,11 @@ struct PhysicsWorld::Impl {
         return slot < bodySlots.size() && bodySlots[slot].id == id ? bodySlots[slot].body : nullptr;
     }
     void MarkBodyDirty(Rigidbody& body);
+    // Whether two colliders touched after the last step.
+    bool WasTouching(uint32_t idA, uint32_t idB) const {
+        uint64_t key = idA < idB ? (static_cast<uint64_t>(idA) << 32) | idB : (static_cast<uint64_t>(idB) << 32) | idA;
+        return std::binary_search(touchingKeys.begin(), touchingKeys.end(), key);
+    }
     void DetachCollider(Collider& collider);
 
     // Building.
