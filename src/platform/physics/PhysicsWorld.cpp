@@ -189,6 +189,8 @@ size_t PhysicsWorld::ContactPointCount() const {
 
 uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
+uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
+
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
         Log::Info("Set-up fault: layer collision {} with {}: layers are 0 to 31", layerA, layerB);
@@ -412,6 +414,7 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
 void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     if (ReuseParked(c)) return;
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& p = *owner;
     p.kind = Proxy::Kind::Static;
     p.trigger = c.IsTrigger();
@@ -554,6 +557,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     }
 
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& p = *owner;
     p.kind = Proxy::Kind::Body;
     p.body = &p;
@@ -624,7 +628,6 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     p.inverseMass = p.kinematic ? 0.0f : 1.0f / mass;
     p.inverseInertia = p.kinematic ? Vector3::Zero() : Vector3{1.0f / inertia.x, 1.0f / inertia.y, 1.0f / inertia.z};
     p.collideMask = CollideMaskOf(p);
-    p.convex = direct && top->isConvex();
 
     Vector3 position = bodyTransform.Position();
     Quaternion rotation = bodyTransform.Rotation();
@@ -679,6 +682,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& f = *owner;
     f.kind = Proxy::Kind::Follower;
     f.body = &body;

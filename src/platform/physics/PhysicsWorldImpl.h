@@ -64,7 +64,6 @@ struct Proxy {
     bool trigger = false;    // detects, never pushes
     bool dynamic = false;    // a Body that is not kinematic
     bool kinematic = false;  // a Body that is
-    bool convex = false;     // a Body whose shape is a single convex shape: Bullet's CCD applies too
     bool hasSolids = false;
     bool parked = false;       // Static: its collider has left; kept in the Bullet world, inert, for its return
     uint32_t layerBits = 0;    // the layers of its colliders
@@ -213,7 +212,8 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> gathered;
     bool refileAll = false;  // the layer matrix changed
     bool aabbsStale = false;
-    uint64_t movesTaken = 0;  // transform moves brought into the simulation, for diagnostics
+    uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
+    uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
