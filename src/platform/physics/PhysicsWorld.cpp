@@ -641,7 +641,8 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&p);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body->setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
+    body->setGravity(ToBt(p.appliedGravity));
     if (p.kinematic) {
         // Not static: Bullet then gives it the velocity of its moves, which pushes what it meets.
         body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
