@@ -50,7 +50,7 @@ void BM_FreeRidePhysicsStep(benchmark::State& state) {
         World world(7);
         content::RegisterContent();
         app::RideOptions options;
-        options.seconds = 10;  // past the intro, riding
+        options.seconds = 70;  // past the intro, riding, every road piece laid once
         app::RideReport report;
         std::string error;
         app::RunRide(options, report, error);

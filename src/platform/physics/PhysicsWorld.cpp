@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace lw {
@@ -24,6 +25,9 @@ using detail::Proxy;
 using detail::ToBt;
 
 namespace {
+
+// Before main, and so before any Bullet object: every block Bullet frees must be one it got here.
+[[maybe_unused]] const bool gBulletHeapInstalled = (detail::InstallBulletHeap(), true);
 
 // Bullet asks these globals whether two children of compound shapes may touch; the world that
 // is stepping or querying points them at its layer matrix.
