@@ -22,12 +22,13 @@ public:
     GameObject& GetGameObject() const { return *owner_; }
 
     // World placement.
-    const Vector3& Position() const {
+    // By value, so that a later write cannot change what a caller holds.
+    Vector3 Position() const {
         if (stale_) Refresh();
         return worldPosition_;
     }
     void SetPosition(const Vector3& position);
-    const Quaternion& Rotation() const {
+    Quaternion Rotation() const {
         if (stale_) Refresh();
         return worldRotation_;
     }
@@ -35,7 +36,7 @@ public:
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }  // degrees, each in [0, 360)
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
-    const Vector3& LossyScale() const {
+    Vector3 LossyScale() const {
         if (stale_) Refresh();
         return worldScale_;
     }

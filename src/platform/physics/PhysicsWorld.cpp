@@ -819,8 +819,8 @@ void PhysicsWorld::Impl::MoveStatic(Proxy& p, const Transform& t) {
         DestroyProxy(&p);  // its collider is built again at the next flush
         return;
     }
-    const Vector3& position = t.Position();
-    const Quaternion& rotation = t.Rotation();
+    Vector3 position = t.Position();
+    Quaternion rotation = t.Rotation();
     if (position == p.knownPosition && rotation == p.knownRotation) return;
     // Moved in place: the same Bullet objects, a new pose and broadphase box.
     p.knownPosition = position;
