@@ -14,26 +14,33 @@
 namespace lw {
 namespace {
 
+// One simulated minute of free ride, from the scene's load to its end. A first ride outside
+// the timing pays what the program does once (content registration, caches that outlive a World),
+// so that every timed iteration measures the same steady state.
+void RideOneMinute(double& simulated) {
+    World world(7);
+    content::RegisterContent();
+    app::RideOptions options;
+    options.seconds = 60;
+    app::RideReport report;
+    std::string error;
+    app::RunRide(options, report, error);
+    simulated += report.seconds;
+    benchmark::DoNotOptimize(report.distance);
+}
+
 void BM_FreeRideMinute(benchmark::State& state) {
     Log::SetEcho(false);
     auto store = PreferenceStore::Open(":memory:");
     Prefs::Use(store.get());
+    double warm = 0;
+    RideOneMinute(warm);
     double simulated = 0;
-    for (auto _ : state) {
-        World world(7);
-        content::RegisterContent();
-        app::RideOptions options;
-        options.seconds = 60;
-        app::RideReport report;
-        std::string error;
-        app::RunRide(options, report, error);
-        simulated += report.seconds;
-        benchmark::DoNotOptimize(report.distance);
-    }
+    for (auto _ : state) RideOneMinute(simulated);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     Prefs::Use(nullptr);
 }
-BENCHMARK(BM_FreeRideMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreeRideMinute)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FreeRidePhysicsStep(benchmark::State& state) {
     Log::SetEcho(false);
@@ -43,7 +50,7 @@ void BM_FreeRidePhysicsStep(benchmark::State& state) {
         World world(7);
         content::RegisterContent();
         app::RideOptions options;
-        options.seconds = 10;  // past the intro, riding
+        options.seconds = 70;  // past the intro, riding, every road piece laid once
         app::RideReport report;
         std::string error;
         app::RunRide(options, report, error);

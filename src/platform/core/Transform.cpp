@@ -7,30 +7,64 @@
 
 namespace lw {
 
-Vector3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+Transform::~Transform() {
+    if (listed_) owner_->GetWorld().ForgetMoved(*this);
+}
+
+void Transform::Refresh() const {
+    // Computed exactly as an uncached walk up the parents would, so that caching changes no bit.
+    if (parent_) {
+        parent_->Refresh();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
+void Transform::Moved() {
+    // Its descendants are stale already, and the watched ones among them queued: a move is taken
+    // only with a fresh placement, which refreshes every parent too.
+    if (stale_) return;
+    stale_ = true;
+    if (watchers_ > 0) {
+        movePending_ = true;
+        if (!listed_) {
+            listed_ = true;
+            owner_->GetWorld().QueueMoved(*this);
+        }
+    }
+    for (Transform* child : children_) child->Moved();
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    Refresh();  // a watcher takes the placement as it is now; later moves queue it
+}
+
+void Transform::Unwatch() {
+    if (watchers_ == 0) return;
+    if (--watchers_ == 0) movePending_ = false;
 }
 
 void Transform::SetPosition(const Vector3& position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
-}
-
-Quaternion Transform::Rotation() const {
-    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
     Quaternion q = rotation.Normalized();
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     SetPosition(position);
     SetRotation(rotation);
-}
-
-Vector3 Transform::LossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -59,6 +93,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
     }
+    stale_ = false;  // under a new parent: every descendant is marked, whatever this one was
+    Moved();
     owner_->GetWorld().PropagateActivation(*owner_);
 }
 
@@ -96,9 +132,10 @@ void Transform::Translate(const Vector3& delta, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
-    else
+        Moved();
+    } else
         SetRotation(q * Rotation());
 }
 

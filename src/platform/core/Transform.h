@@ -10,34 +10,58 @@ class GameObject;
 
 enum class Space { Self, World };
 
-// Position, rotation and scale of a game object, relative to its parent.
+// Position, rotation and scale of a game object, relative to its parent. The world placement is
+// cached until the transform or one of its parents is written.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
     GameObject& GetGameObject() const { return *owner_; }
 
     // World placement.
-    Vector3 Position() const;
+    // By value, so that a later write cannot change what a caller holds.
+    Vector3 Position() const {
+        if (stale_) Refresh();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& position);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (stale_) Refresh();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& rotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }  // degrees, each in [0, 360)
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const {
+        if (stale_) Refresh();
+        return worldScale_;
+    }
 
     // Placement relative to the parent.
     const Vector3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     const Quaternion& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.Normalized();
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = Quaternion::Euler(degrees);
+        Moved();
+    }
     const Vector3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
 
     // Hierarchy. With worldPositionStays the object keeps its world placement.
     Transform* Parent() const { return parent_; }
@@ -63,10 +87,27 @@ public:
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
     void LookAt(const Vector3& target, const Vector3& up = Vector3::Up());
 
+    // For engine modules that mirror transforms in a world of their own (physics). A watched
+    // transform that moves, itself or through a parent, has its move pending and is listed once
+    // in its World (World::TakeMovedTransforms) until a module takes the move. Watches are counted.
+    void Watch();
+    void Unwatch();
+    bool Watched() const { return watchers_ > 0; }
+    bool MovePending() const { return movePending_; }
+    // The module takes the current placement in (it wrote it itself, say); a listing left behind
+    // is then passed over.
+    void TakeMove() {
+        movePending_ = false;
+        if (stale_) Refresh();
+    }
+
 private:
     friend class GameObject;
     friend class World;
     void DetachChild(Transform* child);
+    // The local placement changed: the world placement of this and of every descendant is stale.
+    void Moved();
+    void Refresh() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -74,6 +115,16 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+
+    // The world placement as last computed. A stale transform has only stale descendants, so that
+    // marking stops where it meets one.
+    mutable Vector3 worldPosition_;  // m
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::One();
+    mutable bool stale_ = false;
+    uint32_t watchers_ = 0;
+    bool movePending_ = false;
+    bool listed_ = false;  // in the World's list of moved transforms
 };
 
 }  // namespace lw

@@ -56,6 +56,8 @@ World::World(uint64_t seed) : random_(seed) {
     calls_.reserve(256);
     callsAddedWhileRunning_.reserve(64);
     behaviours_.reserve(256);
+    movedTransforms_.reserve(256);
+    takingMoved_.reserve(256);
     pendingStarts_.reserve(64);
     sequences_.reserve(64);
 }
@@ -94,6 +96,10 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     GameObject& object = *objects_.back();
     if (parent) object.GetTransform().SetParent(parent, false);
     return object;
+}
+
+void World::ForgetMoved(const Transform& transform) {
+    std::erase(movedTransforms_, &transform);
 }
 
 void World::OnComponentAttached(Component& c) {

@@ -154,6 +154,24 @@ public:
     void StopSequences(const Behaviour& owner);
     size_t RunningSequenceCount() const;
 
+    // Hands each watched transform whose move is pending to `take`, once, in the order they first
+    // moved, and empties the list; `take` must not run game code. With nothing written since the
+    // last call this costs nothing.
+    template <typename Take>
+    void TakeMovedTransforms(Take&& take) {
+        while (!movedTransforms_.empty()) {
+            takingMoved_.swap(movedTransforms_);
+            for (Transform* t : takingMoved_) {
+                t->listed_ = false;
+                if (t->movePending_) take(*t);
+            }
+            takingMoved_.clear();
+        }
+    }
+    // Hooks for Transform.
+    void QueueMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
+    void ForgetMoved(const Transform& transform);
+
     // Internal hooks for GameObject and Component.
     void OnComponentAttached(Component& component);
     void PropagateActivation(GameObject& object);
@@ -211,6 +229,9 @@ private:
 
     std::vector<RunningSequence> sequences_;
     uint64_t nextSequenceId_ = 1;
+
+    std::vector<Transform*> movedTransforms_;
+    std::vector<Transform*> takingMoved_;
 
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleById_;

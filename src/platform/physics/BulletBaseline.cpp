@@ -3,21 +3,11 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <vector>
 
 namespace lw {
 
 namespace {
-
-std::atomic<uint64_t> gBulletAllocations{0};
-
-void* CountedAlloc(size_t size) {
-    gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedFree(void* memory) { std::free(memory); }
 
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -30,28 +20,32 @@ struct BulletBaseline::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     void AddStatic(std::unique_ptr<btCollisionShape> shape, const Vector3& center, bool trigger, uint32_t group,
                    uint32_t mask) {
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shape.get());
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
-        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        world.addCollisionObject(object.get(), static_cast<int>(group), static_cast<int>(mask));
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape.get());
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(center));
+        info.m_friction = 0;
+        auto body = std::make_unique<btRigidBody>(info);
+        if (trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        body->setActivationState(ISLAND_SLEEPING);
+        world.addRigidBody(body.get(), static_cast<int>(group), static_cast<int>(mask));
         shapes.push_back(std::move(shape));
-        statics.push_back(std::move(object));
+        statics.push_back(std::move(body));
     }
 
     ~Impl() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& s : statics) world.removeCollisionObject(s.get());
+        for (auto& s : statics) world.removeRigidBody(s.get());
     }
 };
 
-BulletBaseline::BulletBaseline() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(btVector3(0, -9.81f, 0)); }
+BulletBaseline::BulletBaseline() : impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    impl_->world.setForceUpdateAllAabbs(false);  // statics keep their boxes
+}
 
 BulletBaseline::~BulletBaseline() = default;
 
@@ -71,9 +65,15 @@ int BulletBaseline::AddDynamicBox(const Vector3& center, const Vector3& size, fl
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
     info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(center));
+    info.m_friction = 0;
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
     auto body = std::make_unique<btRigidBody>(info);
     body->setLinearFactor(btVector3(1, freezeY ? 0.0f : 1.0f, 1));
-    if (freezeRotation) body->setAngularFactor(btVector3(0, 0, 0));
+    if (freezeRotation) {
+        body->setAngularFactor(btVector3(0, 0, 0));
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     if (continuous) {
         float half = std::min({size.x, size.y, size.z}) * 0.5f;
         body->setCcdMotionThreshold(half);
@@ -96,6 +96,7 @@ void BulletBaseline::SetPosition(int body, const Vector3& position) {
     t.setOrigin(Bt(position));
     b.setWorldTransform(t);
     b.setInterpolationWorldTransform(t);
+    impl_->world.updateSingleAabb(&b);
     b.activate(true);
 }
 
@@ -112,8 +113,27 @@ void BulletBaseline::SetVelocity(int body, const Vector3& velocity) {
 
 void BulletBaseline::Step(float seconds) { impl_->world.stepSimulation(seconds, 0, seconds); }
 
-void BulletBaseline::CountAllocations() { btAlignedAllocSetCustom(CountedAlloc, CountedFree); }
+bool BulletBaseline::Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask,
+                             float& distance) const {
+    btVector3 from = Bt(origin), to = Bt(origin + direction * length);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    callback.m_collisionFilterGroup = -1;  // a probe meets whatever its mask holds
+    callback.m_collisionFilterMask = static_cast<int>(mask);
+    impl_->world.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    distance = callback.m_closestHitFraction * length;
+    return true;
+}
 
-uint64_t BulletBaseline::AllocationCount() { return gBulletAllocations.load(std::memory_order_relaxed); }
+size_t BulletBaseline::PairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
+size_t BulletBaseline::ContactPointCount() const {
+    size_t points = 0;
+    for (int i = 0; i < impl_->dispatcher.getNumManifolds(); ++i)
+        points += static_cast<size_t>(impl_->dispatcher.getManifoldByIndexInternal(i)->getNumContacts());
+    return points;
+}
 
 }  // namespace lw

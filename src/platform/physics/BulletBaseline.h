@@ -1,7 +1,12 @@
 #pragma once
 // A bare Bullet world stepped with nothing of ours around it: the yardstick the physics benchmark
-// holds PhysicsWorld against, built the plain way a Bullet user would. It also counts Bullet's
-// own heap allocations, which bypass operator new.
+// holds the World's step against. It is the best set-up of the same bodies that a careful Bullet
+// user would write: mass-0 static bodies asleep, static boxes not recomputed each step, no
+// friction (as ours), no gyroscopic term on bodies that cannot turn, collision filter bits in
+// place of our layer matrix, and Bullet's own closest-hit ray test for probes. As with Bullet's
+// own static filter, callers give statics group bits that no static's mask holds, so that two
+// statics never pair.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -30,9 +35,13 @@ public:
     void SetVelocity(int body, const Vector3& velocity);
     void Step(float seconds);
 
-    // Counts every allocation Bullet makes from now on, in any world. Call before the first world.
-    static void CountAllocations();
-    static uint64_t AllocationCount();
+    // The nearest object on the ray from `origin` along unit `direction` within `length` (m)
+    // whose filter group meets `mask`, triggers included; its distance (m) in `distance`.
+    bool Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask, float& distance) const;
+
+    // What Bullet holds after the last step: broadphase pairs and contact points.
+    size_t PairCount() const;
+    size_t ContactPointCount() const;
 
 private:
     struct Impl;

@@ -71,6 +71,7 @@ private:
     uint32_t physicsId_ = 0;
     detail::Proxy* proxy_ = nullptr;
     int32_t member_ = -1;
+    detail::Proxy* parked_ = nullptr;  // a static collider's Bullet objects, kept while it is away
 };
 
 }  // namespace lw

@@ -47,7 +47,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const Proxy* other = detail::ProxyOf(proxy);
         if (!other || !detail::MayPair(self_, *other)) return false;
         if ((world_.layerRows[layer_] & other->layerBits) == 0) return false;
-        return other->trigger || solids_;
+        if (!other->trigger) return solids_;
+        // A trigger it was already in as the step began has been entered: sweeping from inside it
+        // tells nothing new and costs a penetration solve.
+        return !(other->members.size() == 1 && other->members[0].collider &&
+                 world_.WasTouching(self_.members[static_cast<size_t>(ownMember_)].id, other->members[0].id));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -163,14 +167,22 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     v = Vector3::Scale(v, linear) * std::max(0.0f, 1.0f - rb.drag_ * seconds);
     w = Vector3::Scale(w, angular) * std::max(0.0f, 1.0f - rb.angularDrag_ * seconds);
 
-    body.setLinearFactor(ToBt(linear));
-    body.setAngularFactor(ToBt(angular));
-    // Bullet's gyroscopic term ignores the angular factor, so it would turn a frozen axis; a body
-    // that cannot turn freely goes without it (and saves its cost).
-    int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-    if ((k & RigidbodyConstraints::FreezeRotation) == 0) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-    body.setFlags(flags);
-    body.setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    // Bullet keeps what it is given: only a change is written.
+    if (k != p.appliedConstraints) {
+        p.appliedConstraints = k;
+        body.setLinearFactor(ToBt(linear));
+        body.setAngularFactor(ToBt(angular));
+        // Bullet's gyroscopic term ignores the angular factor, so it would turn a frozen axis; a
+        // body that cannot turn freely goes without it (and saves its cost).
+        int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if ((k & RigidbodyConstraints::FreezeRotation) == 0) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        body.setFlags(flags);
+    }
+    Vector3 g = rb.useGravity_ ? gravity : Vector3::Zero();
+    if (!(g == p.appliedGravity)) {
+        p.appliedGravity = g;
+        body.setGravity(ToBt(g));
+    }
     if (rb.sleepRequested_) {
         v = w = {};
         body.setActivationState(ISLAND_SLEEPING);

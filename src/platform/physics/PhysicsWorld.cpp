@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace lw {
@@ -24,6 +25,9 @@ using detail::Proxy;
 using detail::ToBt;
 
 namespace {
+
+// Before main, and so before any Bullet object: every block Bullet frees must be one it got here.
+[[maybe_unused]] const bool gBulletHeapInstalled = (detail::InstallBulletHeap(), true);
 
 // Bullet asks these globals whether two children of compound shapes may touch; the world that
 // is stepping or querying points them at its layer matrix.
@@ -131,7 +135,7 @@ PhysicsWorld::Impl::Impl(World& w)
 }
 
 PhysicsWorld::Impl::~Impl() {
-    while (!proxies.empty()) DestroyProxy(proxies.back().get());
+    while (!proxies.empty()) DestroyProxy(proxies.back().get());  // parked ones let go of their colliders
     // Components outliving the module must not point into it.
     for (ColliderSlot& s : colliderSlots)
         if (s.collider) {
@@ -161,9 +165,10 @@ void PhysicsWorld::FixedStep(double stepSeconds) { impl_->Step(static_cast<float
 
 void PhysicsWorld::OnComponentDestroyed(Component& component) {
     // OnDisable has normally unregistered it already; this catches any other way out.
-    if (auto* collider = dynamic_cast<Collider*>(&component))
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
         RemoveCollider(*collider);
-    else if (auto* body = dynamic_cast<Rigidbody*>(&component))
+        if (collider->parked_) impl_->DestroyProxy(collider->parked_);
+    } else if (auto* body = dynamic_cast<Rigidbody*>(&component))
         RemoveBody(*body);
 }
 
@@ -174,6 +179,21 @@ size_t PhysicsWorld::CollisionObjectCount() const {
 }
 
 size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
+
+size_t PhysicsWorld::PairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
+size_t PhysicsWorld::ContactPointCount() const {
+    size_t points = 0;
+    for (int i = 0; i < impl_->dispatcher.getNumManifolds(); ++i)
+        points += static_cast<size_t>(impl_->dispatcher.getManifoldByIndexInternal(i)->getNumContacts());
+    return points;
+}
+
+uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
+
+uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
@@ -295,13 +315,38 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     if (!p) return;
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
-    if (member.shape) member.shape->setUserIndex(detail::kLeftShape);  // no contact reaches it meanwhile
+    // Let go of the transform now: it may be freed before the body is rebuilt.
+    if (member.watched) member.watched->Unwatch();
+    member.watched = nullptr;
     collider.proxy_ = nullptr;
     collider.member_ = -1;
+    if (p->kind == Proxy::Kind::Static) {
+        // A marker switched off and on again comes back to the same Bullet objects.
+        Park(*p, collider);
+        return;
+    }
+    if (member.shape) member.shape->setUserIndex(detail::kLeftShape);  // no contact reaches it meanwhile
     if (p->kind == Proxy::Kind::Body)
         MarkBodyDirty(*p->rigidbody);
     else
         DestroyProxy(p);  // its only collider has gone
+}
+
+void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
+    // Out of every pair and every query, but still in the broadphase: leaving it and coming
+    // back would allocate in Bullet.
+    if (collider.parked_) DestroyProxy(collider.parked_);
+    p.parked = true;
+    p.parkedFor = &collider;
+    collider.parked_ = &p;
+    p.layerBits = 0;
+    p.collideMask = 0;
+    p.members[0].collider = nullptr;
+    btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
+    handle->m_collisionFilterGroup = 0;
+    handle->m_collisionFilterMask = 0;
+    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(handle, &dispatcher);
+    p.object->forceActivationState(DISABLE_SIMULATION);
 }
 
 // ---- Building ----
@@ -341,6 +386,7 @@ void PhysicsWorld::Impl::RefileAll() {
     // Bullet keeps pairs it has found: only leaving and entering the world again re-files them.
     for (auto& owner : proxies) {
         Proxy& p = *owner;
+        if (p.parked) continue;  // filed again when it comes back
         RemoveFromWorld(p);
         p.collideMask = CollideMaskOf(p);
         AddToWorld(p);
@@ -362,18 +408,32 @@ void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
         dynamics.removeCollisionObject(p.object.get());
 }
 
+namespace {
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height &&
+           a.direction == b.direction;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::BuildStatic(Collider& c) {
+    if (ReuseParked(c)) return;
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& p = *owner;
     p.kind = Proxy::Kind::Static;
     p.trigger = c.IsTrigger();
     int layer = c.GetGameObject().Layer();
     p.layerBits = 1u << layer;
     p.collideMask = layerRows[layer];
-    const Transform& t = c.GetTransform();
+    Transform& t = c.GetTransform();
+    t.Watch();
     Vector3 scale = t.LossyScale();
+    p.builtShape = c.Shape();
+    p.builtScale = scale;
+    p.builtCenter = c.Center();
+    p.builtLayer = layer;
     float volume = 0;
-    p.shapes.push_back(MakeShape(c.Shape(), Abs(scale), volume));
+    p.shapes.push_back(MakeShape(p.builtShape, Abs(scale), volume));
     btCollisionShape* shape = p.shapes.back().get();
     shape->setUserIndex(layer);
     Member member;
@@ -382,6 +442,7 @@ void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     member.id = c.physicsId_;
     member.layer = layer;
     member.shape = shape;
+    member.watched = &t;
     p.members.push_back(member);
     p.offset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(scale, c.Center())));
 
@@ -395,12 +456,48 @@ void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     p.object->setActivationState(ISLAND_SLEEPING);
     p.knownPosition = t.Position();
     p.knownRotation = t.Rotation();
-    p.chain.Take(t);
     p.object->setWorldTransform(Pose(p.knownPosition, p.knownRotation) * p.offset);
     c.proxy_ = &p;
     c.member_ = 0;
     AddToWorld(p);
     proxies.push_back(std::move(owner));
+}
+
+bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
+    Proxy* parked = c.parked_;
+    if (!parked) return false;
+    Transform& t = c.GetTransform();
+    int layer = c.GetGameObject().Layer();
+    if (parked->trigger != c.IsTrigger() || parked->builtLayer != layer || !SameShape(parked->builtShape, c.Shape()) ||
+        !(parked->builtCenter == c.Center()) || !(parked->builtScale == t.LossyScale())) {
+        DestroyProxy(parked);  // changed while away: built anew
+        return false;
+    }
+    Proxy& p = *parked;
+    c.parked_ = nullptr;
+    p.parked = false;
+    p.parkedFor = nullptr;
+    p.layerBits = 1u << layer;
+    p.collideMask = layerRows[layer];
+    Member& member = p.members[0];
+    member.collider = &c;
+    member.slot = c.physicsSlot_;
+    member.id = c.physicsId_;
+    member.layer = layer;
+    member.watched = &t;
+    t.Watch();
+    p.knownPosition = t.Position();
+    p.knownRotation = t.Rotation();
+    p.object->setWorldTransform(Pose(p.knownPosition, p.knownRotation) * p.offset);
+    p.object->forceActivationState(ISLAND_SLEEPING);
+    btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
+    handle->m_collisionFilterGroup = static_cast<int>(p.layerBits);
+    handle->m_collisionFilterMask = static_cast<int>(p.collideMask);
+    // Placed (and its pairs found) as if it had moved there.
+    dynamics.updateSingleAabb(p.object.get());
+    c.proxy_ = &p;
+    c.member_ = 0;
+    return true;
 }
 
 void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
@@ -464,6 +561,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     }
 
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& p = *owner;
     p.kind = Proxy::Kind::Body;
     p.body = &p;
@@ -516,6 +614,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         member.placement = piece.placement;
         member.shape = shape;
         member.sweepShape = piece.sweepShape.get();
+        if (piece.onChildObject) {
+            member.watched = &piece.collider->GetTransform();
+            member.watched->Watch();
+        }
         piece.collider->proxy_ = &p;
         piece.collider->member_ = static_cast<int32_t>(p.members.size());
         p.members.push_back(member);
@@ -530,7 +632,6 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     p.inverseMass = p.kinematic ? 0.0f : 1.0f / mass;
     p.inverseInertia = p.kinematic ? Vector3::Zero() : Vector3{1.0f / inertia.x, 1.0f / inertia.y, 1.0f / inertia.z};
     p.collideMask = CollideMaskOf(p);
-    p.convex = direct && top->isConvex();
 
     Vector3 position = bodyTransform.Position();
     Quaternion rotation = bodyTransform.Rotation();
@@ -544,7 +645,8 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&p);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body->setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
+    body->setGravity(ToBt(p.appliedGravity));
     if (p.kinematic) {
         // Not static: Bullet then gives it the velocity of its moves, which pushes what it meets.
         body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -558,17 +660,16 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         btVector3 lo, hi;
         top->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
+        // Beyond this a step is swept (SweepFastBodies) with the body's own shapes, which stops it
+        // where it first touches a solid; Bullet's CCD would sweep again, with a sphere inside.
         p.sweepThreshold = std::max(half[half.minAxis()], kSmallestSize);
-        if (p.dynamic && p.convex) {
-            body->setCcdMotionThreshold(p.sweepThreshold);
-            body->setCcdSweptSphereRadius(0.9f * p.sweepThreshold);  // inside the shape
-        }
     }
     p.rb = body.get();
     p.object = std::move(body);
     p.knownPosition = position;
     p.knownRotation = rotation;
-    p.chain.Take(bodyTransform);
+    p.watched = &bodyTransform;
+    bodyTransform.Watch();
     p.readVelocity = rb.velocity_;
     p.readAngularVelocity = rb.angularVelocity_;
     rb.previousStepPosition_ = rb.lastStepPosition_ = position;
@@ -586,6 +687,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
     auto owner = std::make_unique<Proxy>();
+    ++objectsBuilt;
     Proxy& f = *owner;
     f.kind = Proxy::Kind::Follower;
     f.body = &body;
@@ -602,6 +704,10 @@ void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
     member.onChildObject = piece.onChildObject;
     member.placement = piece.placement;
     member.shape = piece.shape.get();
+    if (piece.onChildObject) {
+        member.watched = &piece.collider->GetTransform();
+        member.watched->Watch();
+    }
     f.members.push_back(member);
     f.shapes.push_back(std::move(piece.shape));
     f.object = std::make_unique<btCollisionObject>();
@@ -625,6 +731,8 @@ void PhysicsWorld::Impl::DestroyProxy(Proxy* p) {
     } else if (p->kind == Proxy::Kind::Follower) {
         EraseValue(p->body->followers, p);
     }
+    if (p->parkedFor && p->parkedFor->parked_ == p) p->parkedFor->parked_ = nullptr;
+    Unwatch(*p);
     RemoveFromWorld(*p);
     // Colliders still in it look for a new home at the next flush.
     for (Member& member : p->members) {
@@ -635,6 +743,15 @@ void PhysicsWorld::Impl::DestroyProxy(Proxy* p) {
     }
     auto it = std::find_if(proxies.begin(), proxies.end(), [p](const auto& owner) { return owner.get() == p; });
     if (it != proxies.end()) proxies.erase(it);
+}
+
+void PhysicsWorld::Impl::Unwatch(Proxy& p) {
+    if (p.watched) p.watched->Unwatch();
+    p.watched = nullptr;
+    for (Member& member : p.members) {
+        if (member.watched) member.watched->Unwatch();
+        member.watched = nullptr;
+    }
 }
 
 // ---- Poses ----
@@ -666,38 +783,50 @@ void PhysicsWorld::Impl::PrepareQuery() {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
-    for (auto& owner : proxies) {
-        Proxy& p = *owner;
-        if (p.kind == Proxy::Kind::Static) {
-            const Transform& t = p.members[0].collider->GetTransform();
-            if (p.chain.Unchanged(t)) continue;
-            Vector3 position = t.Position();
-            Quaternion rotation = t.Rotation();
-            p.chain.Take(t);
-            if (position == p.knownPosition && rotation == p.knownRotation) continue;
-            p.knownPosition = position;
-            p.knownRotation = rotation;
-            p.object->setWorldTransform(Pose(position, rotation) * p.offset);
-            dynamics.updateSingleAabb(p.object.get());
-        } else if (p.kind == Proxy::Kind::Body) {
-            Rigidbody& rb = *p.rigidbody;
-            const Transform& t = rb.GetTransform();
-            if (!p.chain.Unchanged(t)) {
-                Vector3 position = t.Position();
-                Quaternion rotation = t.Rotation();
-                p.chain.Take(t);
-                if (!(position == p.knownPosition) || !(rotation == p.knownRotation)) Teleport(p, position, rotation);
+    // Only what was written since the last look: the World lists every watched transform that
+    // moved, itself or through a parent.
+    world.TakeMovedTransforms([this](Transform& t) { TakeMove(t); });
+}
+
+void PhysicsWorld::Impl::TakeMove(Transform& t) {
+    ++movesTaken;
+    t.TakeMove();
+    for (const auto& component : t.GetGameObject().Components()) {
+        if (component->Removed()) continue;
+        if (auto* c = dynamic_cast<Collider*>(component.get())) {
+            Proxy* p = c->proxy_;
+            if (!p) continue;
+            if (p->kind == Proxy::Kind::Static) {
+                MoveStatic(*p, t);
+                continue;
             }
-            auto moved = [&t](const Member& member) {
-                return member.onChildObject && member.collider &&
-                       !(detail::RelativePlacement(member.collider->GetTransform(), t) == member.placement);
-            };
-            bool changed = false;
-            for (const Member& member : p.members) changed = changed || moved(member);
-            for (const Proxy* f : p.followers) changed = changed || moved(f->members[0]);
-            if (changed) MarkBodyDirty(rb);
+            // A collider on a child object: moved within its body, the body is built anew.
+            const Member& member = p->members[static_cast<size_t>(c->member_)];
+            if (member.onChildObject &&
+                !(detail::RelativePlacement(t, p->body->rigidbody->GetTransform()) == member.placement))
+                MarkBodyDirty(*p->body->rigidbody);
+        } else if (auto* rb = dynamic_cast<Rigidbody*>(component.get())) {
+            Proxy* p = rb->proxy_;
+            if (p && (!(t.Position() == p->knownPosition) || !(t.Rotation() == p->knownRotation)))
+                Teleport(*p, t.Position(), t.Rotation());
         }
     }
+}
+
+void PhysicsWorld::Impl::MoveStatic(Proxy& p, const Transform& t) {
+    if (!(t.LossyScale() == p.builtScale)) {
+        // A new size needs a new shape.
+        DestroyProxy(&p);  // its collider is built again at the next flush
+        return;
+    }
+    Vector3 position = t.Position();
+    Quaternion rotation = t.Rotation();
+    if (position == p.knownPosition && rotation == p.knownRotation) return;
+    // Moved in place: the same Bullet objects, a new pose and broadphase box.
+    p.knownPosition = position;
+    p.knownRotation = rotation;
+    p.object->setWorldTransform(Pose(position, rotation) * p.offset);
+    dynamics.updateSingleAabb(p.object.get());
 }
 
 void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quaternion& rotation) {
@@ -709,7 +838,6 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quate
     p.knownPosition = position;
     p.knownRotation = rotation;
     Rigidbody& rb = *p.rigidbody;
-    p.chain.Take(rb.GetTransform());
     rb.previousStepPosition_ = rb.lastStepPosition_ = position;
     rb.previousStepRotation_ = rb.lastStepRotation_ = rotation;
     PlaceFollowers(p);
@@ -735,7 +863,14 @@ void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quat
         t.SetRotation(rotation);
         p.knownRotation = t.Rotation();
     }
-    p.chain.Take(t);
+    // Our own write: nothing for the next look to take in. This runs inside the step, after it
+    // has taken every earlier move, so nothing of the game's is lost; colliders on child objects
+    // keep their place within the body.
+    t.TakeMove();
+    for (Member& member : p.members)
+        if (member.watched) member.watched->TakeMove();
+    for (Proxy* f : p.followers)
+        if (f->members[0].watched) f->members[0].watched->TakeMove();
 }
 
 }  // namespace lw

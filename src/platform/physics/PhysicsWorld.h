@@ -40,6 +40,14 @@ public:
     size_t CollisionObjectCount() const;
     size_t BodyCount() const;
 
+    // Diagnostics. Broadphase pairs and contact points that Bullet holds after the last step, and
+    // how many transform moves the simulation has taken in (each a transform written, itself or
+    // through a parent, since it was last looked at), and how many collision objects it has built.
+    size_t PairCount() const;
+    size_t ContactPointCount() const;
+    uint64_t MovesTaken() const;
+    uint64_t ObjectsBuilt() const;
+
     struct Impl;
 
 private:

@@ -3,8 +3,8 @@
 // include this header, so that no Bullet type reaches game code.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -40,53 +40,15 @@ struct Placement {
 };
 Placement RelativePlacement(const Transform& object, const Transform& ancestor);
 
-// The local values along a transform's chain of parents as last seen. Any write that can move an
-// object changes one of them (or a parent), so comparing them tells a write without computing a
-// world pose. Chains deeper than this are compared by their world pose instead.
-struct Chain {
-    static constexpr int kMaxDepth = 4;
-    struct Link {
-        const Transform* transform = nullptr;
-        Vector3 position;  // m, local
-        Quaternion rotation;
-        Vector3 scale;
-    };
-    Link links[kMaxDepth];
-    int depth = 0;  // 0: not taken, or too deep
-
-    void Take(const Transform& t) {
-        depth = 0;
-        for (const Transform* x = &t; x; x = x->Parent()) {
-            if (depth == kMaxDepth) {
-                depth = 0;
-                return;
-            }
-            links[depth++] = {x, x->LocalPosition(), x->LocalRotation(), x->LocalScale()};
-        }
-    }
-    // Bit for bit: every query and step asks this of every proxy.
-    bool Unchanged(const Transform& t) const {
-        if (depth == 0) return false;
-        const Transform* x = &t;
-        for (int i = 0; i < depth; ++i, x = x->Parent()) {
-            const Link& link = links[i];
-            if (x != link.transform || std::memcmp(&x->LocalPosition(), &link.position, sizeof(Vector3)) != 0 ||
-                std::memcmp(&x->LocalRotation(), &link.rotation, sizeof(Quaternion)) != 0 ||
-                std::memcmp(&x->LocalScale(), &link.scale, sizeof(Vector3)) != 0)
-                return false;
-        }
-        return x == nullptr;  // and no new parent above
-    }
-};
-
 // One collider inside a proxy, at its Bullet child index.
 struct Member {
     Collider* collider = nullptr;  // null once the collider has left, until its owner is rebuilt
     uint32_t slot = kNoSlot;
     uint32_t id = 0;
     int layer = 0;
-    bool onChildObject = false;  // below the body's object: its placement is watched each step
+    bool onChildObject = false;  // below the body's object: a move of it is checked against placement
     Placement placement;
+    Transform* watched = nullptr;  // its collider's transform, watched while the member holds it
     btCollisionShape* shape = nullptr;
     btConvexShape* sweepShape = nullptr;  // Body: the shape a little shrunk, for sweeps
 };
@@ -102,8 +64,8 @@ struct Proxy {
     bool trigger = false;    // detects, never pushes
     bool dynamic = false;    // a Body that is not kinematic
     bool kinematic = false;  // a Body that is
-    bool convex = false;     // a Body whose shape is a single convex shape: Bullet's CCD applies too
     bool hasSolids = false;
+    bool parked = false;       // Static: its collider has left; kept in the Bullet world, inert, for its return
     uint32_t layerBits = 0;    // the layers of its colliders
     uint32_t collideMask = 0;  // the layers that any of them collides with
     Proxy* body = nullptr;     // Body: itself; Follower: the body it rides on; Static: none
@@ -121,7 +83,14 @@ struct Proxy {
     // The pose of the driving object as last seen in (or written to) its transform.
     Vector3 knownPosition;  // m
     Quaternion knownRotation;
-    Chain chain;  // of the driving object, when knownPosition was taken
+    Transform* watched = nullptr;  // Body: the body's transform, watched while the proxy lives
+
+    // Static: what it was built from, to tell whether a returning collider can have it back.
+    Collider* parkedFor = nullptr;  // while parked
+    ColliderShape builtShape;
+    Vector3 builtScale;   // lossy scale of the object
+    Vector3 builtCenter;  // m
+    int builtLayer = 0;
 
     // Body only.
     Vector3 centerOfMass;                                // m, object frame
@@ -136,6 +105,9 @@ struct Proxy {
     Quaternion targetRotation;
     bool wasActive = false;
     bool kinematicMoved = false;
+    // What Bullet was last given, so that a step writes only what changed.
+    uint32_t appliedConstraints = 0xffffffffu;
+    Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
 };
 
@@ -240,6 +212,8 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> gathered;
     bool refileAll = false;  // the layer matrix changed
     bool aabbsStale = false;
+    uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
+    uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -258,6 +232,11 @@ struct PhysicsWorld::Impl {
         return slot < bodySlots.size() && bodySlots[slot].id == id ? bodySlots[slot].body : nullptr;
     }
     void MarkBodyDirty(Rigidbody& body);
+    // Whether two colliders touched after the last step.
+    bool WasTouching(uint32_t idA, uint32_t idB) const {
+        uint64_t key = idA < idB ? (static_cast<uint64_t>(idA) << 32) | idB : (static_cast<uint64_t>(idB) << 32) | idA;
+        return std::binary_search(touchingKeys.begin(), touchingKeys.end(), key);
+    }
     void DetachCollider(Collider& collider);
 
     // Building.
@@ -265,6 +244,9 @@ struct PhysicsWorld::Impl {
     void Flush();
     void RefileAll();
     void BuildStatic(Collider& collider);
+    bool ReuseParked(Collider& collider);
+    void Park(detail::Proxy& proxy, Collider& collider);
+    void Unwatch(detail::Proxy& proxy);
     void RebuildBody(Rigidbody& body);
     void AddFollower(detail::Proxy& body, Piece& piece);
     void DestroyProxy(detail::Proxy* proxy);
@@ -274,6 +256,8 @@ struct PhysicsWorld::Impl {
 
     // Poses.
     void SyncPoses();
+    void TakeMove(Transform& transform);
+    void MoveStatic(detail::Proxy& proxy, const Transform& transform);
     void PrepareStep();
     void PrepareQuery();
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);

@@ -174,6 +174,45 @@ TEST_F(PhysicsMotion, FrozenAxesKeepTheirValuesExactly) {
     EXPECT_GT(car.Position().z, 100 * 30 * kStep);
 }
 
+TEST_F(PhysicsMotion, GravityAndConstraintsChangedMidRideTakeEffectAtTheNextStep) {
+    Rigidbody& body = BodyBox("crate", {0, 100, 0}, {1, 1, 1}, 10.0f);
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Steps(5);
+    EXPECT_NEAR(body.Velocity().y, -9.81f * 5 * kStep, 1e-4f);
+
+    body.SetUseGravity(false);  // falls on at the speed it had
+    float vy = body.Velocity().y;
+    Steps(3);
+    EXPECT_NEAR(body.Velocity().y, vy, 1e-5f);
+    body.SetUseGravity(true);
+    Physics::SetGravity({0, -20, 0});
+    Steps(1);
+    EXPECT_NEAR(body.Velocity().y, vy - 20 * kStep, 1e-4f);
+
+    // Frozen, a torque turns nothing; free again, the same torque turns it.
+    body.AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_EQ(body.AngularVelocity(), Vector3::Zero());
+    body.SetConstraints(RigidbodyConstraints::FreezePositionY);
+    body.AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+    float y = body.Position().y;
+    Steps(2);
+    EXPECT_NEAR(body.AngularVelocity().y, 5.0f * (1 - 0.05f * kStep) * (1 - 0.05f * kStep), 1e-3f);
+    EXPECT_EQ(body.Position().y, y);  // and y is now the frozen axis
+
+    // Frozen along x after it was free, a block holds a box that runs into it along x.
+    Rigidbody& block = BodyBox("block", {0, 0, 20}, {1, 1, 1}, 1.0f);
+    block.SetUseGravity(false);
+    Steps(2);
+    block.SetConstraints(RigidbodyConstraints::FreezePositionX);
+    Rigidbody& box = BodyBox("box", {-3, 0, 20}, {1, 1, 1}, 1.0f);
+    box.SetUseGravity(false);
+    box.SetVelocity({10, 0, 0});
+    for (int step = 0; step < 30 && box.Velocity().x > 9.9f; ++step) Steps(1);
+    EXPECT_LT(box.Velocity().x, 1.0f);  // stopped at once, not sharing its speed with a free block
+    EXPECT_EQ(block.Position().x, 0.0f);
+}
+
 TEST_F(PhysicsMotion, CentreOfMassIsTheVolumeWeightedCentreOfTheCollidersUnlessSet) {
     GameObject& o = Object("dumbbell", {0, 0, 0});
     GameObject& left = Object("left", {-1, 0, 0}, &o.GetTransform());

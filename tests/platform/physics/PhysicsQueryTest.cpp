@@ -213,3 +213,119 @@ TEST_F(PhysicsQueries, BoundsFollowTheShapeItsTurnAndItsScale) {
 
 }  // namespace
 }  // namespace lw::test
+
+namespace lw::test {
+namespace {
+
+// A road piece as the content builds it: a surface and a marker on child objects of the piece.
+struct Piece {
+    GameObject* piece;
+    GameObject* marker;
+};
+Piece RoadPiece(PhysicsFixture& f, World& world, float z) {
+    GameObject& piece = world.CreateObject("piece");
+    piece.GetTransform().SetPosition({0, 0, z});
+    GameObject& surface = world.CreateObject("surface", &piece.GetTransform());
+    auto& ground = surface.AddComponent<BoxCollider>();
+    ground.SetSize({16, 1, 2000});
+    ground.SetCenter({0, -0.5f, 0});
+    GameObject& marker = world.CreateObject("marker", &piece.GetTransform());
+    auto& gate = marker.AddComponent<BoxCollider>();
+    gate.SetTrigger(true);
+    gate.SetSize({20, 24, 1});
+    gate.SetCenter({0, 12, 0});
+    return {&piece, &marker};
+}
+
+class PhysicsSync : public PhysicsFixture {
+protected:
+    // Rays down onto the road and along it, from where a bike would look.
+    bool Down(float z, RaycastHit& hit) { return Physics::Raycast({1, 5, z}, {0, -1, 0}, hit, 10.0f); }
+    bool Ahead(float z, RaycastHit& hit) { return Physics::Raycast({1, 1, z}, {0, 0, 1}, hit, 100.0f); }
+};
+
+TEST_F(PhysicsSync, NothingIsTakenInWhenNothingWasWritten) {
+    RoadPiece(*this, world, 1000);
+    Rigidbody& car = BodyBox("car", {0, 5, 10}, {2, 1.6f, 4.5f});
+    car.SetUseGravity(false);
+    car.SetVelocity({0, 0, 20});
+    GameObject& cone = StaticBox("cone", {3, 0.5f, 30}, {0.5f, 1, 0.5f});
+    Steps(3);
+    RaycastHit hit;
+    ASSERT_TRUE(Down(500, hit));  // brings in whatever the steps left
+    uint64_t taken = Module().MovesTaken();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Down(500 + static_cast<float>(i), hit));
+    EXPECT_EQ(Module().MovesTaken(), taken);  // no write, nothing looked at
+
+    // A body the step moved is found where it is, with nothing to take in for it.
+    Steps(1);
+    float carZ = car.Position().z;
+    ASSERT_TRUE(Physics::Raycast({0, 5, carZ - 20}, {0, 0, 1}, hit, 50.0f));
+    EXPECT_EQ(hit.rigidbody, &car);
+    EXPECT_NEAR(hit.distance, 20.0f - 2.25f, 1e-3f);
+    EXPECT_EQ(Module().MovesTaken(), taken);
+
+    // One write: that transform alone is taken in, and the next ray finds it there.
+    cone.GetTransform().SetPosition({3, 0.5f, 60});
+    ASSERT_TRUE(Physics::Raycast({3, 0.5f, 40}, {0, 0, 1}, hit, 50.0f));
+    EXPECT_EQ(hit.gameObject, &cone);
+    EXPECT_NEAR(hit.distance, 19.75f, 1e-3f);
+    EXPECT_EQ(Module().MovesTaken(), taken + 1);
+}
+
+TEST_F(PhysicsSync, AReLaidRoadPieceIsFoundAtItsNewPlaceWithItsOwnBulletObjects) {
+    Piece piece = RoadPiece(*this, world, 1000);
+    ContactLog& log = piece.marker->AddComponent<ContactLog>();
+    Steps(1);
+    uint64_t built = Module().ObjectsBuilt();
+    RaycastHit hit;
+    ASSERT_TRUE(Ahead(900, hit));
+    EXPECT_EQ(hit.gameObject, piece.marker);
+
+    // The camera switches the marker off when it meets it; the road lays the piece again ahead
+    // and switches the marker back on, as Loopcontrol does.
+    piece.marker->SetActive(false);
+    EXPECT_FALSE(Ahead(900, hit));
+    piece.piece->GetTransform().SetPosition({0, 0, 7000});
+    piece.marker->SetActive(true);
+
+    EXPECT_FALSE(Down(1000, hit));  // the old place is empty
+    EXPECT_FALSE(Ahead(900, hit));
+    ASSERT_TRUE(Down(6500, hit));
+    EXPECT_EQ(hit.gameObject->Name(), "surface");
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+    ASSERT_TRUE(Ahead(6900, hit));
+    EXPECT_EQ(hit.gameObject, piece.marker);
+    EXPECT_NEAR(hit.distance, 99.5f, 1e-3f);
+    EXPECT_EQ(Module().ObjectsBuilt(), built);  // moved in place and back, not built again
+
+    // The marker that came back still tells what passes through it.
+    Rigidbody& bike = BodyBox("bike", {1, 1, 6990}, {0.6f, 1.2f, 2.0f}, 180.0f);
+    bike.SetUseGravity(false);
+    bike.SetVelocity({0, 0, 90});
+    Steps(10);
+    EXPECT_EQ(log.triggers, std::vector<std::string>{"bike"});
+}
+
+TEST_F(PhysicsSync, AStaticColliderChangedWhileAwayOrScaledIsBuiltToItsNewSize) {
+    Piece piece = RoadPiece(*this, world, 1000);
+    Steps(1);
+    RaycastHit hit;
+    piece.marker->SetActive(false);
+    piece.marker->GetComponent<BoxCollider>()->SetSize({20, 24, 5});  // thicker while away
+    piece.marker->SetActive(true);
+    uint64_t built = Module().ObjectsBuilt();
+    ASSERT_TRUE(Ahead(900, hit));
+    EXPECT_NEAR(hit.distance, 97.5f, 1e-3f);
+    EXPECT_EQ(Module().ObjectsBuilt(), built + 1);
+
+    piece.piece->GetTransform().SetLocalScale({1, 1, 2});  // the marker 10 m thick, the surface 4,000 m long
+    ASSERT_TRUE(Ahead(900, hit));
+    EXPECT_EQ(hit.gameObject, piece.marker);
+    EXPECT_NEAR(hit.distance, 95.0f, 1e-3f);
+    ASSERT_TRUE(Down(2900, hit));  // the surface now reaches 2,000 m either way
+    EXPECT_EQ(hit.gameObject->Name(), "surface");
+}
+
+}  // namespace
+}  // namespace lw::test

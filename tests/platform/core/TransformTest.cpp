@@ -1,0 +1,169 @@
+// Cached world placements: every kind of write, on the object or on a parent, reaches what its
+// descendants read next, bit for bit as walking the parents would give; and the list of moved
+// watched transforms that physics takes its writes from.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace lw::test {
+namespace {
+
+// The world placement walked up from the local values, as an uncached transform computes it.
+Vector3 WalkedPosition(const Transform& t) {
+    Vector3 p = t.LocalPosition();
+    for (const Transform* x = t.Parent(); x; x = x->Parent())
+        p = x->LocalPosition() + x->LocalRotation() * Vector3::Scale(x->LocalScale(), p);
+    return p;
+}
+Quaternion WalkedRotation(const Transform& t) {
+    return t.Parent() ? (WalkedRotation(*t.Parent()) * t.LocalRotation()).Normalized() : t.LocalRotation();
+}
+Vector3 WalkedScale(const Transform& t) {
+    return t.Parent() ? Vector3::Scale(WalkedScale(*t.Parent()), t.LocalScale()) : t.LocalScale();
+}
+
+void ExpectSame(const Vector3& a, const Vector3& b, const char* what) {
+    EXPECT_EQ(a.x, b.x) << what;
+    EXPECT_EQ(a.y, b.y) << what;
+    EXPECT_EQ(a.z, b.z) << what;
+}
+
+struct Write {
+    const char* what;
+    std::function<void(Transform& root, Transform& middle, Transform& leaf, Transform& elsewhere)> write;
+};
+
+class TransformCache : public ::testing::TestWithParam<Write> {
+protected:
+    void SetUp() override { Log::SetEcho(false); }
+    void TearDown() override { Log::SetEcho(true); }
+    World world{1};
+};
+
+TEST_P(TransformCache, AWriteReachesEveryDescendantsWorldPlacement) {
+    Transform& root = world.CreateObject("root").GetTransform();
+    Transform& middle = world.CreateObject("middle", &root).GetTransform();
+    Transform& leaf = world.CreateObject("leaf", &middle).GetTransform();
+    Transform& sibling = world.CreateObject("sibling", &middle).GetTransform();
+    Transform& elsewhere = world.CreateObject("elsewhere").GetTransform();
+    root.SetPosition({1, 2, 3});
+    root.SetRotation(Quaternion::Euler(10, 20, 30));
+    root.SetLocalScale({2, 1, 0.5f});
+    middle.SetLocalPosition({0.5f, -1, 4});
+    middle.SetLocalRotation(Quaternion::Euler(0, 45, 0));
+    leaf.SetLocalPosition({0, 1, 2});
+    leaf.SetLocalRotation(Quaternion::Euler(5, 0, 0));
+    sibling.SetLocalPosition({3, 0, 0});
+    elsewhere.SetPosition({50, 0, 0});
+    // Read everything first, so that every cache is filled before the write.
+    for (Transform* t : {&root, &middle, &leaf, &sibling, &elsewhere}) {
+        (void)t->Position();
+        (void)t->Rotation();
+        (void)t->LossyScale();
+    }
+
+    GetParam().write(root, middle, leaf, elsewhere);
+
+    for (Transform* t : {&root, &middle, &leaf, &sibling, &elsewhere}) {
+        const std::string& name = t->GetGameObject().Name();
+        ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
+        ExpectSame(t->LossyScale(), WalkedScale(*t), name.c_str());
+        EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, TransformCache,
+    ::testing::Values(
+        Write{"root_position", [](Transform& r, Transform&, Transform&, Transform&) { r.SetPosition({0, 0, 100}); }},
+        Write{"root_rotation",
+              [](Transform& r, Transform&, Transform&, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+        Write{"root_scale", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalScale({3, 3, 3}); }},
+        Write{"middle_local_position",
+              [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalPosition({7, 0, 0}); }},
+        Write{"middle_euler_angles",
+              [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalEulerAngles({0, 0, 60}); }},
+        Write{"middle_rotated_in_place",
+              [](Transform&, Transform& m, Transform&, Transform&) { m.Rotate({0, 15, 0}); }},
+        Write{"middle_translated", [](Transform&, Transform& m, Transform&, Transform&) { m.Translate({0, 0, 5}); }},
+        Write{"middle_looks_elsewhere",
+              [](Transform&, Transform& m, Transform&, Transform&) { m.LookAt({100, 0, 100}); }},
+        Write{"middle_under_another_parent",
+              [](Transform&, Transform& m, Transform&, Transform& e) { m.SetParent(&e, false); }},
+        Write{"middle_to_the_top_keeping_its_place",
+              [](Transform&, Transform& m, Transform&, Transform&) { m.SetParent(nullptr); }},
+        Write{"leaf_position", [](Transform&, Transform&, Transform& l, Transform&) { l.SetPosition({9, 9, 9}); }},
+        Write{"two_writes_on_the_root_between_reads",
+              [](Transform& r, Transform&, Transform& l, Transform&) {
+                  r.SetPosition({0, 0, 10});
+                  (void)l.Position();  // the leaf is fresh again here
+                  r.SetPosition({0, 0, 20});
+              }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(TransformCacheFollows, AParentMovedEveryStepCarriesItsChild) {
+    Log::SetEcho(false);
+    World world{1};
+    Transform& car = world.CreateObject("car").GetTransform();
+    Transform& probe = world.CreateObject("probe", &car).GetTransform();
+    probe.SetLocalPosition({0, 0, 2.3f});
+    car.SetRotation(Quaternion::Euler(0, 90, 0));
+    for (int step = 1; step <= 5; ++step) {
+        car.SetPosition({0, 0, 10.0f * static_cast<float>(step)});
+        EXPECT_NEAR(probe.Position().x, 2.3f, 1e-5f);
+        EXPECT_NEAR(probe.Position().z, 10.0f * static_cast<float>(step), 1e-4f);
+        EXPECT_NEAR(probe.Forward().x, 1.0f, 1e-5f);
+    }
+    Log::SetEcho(true);
+}
+
+// What a module sees of the moves of watched transforms.
+std::vector<std::string> Moved(World& world) {
+    std::vector<std::string> names;
+    world.TakeMovedTransforms([&names](Transform& t) {
+        names.push_back(t.GetGameObject().Name());
+        t.TakeMove();
+    });
+    return names;
+}
+
+TEST(MovedTransforms, AWatchedTransformIsListedOnceForEveryWayItMoved) {
+    Log::SetEcho(false);
+    World world{1};
+    Transform& piece = world.CreateObject("piece").GetTransform();
+    Transform& surface = world.CreateObject("surface", &piece).GetTransform();
+    Transform& marker = world.CreateObject("marker", &piece).GetTransform();
+    Transform& lamp = world.CreateObject("lamp", &piece).GetTransform();  // not watched
+    surface.Watch();
+    marker.Watch();
+    EXPECT_TRUE(Moved(world).empty());  // watching alone is no move
+
+    piece.SetPosition({0, 0, 2000});
+    piece.SetPosition({0, 0, 4000});  // twice before anyone looks
+    marker.SetLocalPosition({0, 1, 0});
+    lamp.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"surface", "marker"}));
+    EXPECT_TRUE(Moved(world).empty());  // nothing written since
+
+    // A move taken by the module itself (it wrote the transform) is not handed back.
+    surface.SetLocalPosition({0, -0.5f, 0});
+    surface.TakeMove();
+    EXPECT_TRUE(Moved(world).empty());
+    surface.SetLocalPosition({0, -1, 0});
+    EXPECT_EQ(Moved(world), std::vector<std::string>{"surface"});
+
+    // No longer watched: moves are not listed, and a destroyed transform leaves the list.
+    marker.Unwatch();
+    piece.SetPosition({0, 0, 6000});
+    EXPECT_EQ(Moved(world), std::vector<std::string>{"surface"});
+    piece.SetPosition({0, 0, 8000});
+    world.Destroy(surface.GetGameObject());
+    EXPECT_TRUE(Moved(world).empty());
+    Log::SetEcho(true);
+}
+
+}  // namespace
+}  // namespace lw::test
