@@ -23,14 +23,19 @@ public:
     // Writes each first-launch value whose key is absent; a present key is never changed.
     static void Initializedata();
     static int CheckCash();
-    // Cash arithmetic saturates at the 32-bit limits instead of wrapping.
+    // Cash arithmetic is one statement in the store, so that a credit from elsewhere is never
+    // lost, and saturates at the 32-bit limits instead of wrapping.
     static void Addcash(int Cashvalue);
     static void Deductcash(int Cashvalue);
 
     // Owned bikes. A stored string too short for the index counts the bike as not owned;
     // unlocking pads the string with "0" up to the slot.
     static bool IsBikeOwned(int bikeIndex);
-    static void UnlockBike(int bikeIndex);
+    static void Unlockbikenow(int indexvalue);
+
+    // Buys bike `indexvalue` for `price` when the cash covers it and it is not owned yet: takes
+    // the price and marks the slot owned as one change, all or nothing. Returns whether it bought.
+    static bool Purchasebike(int indexvalue, int price);
 };
 
 }  // namespace lw

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/Processes.h"
 
 namespace lw {
 namespace {
@@ -100,34 +101,6 @@ private:
     void (*oldHandler_)(int) = nullptr;
     bool active_ = false;
 };
-
-// Runs `body` in `count` child processes released together, and returns their exit codes (-1
-// for a child that did not exit normally). No gtest in the children: they report by exit code.
-std::vector<int> RunTogether(int count, const std::function<int(int)>& body) {
-    int gate[2];
-    if (pipe(gate) != 0) return {};
-    std::vector<pid_t> children;
-    for (int i = 0; i < count; ++i) {
-        const pid_t child = fork();
-        if (child == 0) {
-            close(gate[1]);
-            char byte = 0;
-            while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            _exit(body(i));
-        }
-        if (child > 0) children.push_back(child);
-    }
-    close(gate[0]);
-    close(gate[1]);  // releases every child at once
-    std::vector<int> codes;
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-    return codes;
-}
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -412,7 +385,7 @@ TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
              // stays writable to it, so that moving the file aside would be possible.
              fs::permissions(file.parent_path(), fs::perms::all);
              fs::permissions(file, geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
-             const std::vector<int> codes = RunTogether(1, [&](int) {
+             const std::vector<int> codes = test::RunTogether(1, [&](int) {
                  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                      return 3;
                  return PreferenceStore::Open(file) == nullptr ? 0 : 1;
@@ -466,7 +439,7 @@ TEST_F(PreferenceStoreTest, StoresOpenedTogetherOnANewFileAllWork) {
     constexpr int kRounds = 25, kProcesses = 4;
     for (int round = 0; round < kRounds; ++round) {
         const fs::path file = dir_ / ("round" + std::to_string(round)) / kPrefsFileName;
-        const std::vector<int> codes = RunTogether(kProcesses, [&](int i) {
+        const std::vector<int> codes = test::RunTogether(kProcesses, [&](int i) {
             auto store = PreferenceStore::Open(file);
             if (!store) return 1;
             store->SetInt("k" + std::to_string(i), i);
@@ -592,7 +565,7 @@ TEST_F(PreferenceStoreTest, AddIntCountsWhatGetIntReadsAndSaturates) {
 TEST_F(PreferenceStoreTest, CreditsFromTwoProcessesAtOnceAllCount) {
     { ASSERT_NE(PreferenceStore::Open(file_), nullptr); }
     constexpr int kCredits = 400;
-    const std::vector<int> codes = RunTogether(2, [&](int) {
+    const std::vector<int> codes = test::RunTogether(2, [&](int) {
         auto store = PreferenceStore::Open(file_);
         if (!store) return 1;
         for (int i = 0; i < kCredits; ++i)
@@ -684,7 +657,7 @@ TEST_F(PreferenceStoreTest, ATransactionHoldsOtherWritersOff) {
         PreferenceStore::Transaction change(*store);
         ASSERT_TRUE(change.Ok());
         const int seen = store->GetInt("cash");
-        codes = RunTogether(1, [&](int) {
+        codes = test::RunTogether(1, [&](int) {
             auto other = PreferenceStore::Open(file_);
             if (!other) return 1;
             // Gives up after the busy timeout, since the parent holds the lock longer.
