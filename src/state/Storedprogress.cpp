@@ -42,15 +42,15 @@ bool Storedprogress::IsBikeOwned(int bikeIndex) {
     return i < owned.size() && owned[i] == '1';
 }
 
-void Storedprogress::Unlockbikenow(int indexvalue) {
-    if (indexvalue < 0) {
-        Log::Info("Unlock of bike index {} refused: indices start at 0", indexvalue);
+void Storedprogress::UnlockBike(int bikeIndex) {
+    if (bikeIndex < 0) {
+        Log::Info("Unlock of bike index {} refused: indices start at 0", bikeIndex);
         return;
     }
     PreferenceStore& store = Prefs::Current();
     PreferenceStore::Transaction change(store);
     const std::string owned = store.GetString(Bikesunlocked);
-    const auto i = static_cast<size_t>(indexvalue);
+    const auto i = static_cast<size_t>(bikeIndex);
     if (i < owned.size() && owned[i] == '1') return;
     store.SetString(Bikesunlocked, WithSlotOwned(owned, i));
     change.Commit();

@@ -31,7 +31,7 @@ public:
     // Owned bikes. A stored string too short for the index counts the bike as not owned;
     // unlocking pads the string with "0" up to the slot.
     static bool IsBikeOwned(int bikeIndex);
-    static void Unlockbikenow(int indexvalue);
+    static void UnlockBike(int bikeIndex);
 
     // Buys bike `indexvalue` for `price` when the cash covers it and it is not owned yet: takes
     // the price and marks the slot owned as one change, all or nothing. Returns whether it bought.

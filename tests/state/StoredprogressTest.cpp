@@ -37,7 +37,7 @@ TEST_F(StoredprogressTest, TheFirstMenuLoadWritesFirstLaunchValuesAndLaterLoadsK
 
     Upgradepage::Addcash(250);
     Prefs::SetInt(Upgradepage::Totalchallengesunlocked, 4);
-    Upgradepage::Unlockbikenow(3);
+    Upgradepage::UnlockBike(3);
     LoadScene(Scenes::Menu);
     EXPECT_EQ(Upgradepage::CheckCash(), 250);
     EXPECT_EQ(Prefs::GetInt(Upgradepage::Totalchallengesunlocked), 4);
@@ -93,9 +93,9 @@ TEST_F(StoredprogressTest, CashArithmeticSaturatesInsteadOfWrapping) {
 
 TEST_F(StoredprogressTest, OwnedBikesReadAndWriteOneSlotEach) {
     LoadScene(Scenes::Menu);
-    Upgradepage::Unlockbikenow(5);
+    Upgradepage::UnlockBike(5);
     EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), "10000100000000000000000");
-    Upgradepage::Unlockbikenow(5);
+    Upgradepage::UnlockBike(5);
     EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), "10000100000000000000000");
     EXPECT_TRUE(Upgradepage::IsBikeOwned(0));
     EXPECT_FALSE(Upgradepage::IsBikeOwned(1));
@@ -104,10 +104,10 @@ TEST_F(StoredprogressTest, OwnedBikesReadAndWriteOneSlotEach) {
     // A stored string shorter than the slot: not owned, and unlocking pads it.
     Prefs::SetString(Upgradepage::Bikesunlocked, "1");
     EXPECT_FALSE(Upgradepage::IsBikeOwned(10));
-    Upgradepage::Unlockbikenow(10);
+    Upgradepage::UnlockBike(10);
     EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), "10000000001");
     EXPECT_TRUE(Upgradepage::IsBikeOwned(10));
-    Upgradepage::Unlockbikenow(-2);
+    Upgradepage::UnlockBike(-2);
     EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), "10000000001");
 }
 
