@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,7 +18,9 @@
 #include "platform/backend/AudioDevice.h"
 #include "platform/backend/Backend.h"
 #include "sounds/Sounds.h"
+#include "platform/backend/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "state/Vocabulary.h"
 
@@ -39,21 +43,34 @@ struct Options {
     bool fullscreen = false;
 };
 
-// Opens the preference store in the chosen folder, or the user's data folder.
-std::unique_ptr<PreferenceStore> OpenStore(const Options& options) {
-    std::filesystem::path dir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-    return PreferenceStore::Open(dir / kPrefsFileName);
+std::filesystem::path DataDir(const Options& options) {
+    return options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
 }
 
+// WIDTHxHEIGHT, each 16 to 8192. from_chars, because sscanf's %d is undefined on a number too big
+// for an int.
 bool ParseSize(const std::string& text, int& w, int& h) {
+    const char* const end = text.data() + text.size();
     int width = 0, height = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    auto [afterWidth, widthError] = std::from_chars(text.data(), end, width);
+    if (widthError != std::errc() || afterWidth == end || (*afterWidth != 'x' && *afterWidth != 'X')) return false;
+    auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, end, height);
+    if (heightError != std::errc() || afterHeight != end) return false;
     if (width < 16 || height < 16 || width > 8192 || height > 8192) return false;
     w = width;
     h = height;
     return true;
 }
+
+// CLI11's range check lets NaN through (every comparison with it is false), and NaN seconds would
+// become a frame count.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) return "not a finite number: " + text;
+        return std::string();
+    },
+    "FINITE");
 
 // Runs the game in the chosen way inside a booted World; returns the exit code.
 int Play(const Options& options, World& world) {
@@ -123,9 +140,23 @@ int Play(const Options& options, World& world) {
 }
 
 int Run(const Options& options) {
-    std::unique_ptr<PreferenceStore> store = OpenStore(options);
+    const std::filesystem::path dir = DataDir(options);
+    // Taken before the store is touched and held until the game exits: a second game on the same
+    // folder stops here, before it can take the first one's fresh store for a broken one.
+    DataFolderLock::Outcome outcome = DataFolderLock::Outcome::Unavailable;
+    std::string lockError;
+    std::unique_ptr<DataFolderLock> lock = DataFolderLock::Acquire(dir, outcome, lockError);
+    if (outcome == DataFolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr, "laneweaver: %s; only one game at a time can use it\n", lockError.c_str());
+        return 1;
+    }
+    if (!lock) std::fprintf(stderr, "laneweaver: %s; going on without the data folder's lock\n", lockError.c_str());
+
+    std::string storeError;
+    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(dir / kPrefsFileName, &storeError);
     if (!store) {
-        std::fprintf(stderr, "laneweaver: the preference store cannot be opened or created\n");
+        std::fprintf(stderr, "laneweaver: no preference store, so progress could not be kept: %s\n",
+                     storeError.c_str());
         return 1;
     }
     Prefs::Use(store.get());
@@ -153,6 +184,7 @@ int Main(int argc, char** argv) {
     Options options;
     cli.add_flag("--headless", options.headless, "Run with no window and no sound");
     cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
+            ->check(kFinite)
             ->check(CLI::Range(0.0, 1.0e6));
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
@@ -170,6 +202,7 @@ int Main(int argc, char** argv) {
     cli.add_flag("--report", ride.report, "Print a JSON report of the ride on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the ride at --at seconds");
     cli.add_option("--at", options.at, "Seconds into the ride for --screenshot (default 8)")
+        ->check(kFinite)
         ->check(CLI::Range(0.0, 1.0e5));
     cli.add_option("--size", options.size, "Size of the screenshot, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles it)");
@@ -204,6 +237,9 @@ int Main(int argc, char** argv) {
         int w = 0, h = 0;
         if (!ParseSize(options.size, w, h)) return refuse("--size takes WIDTHxHEIGHT, e.g. 1280x720");
         if (options.ride.empty()) return refuse("--screenshot needs a ride: --ride free");
+        // Before the ride: a pipe or a device there would be replaced, or block the game.
+        const std::string problem = ScreenshotPathProblem(options.screenshot);
+        if (!problem.empty()) return refuse(("--screenshot: " + problem).c_str());
     }
     return Run(options);
 }

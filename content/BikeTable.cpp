@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "state/Vocabulary.h"
 
@@ -49,9 +48,7 @@ Color Rgb(const std::filesystem::path& file, const json& e, const std::string& e
 }  // namespace
 
 std::vector<BikeSpec> LoadBikeTable(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) Fail(file, "the file", "", "cannot be read");
-    json doc = json::parse(in, nullptr, false);
+    json doc = json::parse(ReadTableFile(file), nullptr, false);
     if (doc.is_discarded()) Fail(file, "the file", "", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("bikes") || !doc["bikes"].is_array())
         Fail(file, "the file", "bikes", "missing or not a list");

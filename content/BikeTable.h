@@ -3,10 +3,10 @@
 // of the twenty bikes. Checked when loaded: a broken table stops the game with a message that
 // names the file, the entry and the field.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "TableFile.h"
 #include "platform/core/Math.h"
 
 namespace lw::content {
@@ -19,11 +19,6 @@ struct BikeSpec {
     float maxspeed = 50;     // m/s, top speed outside a boost
     float speed = 0, power = 0, suspension = 0;  // garage stat bars, 0..1
     Color paint, trim;
-};
-
-class TableError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Reads and checks a bike table; throws TableError naming file, entry and field.

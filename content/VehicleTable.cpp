@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
 
+#include "TableFile.h"
 #include "state/Vocabulary.h"
 
 namespace lw::content {
@@ -77,10 +77,8 @@ private:
 }  // namespace
 
 std::vector<VehicleSpec> LoadVehicleTable(const std::filesystem::path& file) {
-    std::ifstream in(file);
     Entry whole(file, "the file", json::object());
-    if (!in) whole.Fail("", "cannot be read");
-    json doc = json::parse(in, nullptr, false);
+    json doc = json::parse(ReadTableFile(file), nullptr, false);
     if (doc.is_discarded()) whole.Fail("", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("vehicles") || !doc["vehicles"].is_array())
         whole.Fail("vehicles", "missing or not a list");

@@ -1,7 +1,6 @@
 #include "state/Storedprogress.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -9,28 +8,32 @@
 namespace lw {
 
 namespace {
-int Saturate(int64_t v) {
-    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+// The owned-bikes string with slot `i` set, padded with "0" up to it.
+std::string WithSlotOwned(std::string owned, size_t i) {
+    if (owned.size() <= i) owned.resize(i + 1, '0');
+    owned[i] = '1';
+    return owned;
 }
 }  // namespace
 
 void Storedprogress::Initializedata() {
-    if (!Prefs::HasKey(Bikesunlocked)) Prefs::SetString(Bikesunlocked, Firstbikesunlocked);
-    if (!Prefs::HasKey(Totalcash)) Prefs::SetInt(Totalcash, 0);
-    if (!Prefs::HasKey(Totalchallengesunlocked)) Prefs::SetInt(Totalchallengesunlocked, 1);
-    if (!Prefs::HasKey(Selecteduserpicindex)) Prefs::SetInt(Selecteduserpicindex, 0);
+    PreferenceStore& store = Prefs::Current();
+    // One change: a game that stops half-way through leaves all the first values or none.
+    PreferenceStore::Transaction change(store);
+    if (!store.HasKey(Bikesunlocked)) store.SetString(Bikesunlocked, Firstbikesunlocked);
+    if (!store.HasKey(Totalcash)) store.SetInt(Totalcash, 0);
+    if (!store.HasKey(Totalchallengesunlocked)) store.SetInt(Totalchallengesunlocked, 1);
+    if (!store.HasKey(Selecteduserpicindex)) store.SetInt(Selecteduserpicindex, 0);
+    change.Commit();
 }
 
 int Storedprogress::CheckCash() { return Prefs::GetInt(Totalcash); }
 
-void Storedprogress::Addcash(int Cashvalue) {
-    Prefs::SetInt(Totalcash, Saturate(int64_t{CheckCash()} + Cashvalue));
-}
+// The sum is taken in the store itself, in one statement: a credit made elsewhere between a read
+// and a write here would otherwise be lost.
+void Storedprogress::Addcash(int Cashvalue) { Prefs::AddInt(Totalcash, Cashvalue); }
 
-void Storedprogress::Deductcash(int Cashvalue) {
-    Prefs::SetInt(Totalcash, Saturate(int64_t{CheckCash()} - Cashvalue));
-}
+void Storedprogress::Deductcash(int Cashvalue) { Prefs::AddInt(Totalcash, -int64_t{Cashvalue}); }
 
 bool Storedprogress::IsBikeOwned(int bikeIndex) {
     if (bikeIndex < 0) return false;
@@ -44,12 +47,33 @@ void Storedprogress::UnlockBike(int bikeIndex) {
         Log::Info("Unlock of bike index {} refused: indices start at 0", bikeIndex);
         return;
     }
-    std::string owned = Prefs::GetString(Bikesunlocked);
-    auto i = static_cast<size_t>(bikeIndex);
-    if (owned.size() <= i) owned.resize(i + 1, '0');
-    if (owned[i] == '1') return;
-    owned[i] = '1';
-    Prefs::SetString(Bikesunlocked, owned);
+    PreferenceStore& store = Prefs::Current();
+    PreferenceStore::Transaction change(store);
+    const std::string owned = store.GetString(Bikesunlocked);
+    const auto i = static_cast<size_t>(bikeIndex);
+    if (i < owned.size() && owned[i] == '1') return;
+    store.SetString(Bikesunlocked, WithSlotOwned(owned, i));
+    change.Commit();
+}
+
+bool Storedprogress::Purchasebike(int indexvalue, int price) {
+    if (indexvalue < 0 || price < 0) {
+        Log::Info("Purchase of bike index {} at {} refused: neither may be negative", indexvalue, price);
+        return false;
+    }
+    PreferenceStore& store = Prefs::Current();
+    // The write lock is held from the balance check to the commit, so that two purchases (or a
+    // purchase and a credit) cannot interleave, and a failure part-way leaves both values as
+    // they were.
+    PreferenceStore::Transaction change(store);
+    if (!change.Ok()) return false;
+    const std::string owned = store.GetString(Bikesunlocked);
+    const auto i = static_cast<size_t>(indexvalue);
+    if (i < owned.size() && owned[i] == '1') return false;  // never paid for twice
+    if (store.GetInt(Totalcash) < price) return false;
+    if (!store.AddInt(Totalcash, -int64_t{price})) return false;
+    if (!store.SetString(Bikesunlocked, WithSlotOwned(owned, i))) return false;
+    return change.Commit();
 }
 
 }  // namespace lw

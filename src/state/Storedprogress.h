@@ -26,7 +26,8 @@ public:
     // Writes each first-launch value whose key is absent; a present key is never changed.
     static void Initializedata();
     static int CheckCash();
-    // Cash arithmetic saturates at the 32-bit limits instead of wrapping.
+    // Cash arithmetic is one statement in the store, so that a credit from elsewhere is never
+    // lost, and saturates at the 32-bit limits instead of wrapping.
     static void Addcash(int Cashvalue);
     static void Deductcash(int Cashvalue);
 
@@ -34,6 +35,10 @@ public:
     // unlocking pads the string with "0" up to the slot.
     static bool IsBikeOwned(int bikeIndex);
     static void UnlockBike(int bikeIndex);
+
+    // Buys bike `indexvalue` for `price` when the cash covers it and it is not owned yet: takes
+    // the price and marks the slot owned as one change, all or nothing. Returns whether it bought.
+    static bool Purchasebike(int indexvalue, int price);
 };
 
 }  // namespace lw

@@ -1,13 +1,17 @@
 // Stored progress: first-launch values, the cash operations and owned bikes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 #include <fstream>
 
 #include "menus/Menupage.h"
 #include "menus/Upgradepage.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
+#include "support/Processes.h"
 
 namespace lw {
 namespace {
@@ -105,6 +109,95 @@ TEST_F(StoredprogressTest, OwnedBikesReadAndWriteOneSlotEach) {
     EXPECT_TRUE(Upgradepage::IsBikeOwned(10));
     Upgradepage::UnlockBike(-2);
     EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), "10000000001");
+}
+
+TEST_F(StoredprogressTest, APurchaseTakesThePriceAndTheSlotTogetherOrNeither) {
+    LoadScene(Scenes::Menu);
+    struct Case {
+        const char* name;
+        int cash;
+        std::string owned;
+        int index, price;
+        bool bought;
+        int cashAfter;
+        std::string ownedAfter;
+    };
+    const std::string first = Upgradepage::Firstbikesunlocked;
+    const Case cases[] = {
+        {"price equal to the cash", 500, first, 3, 500, true, 0, "10010000000000000000000"},
+        {"cash to spare", 900, first, 5, 500, true, 400, "10000100000000000000000"},
+        {"one short", 499, first, 3, 500, false, 499, first},
+        {"already owned", 900, "11", 1, 100, false, 900, "11"},
+        {"a free bike", 0, first, 2, 0, true, 0, "10100000000000000000000"},
+        {"slot past a short string", 50, "1", 4, 50, true, 0, "10001"},
+        {"negative price", 10, first, 3, -100, false, 10, first},
+        {"negative index", 10, first, -1, 5, false, 10, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetInt(Upgradepage::Totalcash, c.cash);
+        Prefs::SetString(Upgradepage::Bikesunlocked, c.owned);
+        EXPECT_EQ(Upgradepage::Purchasebike(c.index, c.price), c.bought);
+        EXPECT_EQ(Upgradepage::CheckCash(), c.cashAfter);
+        EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), c.ownedAfter);
+    }
+}
+
+TEST_F(StoredprogressTest, APurchaseThatCannotBeSavedChangesNothing) {
+    LoadScene(Scenes::Menu);
+    Upgradepage::Addcash(800);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 0;  // no file may grow: a full disk
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool bought = Upgradepage::Purchasebike(4, 300);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(bought);
+    OpenStore();  // what a new launch would find
+    EXPECT_EQ(Upgradepage::CheckCash(), 800);
+    EXPECT_FALSE(Upgradepage::IsBikeOwned(4));
+    EXPECT_TRUE(Upgradepage::Purchasebike(4, 300));  // room again
+    EXPECT_EQ(Upgradepage::CheckCash(), 500);
+}
+
+// Two games on one store (started around the folder lock, say, or from a backup tool's copy):
+// neither loses the other's credits, and the cash pays for one bike only once.
+TEST_F(StoredprogressTest, TwoProcessesShareTheCashWithoutLosingAny) {
+    LoadScene(Scenes::Menu);
+    auto inChild = [&](const std::function<int()>& body) {
+        return [&, body](int) {
+            auto own = PreferenceStore::Open(StoreFile());
+            if (!own) return 10;
+            Prefs::Use(own.get());
+            const int code = body();
+            Prefs::Use(nullptr);
+            return code;
+        };
+    };
+    constexpr int kCredits = 300;
+    std::vector<int> codes = test::RunTogether(2, inChild([] {
+        for (int i = 0; i < kCredits; ++i) Upgradepage::Addcash(1);
+        return 0;
+    }));
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Upgradepage::CheckCash(), 2 * kCredits);
+
+    // Cash for one bike of 400; each process tries for a different one, many times over.
+    for (int round = 0; round < 10; ++round) {
+        Prefs::SetInt(Upgradepage::Totalcash, 400);
+        Prefs::SetString(Upgradepage::Bikesunlocked, Upgradepage::Firstbikesunlocked);
+        codes = test::RunTogether(2, [&](int i) {
+            return inChild([i] { return Upgradepage::Purchasebike(1 + i, 400) ? 1 : 0; })(i);
+        });
+        ASSERT_EQ(codes.size(), 2u);
+        EXPECT_EQ(codes[0] + codes[1], 1) << "round " << round;
+        EXPECT_EQ(Upgradepage::CheckCash(), 0);
+        EXPECT_NE(Upgradepage::IsBikeOwned(1), Upgradepage::IsBikeOwned(2));
+    }
 }
 
 TEST_F(StoredprogressTest, ARegistryReferenceIsAbsentOnceItsSceneIsUnloaded) {

@@ -2,9 +2,12 @@
 
 #include <stb/stb_image_write.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/backend/GLUtil.h"
 #include "platform/backend/Renderer.h"
@@ -45,23 +48,90 @@ bool RenderToPixels(World& world, Renderer& renderer, int w, int h, std::vector<
     return ok;
 }
 
-bool RenderToPng(World& world, Renderer& renderer, int w, int h, const std::string& file, std::string& error) {
-    std::vector<uint8_t> rgba;
-    if (!RenderToPixels(world, renderer, w, h, rgba, error)) return false;
-    std::string temp = file + ".tmp";
-    if (!stbi_write_png(temp.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        error = "cannot write " + temp;
-        std::remove(temp.c_str());
+std::string ScreenshotPathProblem(const std::string& file) {
+    if (file.empty()) return "no file name given";
+    struct stat info{};
+    if (lstat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return {};
+        return "\"" + file + "\": " + std::strerror(errno);
+    }
+    if (S_ISREG(info.st_mode)) return {};
+    const char* what = S_ISLNK(info.st_mode)    ? "a symbolic link"
+                       : S_ISDIR(info.st_mode)  ? "a folder"
+                       : S_ISFIFO(info.st_mode) ? "a named pipe"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                         : "not a regular file";
+    return "\"" + file + "\" is " + std::string(what) + "; give the name of a new or a regular file";
+}
+
+namespace {
+struct PngSink {
+    int fd;
+    bool ok = true;
+};
+
+void WriteToFd(void* context, void* data, int size) {
+    auto* sink = static_cast<PngSink*>(context);
+    const auto* bytes = static_cast<const char*>(data);
+    size_t left = size > 0 ? static_cast<size_t>(size) : 0;
+    while (sink->ok && left > 0) {
+        const ssize_t wrote = ::write(sink->fd, bytes, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            sink->ok = false;
+            break;
+        }
+        bytes += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
+}
+}  // namespace
+
+bool WritePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& file, std::string& error) {
+    if (std::string problem = ScreenshotPathProblem(file); !problem.empty()) {
+        error = problem;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot move the screenshot to " + file + ": " + ec.message();
-        std::remove(temp.c_str());
+    // A name of our own, made with O_EXCL: nothing already there (a link or a pipe left under the
+    // name) is followed or opened. Mode 0666 less the umask, as for any file the user saves.
+    std::string temp;
+    int fd = -1;
+    static int counter = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = "cannot write next to " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    PngSink sink{fd};
+    const bool encoded = stbi_write_png_to_func(WriteToFd, &sink, w, h, 4, rgba.data(), w * 4) != 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!encoded || !sink.ok || !closed) {
+        error = "cannot write " + temp + (sink.ok ? "" : std::string(": ") + std::strerror(writeErrno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // rename() replaces the name itself: whatever sits there now is never opened.
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        error = "cannot move the screenshot to " + file + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+bool RenderToPng(World& world, Renderer& renderer, int w, int h, const std::string& file, std::string& error) {
+    if (std::string problem = ScreenshotPathProblem(file); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    if (!RenderToPixels(world, renderer, w, h, rgba, error)) return false;
+    return WritePng(rgba, w, h, file, error);
 }
 
 }  // namespace lw

@@ -5,7 +5,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -96,6 +98,18 @@ int ForEachRow(sqlite3* db, const char* sql, OnRow&& onRow) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// SQLite's message, with the system's own reason when one is behind it ("disk I/O error: File too
+// large", "unable to open database file: Permission denied").
+std::string Describe(sqlite3* db, int rc) {
+    std::string text = sqlite3_errmsg(db);
+    const int primary = rc & 0xFF;
+    const int errnum = sqlite3_system_errno(db);
+    if (errnum != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                        primary == SQLITE_PERM || primary == SQLITE_READONLY))
+        text += fmt::format(": {}", std::strerror(errnum));
+    return text;
+}
+
 enum class Verdict { Ours, Empty, Foreign };
 
 struct Inspection {
@@ -106,11 +120,11 @@ struct Inspection {
 
 // Reads the file's header, schema and pages without writing anything, so that a file that turns
 // out not to be ours is set aside exactly as it was found.
-Inspection Inspect(sqlite3* db) {
+Inspection InspectNow(sqlite3* db) {
     Inspection result;
     auto fail = [&](int rc) {
         result.rc = rc;
-        result.reason = sqlite3_errmsg(db);
+        result.reason = Describe(db, rc);
         return result;
     };
 
@@ -192,12 +206,24 @@ Inspection Inspect(sqlite3* db) {
     return result;
 }
 
-// Errors that say something else holds the file right now, not that the file is bad.
-bool IsTransient(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+// All of the inspection reads one snapshot: another game creating the store at the same moment
+// must not be seen half-way (a table already there, its mark not yet), which would make a good
+// store look foreign.
+Inspection Inspect(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return {rc, Verdict::Foreign, sqlite3_errmsg(db)};
+    Inspection result = InspectNow(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // it only read
+    return result;
 }
+
+// The only errors that say the file itself is not a store. Everything else (a full disk, a
+// permission, a lock, a failing device) says nothing about the file, which is then left alone.
+bool MeansNotAStore(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 
 bool Exists(const fs::path& path) {
     std::error_code ec;
@@ -249,6 +275,26 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
+// Switches the file to the write-ahead log unless it is there already. The switch needs the file to
+// itself, and SQLite does not wait for that through the busy timeout: another game opening the new
+// file at the same moment would make it fail at once. So it is retried for as long as the timeout.
+int UseWriteAheadLog(sqlite3* db) {
+    constexpr int kPauseMs = 5;
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt * kPauseMs <= kBusyTimeoutMs; ++attempt) {
+        std::string mode;
+        rc = ForEachRow(db, "PRAGMA journal_mode", [&](sqlite3_stmt* row) {
+            mode = ColumnText(row, 0);
+            return false;
+        });
+        if (rc == SQLITE_OK && sqlite3_stricmp(mode.c_str(), "wal") == 0) return SQLITE_OK;
+        if (rc == SQLITE_OK) rc = ForEachRow(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) { return false; });
+        if ((rc & 0xFF) != SQLITE_BUSY) return rc;
+        sqlite3_sleep(kPauseMs);
+    }
+    return rc;
+}
+
 // Binds `text` as a parameter; SQLITE_STATIC is safe because every call clears its bindings
 // before returning.
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -272,19 +318,21 @@ PreferenceStore::~PreferenceStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
+    sqlite3_finalize(add_);
     // Closing the last connection checkpoints the write-ahead log back into the file.
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, bool& transient,
+std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, Failure& failure,
                                                           std::string& reason) {
-    transient = false;
+    failure = Failure::System;
     const bool memory = IsMemory(file);
     if (!memory) {
         std::error_code ec;
         const fs::file_status status = fs::status(file, ec);
         if (fs::exists(status) && !fs::is_regular_file(status)) {
             // Never hand SQLite a directory or a pipe: a pipe would block the game on its first read.
+            failure = Failure::NotAStore;
             reason = fs::is_directory(status) ? "a directory is in its place" : "it is not a regular file";
             return nullptr;
         }
@@ -295,18 +343,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, 
         sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3* db = store->db_;
     if (db == nullptr) {
-        transient = true;
         reason = "out of memory";
         return nullptr;
     }
+    // Before any statement: another game opening the same file at this moment is waited for,
+    // never taken for a fault.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
     auto fail = [&](int rc) {
-        transient = IsTransient(rc);
-        reason = sqlite3_errmsg(db);
+        failure = MeansNotAStore(rc) ? Failure::NotAStore : Failure::System;
+        reason = Describe(db, rc);
         return nullptr;
     };
     if (openRc != SQLITE_OK) return fail(openRc);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 #ifdef SQLITE_DBCONFIG_DEFENSIVE
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 #endif
@@ -321,11 +370,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, 
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     const Inspection inspection = Inspect(db);
     if (inspection.rc != SQLITE_OK) {
-        transient = IsTransient(inspection.rc);
+        failure = MeansNotAStore(inspection.rc) ? Failure::NotAStore : Failure::System;
         reason = inspection.reason;
         return nullptr;
     }
     if (inspection.verdict == Verdict::Foreign) {
+        failure = Failure::NotAStore;
         reason = inspection.reason;
         return nullptr;
     }
@@ -340,8 +390,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, 
     // the drive's cache; elsewhere it is a no-op. Where the log cannot be used (a read-only file,
     // memory) SQLite keeps its rollback journal, still with FULL syncing.
     if (!memory) {
-        const int rc = ForEachRow(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) { return false; });
-        if (IsTransient(rc)) return fail(rc);
+        // A failure here leaves the rollback journal, which is just as safe, unless the file
+        // cannot be written at all; that shows up in the statements below.
+        const int rc = UseWriteAheadLog(db);
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL || primary == SQLITE_IOERR)
+            return fail(rc);
     }
     int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA fullfsync=ON; PRAGMA checkpoint_fullfsync=ON",
                           nullptr, nullptr, nullptr);
@@ -364,36 +418,35 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, 
     return store;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std::string* error) {
     if (!IsMemory(file) && file.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);  // a failure shows up as the open failing
     }
-    bool transient = false;
+    auto give_up = [&](std::string message) -> std::unique_ptr<PreferenceStore> {
+        Log::Info("Preferences: {}", message);
+        if (error != nullptr) *error = std::move(message);
+        return nullptr;
+    };
+    Failure failure = Failure::None;
     std::string reason;
-    if (auto store = Connect(file, transient, reason)) return store;
+    if (auto store = Connect(file, failure, reason)) return store;
 
-    if (IsMemory(file) || !AnythingAt(file)) {
-        Log::Info("Preferences: could not create a store at \"{}\": {}", file.string(), reason);
-        return nullptr;
-    }
-    if (transient) {
-        // Busy or short of memory: the file may be perfectly good, so leave it alone.
-        Log::Info("Preferences: could not open \"{}\" ({}); leaving it untouched", file.string(), reason);
-        return nullptr;
+    if (IsMemory(file) || !AnythingAt(file))
+        return give_up(fmt::format("could not create a store at \"{}\": {}", file.string(), reason));
+    if (failure != Failure::NotAStore) {
+        // A full disk, a permission, a lock: the file may be perfectly good, so leave it alone.
+        return give_up(fmt::format("could not open \"{}\" ({}); left it as it was", file.string(), reason));
     }
     std::string moveError;
     const std::optional<fs::path> aside = SetAside(file, moveError);
-    if (!aside) {
-        Log::Info("Preferences: \"{}\" is not a usable store ({}) and could not be moved aside: {}",
-                  file.string(), reason, moveError);
-        return nullptr;
-    }
+    if (!aside)
+        return give_up(fmt::format("\"{}\" is not a usable store ({}) and could not be moved aside: {}",
+                                   file.string(), reason, moveError));
     Log::Info("Preferences: \"{}\" is not a usable store ({}); moved it to \"{}\" and started an empty one",
               file.string(), reason, aside->string());
-    if (auto store = Connect(file, transient, reason)) return store;
-    Log::Info("Preferences: could not create a fresh store at \"{}\": {}", file.string(), reason);
-    return nullptr;
+    if (auto store = Connect(file, failure, reason)) return store;
+    return give_up(fmt::format("could not create a fresh store at \"{}\": {}", file.string(), reason));
 }
 
 bool PreferenceStore::PrepareStatements() {
@@ -405,7 +458,13 @@ bool PreferenceStore::PrepareStatements() {
            prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                    &upsert_) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", &delete_);
+           prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
+           // A stored value that GetInt would not read (another kind, out of range) counts as 0.
+           prepare("INSERT INTO prefs(key, value) VALUES(?1, max(-2147483648, min(2147483647, ?2))) "
+                   "ON CONFLICT(key) DO UPDATE SET value = max(-2147483648, min(2147483647, "
+                   "CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 "
+                   "THEN value ELSE 0 END + ?2))",
+                   &add_);
 }
 
 bool PreferenceStore::LookUp(std::string_view key) const {
@@ -447,61 +506,149 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return true;
 }
 
-void PreferenceStore::RunWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key) {
+bool PreferenceStore::CanWrite(std::string_view action, std::string_view key) {
+    if (db_ == nullptr) {
+        Log::Info("Preferences: could not {} \"{}\": no store is available", action, Printable(key));
+        return false;
+    }
+    // SQLite ends a transaction by itself after some failures (a full disk among them); a write
+    // after that would be committed on its own, outside the all-or-nothing change it belongs to.
+    if (depth_ > 0 && (failed_ || sqlite3_get_autocommit(db_))) {
+        failed_ = true;
+        Log::Info("Preferences: did not {} \"{}\" in \"{}\": an earlier change of the same transaction failed",
+                  action, Printable(key), file_.string());
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::RunWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key) {
     // Called with the parameters bound (or a bind error in hand) and the mutex held.
     ResetOnExit reset{statement};
     const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) return;
-    const std::string error = sqlite3_errmsg(db_);
-    // A single statement is its own transaction; make sure a failed one leaves nothing open.
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_DONE) return true;
+    const std::string error = Describe(db_, rc);
+    if (depth_ > 0) {
+        failed_ = true;  // the Transaction rolls back
+    } else if (!sqlite3_get_autocommit(db_)) {
+        // A single statement is its own transaction; make sure a failed one leaves nothing open.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     Log::Info("Preferences: could not {} \"{}\" in \"{}\": {}", action, Printable(key), file_.string(), error);
+    return false;
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) {
+bool PreferenceStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) {
-        Log::Info("Preferences: could not save \"{}\": no store is available", Printable(key));
-        return;
-    }
-    const int rc = BindText(upsert_, 1, key);
-    if (rc != SQLITE_OK || sqlite3_bind_int64(upsert_, 2, value) != SQLITE_OK) {
+    if (!CanWrite("save", key)) return false;
+    if (BindText(upsert_, 1, key) != SQLITE_OK || sqlite3_bind_int64(upsert_, 2, value) != SQLITE_OK) {
         ResetOnExit reset{upsert_};
         Log::Info("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
-        return;
+        return false;
     }
-    RunWrite(upsert_, "save", key);
+    return RunWrite(upsert_, "save", key);
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) {
-        Log::Info("Preferences: could not save \"{}\": no store is available", Printable(key));
-        return;
-    }
+    if (!CanWrite("save", key)) return false;
     if (BindText(upsert_, 1, key) != SQLITE_OK || BindText(upsert_, 2, value) != SQLITE_OK) {
         ResetOnExit reset{upsert_};
         Log::Info("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
-        return;
+        return false;
     }
-    RunWrite(upsert_, "save", key);
+    return RunWrite(upsert_, "save", key);
 }
 
-void PreferenceStore::DeleteKey(std::string_view key) {
+bool PreferenceStore::AddInt(std::string_view key, int64_t delta) {
+    // Any delta beyond 2^32 saturates every int start alike; bounding it keeps SQLite's sum an
+    // integer (it turns an overflowing one into a float).
+    constexpr int64_t kReach = int64_t{1} << 32;
+    delta = std::clamp(delta, -kReach, kReach);
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) {
-        Log::Info("Preferences: could not delete \"{}\": no store is available", Printable(key));
-        return;
+    if (!CanWrite("add to", key)) return false;
+    if (BindText(add_, 1, key) != SQLITE_OK || sqlite3_bind_int64(add_, 2, delta) != SQLITE_OK) {
+        ResetOnExit reset{add_};
+        Log::Info("Preferences: could not add to \"{}\" in \"{}\": {}", Printable(key), file_.string(),
+                  sqlite3_errmsg(db_));
+        return false;
     }
+    return RunWrite(add_, "add to", key);
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (!CanWrite("delete", key)) return false;
     if (BindText(delete_, 1, key) != SQLITE_OK) {
         ResetOnExit reset{delete_};
         Log::Info("Preferences: could not delete \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
+        return false;
+    }
+    return RunWrite(delete_, "delete", key);
+}
+
+bool PreferenceStore::Exec(const char* sql, std::string_view what) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Log::Info("Preferences: could not {} in \"{}\": {}", what, file_.string(), Describe(db_, rc));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store), lock_(store.mutex_) {
+    if (store_.db_ == nullptr) {
+        Log::Info("Preferences: could not begin a change: no store is available");
         return;
     }
-    RunWrite(delete_, "delete", key);
+    if (store_.depth_ == 0) {
+        // IMMEDIATE: the write lock now (waiting out the busy timeout), not at the first write,
+        // so that the values read inside cannot change before the commit.
+        began_ = store_.Exec("BEGIN IMMEDIATE", "begin a change");
+        store_.failed_ = false;
+    } else {
+        began_ = !store_.failed_ && !sqlite3_get_autocommit(store_.db_) && store_.Exec("SAVEPOINT lw", "begin a change");
+    }
+    if (began_) ++store_.depth_;
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    if (began_ && !done_) Abandon();
+}
+
+bool PreferenceStore::Transaction::Ok() const { return began_ && !done_ && !store_.failed_; }
+
+void PreferenceStore::Transaction::Abandon() {
+    done_ = true;
+    --store_.depth_;
+    sqlite3* db = store_.db_;
+    if (sqlite3_get_autocommit(db)) return;  // SQLite has rolled it back already
+    if (store_.depth_ > 0) {
+        sqlite3_exec(db, "ROLLBACK TO lw; RELEASE lw", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+bool PreferenceStore::Transaction::Commit() {
+    if (!began_ || done_) return false;
+    if (store_.failed_ || sqlite3_get_autocommit(store_.db_)) {
+        store_.failed_ = true;
+        Abandon();
+        return false;
+    }
+    const bool outermost = store_.depth_ == 1;
+    if (!store_.Exec(outermost ? "COMMIT" : "RELEASE lw", "commit a change")) {
+        store_.failed_ = true;
+        Abandon();
+        return false;
+    }
+    done_ = true;
+    --store_.depth_;
+    return true;
 }
 
 const fs::path& PreferenceStore::File() const { return file_; }
@@ -550,9 +697,10 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     return Current().GetString(key, fallback);
 }
 bool Prefs::HasKey(std::string_view key) { return Current().HasKey(key); }
-void Prefs::SetInt(std::string_view key, int value) { Current().SetInt(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
-void Prefs::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
+bool Prefs::SetInt(std::string_view key, int value) { return Current().SetInt(key, value); }
+bool Prefs::SetString(std::string_view key, std::string_view value) { return Current().SetString(key, value); }
+bool Prefs::DeleteKey(std::string_view key) { return Current().DeleteKey(key); }
+bool Prefs::AddInt(std::string_view key, int64_t delta) { return Current().AddInt(key, delta); }
 
 // ---------------------------------------------------------------------------------------------
 

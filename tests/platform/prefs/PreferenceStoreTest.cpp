@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/Processes.h"
 
 namespace lw {
 namespace {
@@ -75,6 +79,28 @@ fs::path Aside(const fs::path& file, int n) {
     aside += ".unreadable-" + std::to_string(n);
     return aside;
 }
+
+// Lets no file of this process grow, as a full disk would, until it goes out of scope.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 0;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool active_ = false;
+};
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -338,6 +364,95 @@ TEST_F(PreferenceStoreTest, StoreLockedByAnotherProgramIsLeftAlone) {
     EXPECT_EQ(store->GetInt("best"), 77);
 }
 
+// A full disk or a permission says nothing about the file: a good store is never set aside for
+// it, and opens with all its values once the cause is gone.
+TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
+    struct Refusal {
+        const char* name;
+        // Tries to open `file` under the refusal; returns whether the open gave nullptr.
+        std::function<bool(const fs::path& file)> openRefused;
+    };
+    const std::vector<Refusal> cases = {
+        {"full disk",
+         [](const fs::path& file) {
+             FullDisk full;
+             if (!full.Active()) return false;
+             return PreferenceStore::Open(file) == nullptr;
+         }},
+        {"permission denied",
+         [](const fs::path& file) {
+             // Root reads everything: the open runs in a child that gives up root. The folder
+             // stays writable to it, so that moving the file aside would be possible.
+             fs::permissions(file.parent_path(), fs::perms::all);
+             fs::permissions(file, geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+             const std::vector<int> codes = test::RunTogether(1, [&](int) {
+                 if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                     return 3;
+                 return PreferenceStore::Open(file) == nullptr ? 0 : 1;
+             });
+             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+             return codes == std::vector<int>{0};
+         }},
+    };
+    for (const Refusal& refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        const fs::path folder = dir_ / std::to_string(&refusal - cases.data());
+        fs::create_directories(folder);
+        const fs::path file = folder / kPrefsFileName;
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            store->SetInt("cash", 4100);
+        }
+        const std::string before = ReadBytes(file);
+        Log::Clear();
+        EXPECT_TRUE(refusal.openRefused(file));
+        EXPECT_FALSE(fs::exists(Aside(file, 1)));
+        EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("cash"), 4100);
+    }
+}
+
+TEST_F(PreferenceStoreTest, TheReasonForNoStoreNamesTheFileAndTheCause) {
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+    }
+    std::string error;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Active());
+        EXPECT_EQ(PreferenceStore::Open(file_, &error), nullptr);
+    }
+    EXPECT_NE(error.find(file_.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;  // the system's own words
+    EXPECT_NE(error.find("left it as it was"), std::string::npos) << error;
+    EXPECT_TRUE(Log::Contains(error));
+}
+
+// Games started together on a new folder: every one gets the store, and none takes the store
+// another has just made for a foreign file.
+TEST_F(PreferenceStoreTest, StoresOpenedTogetherOnANewFileAllWork) {
+    constexpr int kRounds = 25, kProcesses = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const fs::path file = dir_ / ("round" + std::to_string(round)) / kPrefsFileName;
+        const std::vector<int> codes = test::RunTogether(kProcesses, [&](int i) {
+            auto store = PreferenceStore::Open(file);
+            if (!store) return 1;
+            store->SetInt("k" + std::to_string(i), i);
+            return store->GetInt("k" + std::to_string(i), -1) == i ? 0 : 2;
+        });
+        ASSERT_EQ(codes, std::vector<int>(kProcesses, 0)) << "round " << round;
+        ASSERT_FALSE(fs::exists(Aside(file, 1))) << "round " << round;
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(store->GetInt("k" + std::to_string(i), -1), i);
+    }
+}
+
 TEST_F(PreferenceStoreTest, NoStoreWhereNoFileCanBeMade) {
     const fs::path blocker = dir_ / "blocker";
     WriteBytes(blocker, "a file, not a folder");
@@ -383,28 +498,6 @@ TEST_F(PreferenceStoreTest, WritesSurviveAProcessDyingWithoutClosing) {
     EXPECT_FALSE(fs::exists(Aside(file_, 1)));
 }
 
-// Lets no file of this process grow, as a full disk would, until it goes out of scope.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = 0;
-        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    bool Active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool active_ = false;
-};
-
 TEST_F(PreferenceStoreTest, FailedWritesAreLoggedAndLeaveTheStoredValues) {
     auto store = PreferenceStore::Open(file_);
     ASSERT_NE(store, nullptr);
@@ -432,6 +525,149 @@ TEST_F(PreferenceStoreTest, FailedWritesAreLoggedAndLeaveTheStoredValues) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetInt("best"), 30);
     EXPECT_EQ(reopened->GetString("bike"), "Comet");
+}
+
+TEST_F(PreferenceStoreTest, AddIntCountsWhatGetIntReadsAndSaturates) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    RawExec(file_, "INSERT INTO prefs(key, value) VALUES ('big', 4294967296), ('real', 1.5), ('blob', x'00')");
+    store->SetString("text", "42");
+    struct Case {
+        const char* key;
+        int start;  // set first unless the key is one of the odd values above
+        int64_t delta;
+        int expected;
+    };
+    const Case cases[] = {
+        {"absent", 0, 25, 25},
+        {"plain", 100, -40, 60},
+        {"top", INT_MAX - 5, 10, INT_MAX},
+        {"bottom", INT_MIN + 5, -10, INT_MIN},
+        {"far", 7, INT64_MIN, INT_MIN},          // a delta beyond any int saturates too
+        {"farup", -7, INT64_MAX, INT_MAX},
+        {"text", 0, 5, 5},                       // another kind counts as 0, as GetInt reads it
+        {"big", 0, 5, 5},
+        {"real", 0, -5, -5},
+        {"blob", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string key = c.key;
+        if (key != "absent" && key != "text" && key != "big" && key != "real" && key != "blob")
+            ASSERT_TRUE(store->SetInt(key, c.start));
+        EXPECT_TRUE(store->AddInt(key, c.delta));
+        EXPECT_EQ(store->GetInt(key, 12345), c.expected);
+    }
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+// Two processes crediting the same key at once: every credit counts.
+TEST_F(PreferenceStoreTest, CreditsFromTwoProcessesAtOnceAllCount) {
+    { ASSERT_NE(PreferenceStore::Open(file_), nullptr); }
+    constexpr int kCredits = 400;
+    const std::vector<int> codes = test::RunTogether(2, [&](int) {
+        auto store = PreferenceStore::Open(file_);
+        if (!store) return 1;
+        for (int i = 0; i < kCredits; ++i)
+            if (!store->AddInt("cash", 1)) return 2;
+        return 0;
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("cash"), 2 * kCredits);
+}
+
+TEST_F(PreferenceStoreTest, ATransactionKeepsAllOrNothing) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("cash", 100);
+    store->SetString("owned", "10");
+    {
+        PreferenceStore::Transaction change(*store);
+        ASSERT_TRUE(change.Ok());
+        store->AddInt("cash", -60);
+        store->SetString("owned", "11");
+        EXPECT_EQ(store->GetInt("cash"), 40);  // its own changes are visible inside
+    }  // not committed
+    EXPECT_EQ(store->GetInt("cash"), 100);
+    EXPECT_EQ(store->GetString("owned"), "10");
+
+    {
+        PreferenceStore::Transaction change(*store);
+        store->AddInt("cash", -60);
+        {
+            PreferenceStore::Transaction inner(*store);
+            store->SetString("owned", "gone");
+        }  // the inner part alone is undone
+        {
+            PreferenceStore::Transaction inner(*store);
+            store->SetString("owned", "11");
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(change.Commit());
+        EXPECT_FALSE(change.Commit());  // once only
+    }
+    store.reset();
+    auto reopened = PreferenceStore::Open(file_);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("cash"), 40);
+    EXPECT_EQ(reopened->GetString("owned"), "11");
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, AWriteThatFailsInsideATransactionUndoesAllOfIt) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("cash", 100);
+    store->SetString("owned", "10");
+    bool limited = false, committed = true, laterWrite = true;
+    {
+        PreferenceStore::Transaction change(*store);
+        store->SetString("owned", "11");  // fits in the page cache, so it succeeds for now
+        {
+            FullDisk full;
+            limited = full.Active();
+            // More than SQLite's page cache holds, so that these writes need the disk.
+            for (int i = 0; i < 1000 && change.Ok(); ++i) store->SetString("pad" + std::to_string(i), std::string(4000, 'x'));
+        }
+        laterWrite = store->AddInt("cash", -60);  // room again, but the change is already lost
+        committed = change.Commit();
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_FALSE(laterWrite);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(store->GetInt("cash"), 100);
+    EXPECT_EQ(store->GetString("owned"), "10");
+    EXPECT_FALSE(store->HasKey("pad0"));
+    EXPECT_TRUE(LoggedTogether({"\"cash\"", "earlier change"}));
+
+    // And the store goes on working afterwards.
+    EXPECT_TRUE(store->AddInt("cash", 1));
+    EXPECT_EQ(store->GetInt("cash"), 101);
+}
+
+// What a transaction reads stays true until it ends: another process's write waits for it.
+TEST_F(PreferenceStoreTest, ATransactionHoldsOtherWritersOff) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("cash", 100);
+    std::vector<int> codes;
+    {
+        PreferenceStore::Transaction change(*store);
+        ASSERT_TRUE(change.Ok());
+        const int seen = store->GetInt("cash");
+        codes = test::RunTogether(1, [&](int) {
+            auto other = PreferenceStore::Open(file_);
+            if (!other) return 1;
+            // Gives up after the busy timeout, since the parent holds the lock longer.
+            return other->AddInt("cash", 1) ? 2 : 0;
+        });
+        store->SetInt("cash", seen - 30);
+        EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(store->GetInt("cash"), 70);
 }
 
 TEST_F(PreferenceStoreTest, PrefsReachTheInstalledStoreOrATemporaryOne) {

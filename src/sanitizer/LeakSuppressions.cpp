@@ -1,8 +1,9 @@
 // Mesa's software rasteriser and the LLVM it compiles shaders with keep a few small blocks for
 // the life of the process; LeakSanitizer would call them leaks of ours in the sanitizer build.
 // Only their libraries are named here. Mesa unloads its driver at exit, before the leak check,
-// which would leave those blocks without a library name: under the sanitizer the test binary
-// holds the driver (and LLVM) loaded for good, so that the names stay known.
+// which would leave those blocks without a library name: under the sanitizer the game and its
+// tests hold the driver (and LLVM) loaded for good, so that the names stay known. Compiled into
+// every executable of the sanitizer build, and only there.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 

@@ -1,0 +1,63 @@
+#include "TableFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+#include "BikeTable.h"
+#include "VehicleTable.h"
+#include "support/TempDir.h"
+
+namespace lw::content {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(TableFileTest, ReadsARegularFileWhole) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "table.json";
+    const std::string text = std::string(40000, 'a') + "\n{\"end\": true}";
+    { std::ofstream(file, std::ios::binary) << text; }
+    EXPECT_EQ(ReadTableFile(file), text);
+    { std::ofstream(file, std::ios::binary | std::ios::trunc); }
+    EXPECT_EQ(ReadTableFile(file), "");
+}
+
+TEST(TableFileTest, WhatIsNotAReadableRegularFileIsATableError) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path&) {}, "No such file"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "folder"},
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "pipe"},
+        {"link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); }, "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / "bikes.json";
+        c.make(file);
+        if (HasFatalFailure()) return;
+        // The helper and every table loader built on it.
+        for (const auto& load : std::vector<std::function<void()>>{[&] { ReadTableFile(file); },
+                                                                    [&] { LoadBikeTable(file); },
+                                                                    [&] { LoadVehicleTable(file); }}) {
+            try {
+                load();
+                ADD_FAILURE() << "no error";
+            } catch (const TableError& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+                EXPECT_NE(message.find(c.says), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lw::content
