@@ -26,6 +26,8 @@ struct VehicleMeshes {
     std::shared_ptr<Mesh> ramp;        // the jump ramp (nullptr unless spec.ramp), with its collider below
     std::vector<ColliderBox> bodyColliders; // boxes that follow the visible body closely
     ColliderBox rampCollider;          // a sloped-surface approximation the bike can ride up (if ramp)
+    float rampPitch = 0;               // degrees: rampCollider (and the ramp's surface) turned about x,
+                                       // the local Euler x of its collider's object; negative lifts its front
     Vector3 probeOrigin;               // front bumper centre, where the forward probe starts
 };
 
