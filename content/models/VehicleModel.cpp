@@ -71,6 +71,9 @@ struct Kit {
             colliders.push_back({{center.x, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f}, {size.x, y1 - y0, z1 - z0}});
         };
         if (fh > 0.01f) place(yb, yb + fh, zBack, zBack + run);
+        // Steep, long slopes get more steps: each stands at most ~6 cm off the drawn slope.
+        const float across = run * (H - fh) / std::max(1e-4f, std::sqrt(run * run + (H - fh) * (H - fh)));
+        steps = std::max(steps, static_cast<int>(std::ceil(across / 0.12f)));
         for (int k = 0; k < steps; ++k) {
             float y0 = yb + fh + (H - fh) * static_cast<float>(k) / static_cast<float>(steps);
             float y1 = yb + fh + (H - fh) * static_cast<float>(k + 1) / static_cast<float>(steps);
@@ -83,27 +86,22 @@ struct Kit {
 
 // ---- Parts shared by many kinds ----
 
-void Wheel(MeshBuilder& b, float r, float width, bool heavy) {
-    b.Color(kRubber).CylinderX({}, r, width, 16);
-    // Sidewalls a shade lighter, then the rim and hub on both faces.
-    for (float side : {-1.0f, 1.0f}) {
-        b.Color({0.10f, 0.10f, 0.11f}).CylinderX({side * (width * 0.5f - 0.005f), 0, 0}, r * 0.86f, 0.02f, 16);
-        b.Color(kRim).CylinderX({side * (width * 0.5f), 0, 0}, r * (heavy ? 0.58f : 0.64f), 0.02f, heavy ? 10 : 12);
-        b.Color(kDarkSteel).CylinderX({side * (width * 0.5f + 0.012f), 0, 0}, r * 0.22f, 0.02f, 8);
-        // Spokes or studs, so that a spinning wheel is seen to turn.
-        for (int i = 0; i < (heavy ? 6 : 5); ++i) {
-            float a = static_cast<float>(i) * 360.0f / (heavy ? 6.0f : 5.0f);
-            b.Color(kDarkSteel).At({side * (width * 0.5f + 0.014f), 0, 0}, {a, 0, 0})
-                .Box({0, r * 0.40f, 0}, {0.012f, r * 0.30f, r * 0.10f});
-            b.Reset();
-        }
+void Wheel(MeshBuilder& b, const Vector3& c, float r, float width, bool heavy, bool spins = true) {
+    b.Color(kRubber).CylinderX(c, r, width, 14);
+    // The rim and hub stand just proud of both faces; spokes show a spinning wheel turn.
+    b.Color(kRim).CylinderX(c, r * (heavy ? 0.58f : 0.64f), width + 0.02f, 10);
+    b.Color(kDarkSteel).CylinderX(c, r * 0.22f, width + 0.05f, 6);
+    for (int i = 0; i < (spins ? 3 : 0); ++i) {
+        b.Color(kDarkSteel).At(c, {static_cast<float>(i) * 60.0f, 0, 0}).Box({}, {width + 0.035f, r * 1.05f, r * 0.09f});
+        b.Reset();
     }
 }
 
-// A box that fits a wheel closely: its corners stand a few cm outside the tyre, its faces a few
-// cm inside, so that a bike's touch on a tyre is a touch on the vehicle.
+// A box that fits a wheel within a few cm all round (its corners a little outside the tyre, its
+// faces a little inside), so that a bike's touch on a tyre is a touch on the vehicle.
 void WheelCollider(Kit& k, const Vector3& c, float r, float width) {
-    k.colliders.push_back({c, {width, r * 1.6f, r * 1.6f}});
+    width += 0.05f;  // the hub stands proud of the tyre
+    k.colliders.push_back({c, {width, r * 1.7f, r * 1.7f}});
 }
 
 void Mirrors(Kit& k, float y, float z, float reach, float height, float depth) {
@@ -273,10 +271,10 @@ void Car(Kit& k, VehicleMeshes& m) {
             k.Solid(k.trim, kPlastic, {side * (cw * 0.5f - 0.06f), h + 0.03f, (sideZ0 + sideZ1) * 0.5f},
                     {0.05f, 0.06f, (sideZ1 - sideZ0) * 0.9f});
     if (c.spare) {
-        k.trim.Color(kRubber).At({0, belt - 0.12f, rz - 0.10f}, {90, 0, 0}).CylinderX({}, 0.33f, 0.20f, 14);
-        k.trim.Color(kRim).At({0, belt - 0.12f, rz - 0.205f}, {90, 0, 0}).CylinderX({}, 0.2f, 0.01f, 10);
-        k.trim.Reset();
-        k.colliders.push_back({{0, belt - 0.12f, rz - 0.10f}, {0.56f, 0.56f, 0.20f}});
+        // Half sunk in the tailgate, so the table's length holds.
+        k.trim.Color(kRubber).CylinderZ({0, belt - 0.10f, rz + 0.10f}, 0.33f, 0.20f, 14);
+        k.trim.Color(kRim).CylinderZ({0, belt - 0.10f, rz + 0.10f}, 0.2f, 0.21f, 8);
+        k.colliders.push_back({{0, belt - 0.10f, rz + 0.10f}, {0.56f, 0.56f, 0.20f}});
     }
 
     // The tyres stand a little proud of the sides, in front of dark arches.
@@ -294,13 +292,10 @@ void Car(Kit& k, VehicleMeshes& m) {
     if (n == "taxi") {
         // A checker band and the roof sign, lit at night.
         for (float side : {-1.0f, 1.0f})
-            for (int i = 0; i < 14; ++i) {
-                float z = sideZ0 - 0.3f + 0.16f * static_cast<float>(i);
-                for (int row = 0; row < 2; ++row)
-                    k.trim.Color(((i + row) % 2) ? kBlack : kWhite)
-                        .Box({side * (w * 0.5f + kSkin * 0.5f), belt - 0.26f + 0.07f * static_cast<float>(row), z},
-                             {kSkin, 0.07f, 0.16f});
-            }
+            for (int i = 0; i < 12; ++i)
+                k.trim.Color((i % 2) ? kBlack : kWhite)
+                    .Box({side * (w * 0.5f + kSkin * 0.5f), belt - 0.24f, sideZ0 - 0.25f + 0.18f * static_cast<float>(i)},
+                         {kSkin, 0.09f, 0.18f});
         const float signZ = (sideZ0 + sideZ1) * 0.5f;
         k.Solid(k.trim, kYellow, {0, h + 0.11f, signZ}, {0.62f, 0.16f, 0.24f});
         k.trim.Color(kBlack).Box({0, h + 0.015f, signZ}, {0.30f, 0.03f, 0.12f});
@@ -453,8 +448,8 @@ float TruckCab(Kit& k, float cabW, float cabH, float cabLen, float gc, bool crew
     k.Panel({0, cabH - 0.06f, (cz0 + fz - bumperD) * 0.5f - 0.05f}, {cabW - 0.06f, 0.12f, cabLen - bumperD - 0.1f});
     // Grille with bars, lamps in the bumper, a sun visor, the door glass and steps.
     k.trim.Color(kGrille).Box({0, gc + 1.05f, fz - bumperD + 0.006f}, {cabW * 0.62f, 0.95f, 0.012f});
-    for (int i = 0; i < 6; ++i)
-        k.trim.Color(kChrome).Box({0, gc + 0.65f + 0.16f * static_cast<float>(i), fz - bumperD + 0.014f}, {cabW * 0.60f, 0.03f, 0.01f});
+    for (int i = 0; i < 4; ++i)
+        k.trim.Color(kChrome).Box({0, gc + 0.70f + 0.22f * static_cast<float>(i), fz - bumperD + 0.014f}, {cabW * 0.60f, 0.04f, 0.01f});
     k.Solid(k.trim, kDarkSteel, {0, top + 0.05f, fz - bumperD - 0.05f}, {cabW - 0.1f, 0.06f, 0.14f});
     for (float side : {-1.0f, 1.0f}) {
         float hx = side * (cabW * 0.5f - 0.28f);
@@ -486,23 +481,20 @@ void HeavyWheels(Kit& k, VehicleMeshes& m, float r, float axleF, float axleR, fl
     if (extraAxle != 0)
         for (float side : {-1.0f, 1.0f}) {
             Vector3 p{side * wx, r, extraAxle};
-            k.trim.At(p).Color(kRubber);
-            Wheel(k.trim, r, 0.40f, true);
-            k.trim.Reset();
+            Wheel(k.trim, p, r, 0.40f, true, false);
             WheelCollider(k, p, r, 0.40f);
         }
     // Mud guards over the wheels.
     for (float z : {axleF, axleR, extraAxle}) {
         if (z == 0) continue;
         for (float side : {-1.0f, 1.0f})
-            k.trim.Color(kPlastic).Box({side * wx, 2 * r + 0.08f, z}, {0.46f, 0.04f, 2 * r + 0.2f});
+            k.Solid(k.trim, kPlastic, {side * wx, 2 * r + 0.08f, z}, {0.46f, 0.04f, 2 * r + 0.2f});
     }
 }
 
 // Chassis rails under a heavy vehicle, from the cab back to the rear.
 void Chassis(Kit& k, float z0, float z1, float y) {
-    for (float side : {-1.0f, 1.0f})
-        k.trim.Color(kDarkSteel).Box({side * 0.45f, y, (z0 + z1) * 0.5f}, {0.12f, 0.28f, z1 - z0});
+    for (float side : {-1.0f, 1.0f}) k.Solid(k.trim, kDarkSteel, {side * 0.45f, y, (z0 + z1) * 0.5f}, {0.12f, 0.28f, z1 - z0});
 }
 
 // A rear bar that keeps cars from running under, and the rear lamps on it.
@@ -574,7 +566,7 @@ void BoxTruck(Kit& k, VehicleMeshes& m) {
     for (float side : {-1.0f, 1.0f}) {
         k.trim.Color(kSteel).Box({side * (w * 0.5f - 0.06f), (floorY + h) * 0.5f, bz0 - 0.004f}, {0.1f, h - floorY, 0.008f});
         // Side skirts between the axles, and a band along the box.
-        k.trim.Color(kDarkSteel).Box({side * (w * 0.5f - 0.08f), floorY - 0.3f, -0.6f}, {0.04f, 0.35f, 3.0f});
+        k.Solid(k.trim, kDarkSteel, {side * (w * 0.5f - 0.08f), floorY - 0.3f, -0.6f}, {0.04f, 0.35f, 3.0f});
     }
     SideBand(k, {0.15f, 0.15f, 0.17f}, floorY + 0.25f, 0.2f, bz0, bz1, w * 0.5f);
     SideBand(k, kAmber, h - 0.25f, 0.10f, bz0, bz1, w * 0.5f);
@@ -590,18 +582,18 @@ void Tanker(Kit& k, VehicleMeshes& m) {
     const float tankY = 1.1f + rTank, tz0 = rz + 0.25f, tz1 = cz0 - 0.3f;
     Chassis(k, rz + 0.2f, cz0 + 0.2f, 0.95f);
     // The tank: a cylinder flattened a little into an oval, with its end caps and hoops.
-    const float sx = (w * 0.5f - 0.02f) / rTank;
+    const float sx = w * 0.5f / rTank;
     k.body.Color(kPaint).At({0, tankY, (tz0 + tz1) * 0.5f}, {}, {sx, 1, 1}).CylinderZ({}, rTank, tz1 - tz0, 20);
     for (float z : {tz0, tz1})
         k.body.Color(kPaint).At({0, tankY, z}, {}, {sx * 0.97f, 0.97f, 1}).CylinderZ({}, rTank, 0.12f, 20);
-    for (int i = 0; i < 4; ++i) {
-        float z = tz0 + 0.4f + (tz1 - tz0 - 0.8f) * static_cast<float>(i) / 3.0f;
-        k.trim.Color(kChrome).At({0, tankY, z}, {}, {sx * 1.01f, 1.01f, 1}).CylinderZ({}, rTank, 0.08f, 20);
+    for (int i = 0; i < 3; ++i) {
+        float z = tz0 + 0.6f + (tz1 - tz0 - 1.2f) * static_cast<float>(i) / 2.0f;
+        k.trim.Color(kChrome).At({0, tankY, z}, {}, {sx * 1.01f, 1.01f, 1}).CylinderZ({}, rTank, 0.08f, 16);
     }
     k.trim.Reset();
     k.body.Reset();
     // Slabs that follow the tank's round section.
-    const int slabs = 6;
+    const int slabs = 12;
     for (int i = 0; i < slabs; ++i) {
         float y0 = -rTank + 2 * rTank * static_cast<float>(i) / slabs, y1 = y0 + 2 * rTank / slabs;
         float yn = std::min(std::abs(y0), std::abs(y1));  // the slab's widest edge
@@ -640,16 +632,16 @@ void FireEngine(Kit& k, VehicleMeshes& m) {
             if (i == 1) continue;  // the rear wheels' arch
             k.trim.Color(kSteel).Box({side * (w * 0.5f + kSkin * 0.5f), (by0 + bodyH) * 0.5f + 0.15f, z0 + len * 0.5f + 0.06f},
                                      {kSkin, bodyH - by0 - 0.7f, len});
-            for (int s = 0; s < 6; ++s)
-                k.trim.Color(kDarkSteel).Box({side * (w * 0.5f + kSkin), by0 + 0.55f + 0.28f * static_cast<float>(s), z0 + len * 0.5f + 0.06f},
+            for (int s = 0; s < 4; ++s)
+                k.trim.Color(kDarkSteel).Box({side * (w * 0.5f + kSkin), by0 + 0.55f + 0.4f * static_cast<float>(s), z0 + len * 0.5f + 0.06f},
                                              {0.004f, 0.015f, len});
         }
     // Chequered stripe along the sides and across the front, in yellow and red.
     for (float side : {-1.0f, 1.0f})
-        for (int i = 0; i < 24; ++i) {
-            float z = rz + 0.3f + (k.l - 0.6f) * (static_cast<float>(i) + 0.5f) / 24.0f;
+        for (int i = 0; i < 14; ++i) {
+            float z = rz + 0.3f + (k.l - 0.6f) * (static_cast<float>(i) + 0.5f) / 14.0f;
             k.trim.Color((i % 2) ? kYellow : kWhite).Box({side * (w * 0.5f + kSkin * 1.5f), by0 + 0.2f, z},
-                                                          {kSkin, 0.16f, (k.l - 0.6f) / 24.0f});
+                                                          {kSkin, 0.16f, (k.l - 0.6f) / 14.0f});
         }
     k.trim.Color(kYellow).Box({0, gc + 0.5f, fz + 0.004f}, {w - 0.1f, 0.06f, 0.01f});
     // The ladder on the roof, reaching over the cab, on its turntable at the back.
@@ -657,11 +649,13 @@ void FireEngine(Kit& k, VehicleMeshes& m) {
     k.Solid(k.trim, kSteel, {0, bodyH + 0.1f, bz0 + 1.0f}, {1.2f, 0.2f, 1.4f});
     for (float side : {-1.0f, 1.0f})
         k.trim.Color(kChrome).Box({side * 0.42f, ladderY, (bz0 + 0.6f + fz - 0.4f) * 0.5f}, {0.07f, 0.14f, fz - 0.4f - bz0 - 0.6f});
-    for (int i = 0; i < 22; ++i) {
-        float z = bz0 + 0.8f + (fz - 0.6f - bz0 - 0.8f) * static_cast<float>(i) / 21.0f;
+    for (int i = 0; i < 12; ++i) {
+        float z = bz0 + 0.8f + (fz - 0.6f - bz0 - 0.8f) * static_cast<float>(i) / 11.0f;
         k.trim.Color(kChrome).Box({0, ladderY, z}, {0.8f, 0.035f, 0.035f});
     }
-    k.colliders.push_back({{0, ladderY, (bz0 + 0.6f + fz - 0.4f) * 0.5f}, {0.91f, 0.14f, fz - 0.4f - bz0 - 0.6f}});
+    // The rails collide; a bike that lands between them drops onto the roof below.
+    for (float side : {-1.0f, 1.0f})
+        k.colliders.push_back({{side * 0.42f, ladderY, (bz0 + 0.6f + fz - 0.4f) * 0.5f}, {0.07f, 0.14f, fz - 0.4f - bz0 - 0.6f}});
     k.Solid(k.trim, kSteel, {0, (cabH + ladderY - 0.07f) * 0.5f, fz - 0.9f}, {0.3f, ladderY - 0.07f - cabH, 0.2f});
     // Hose reel at the back and a pump panel.
     k.trim.Color(kRed).At({0, bodyH - 0.7f, bz0 - 0.001f}).Box({0, 0, 0.004f}, {w - 0.6f, 0.7f, 0.008f});
@@ -684,12 +678,11 @@ void CarriedCar(Kit& k, float y, float z, const Color& paint, bool hatch) {
     b.Color(paint).Box({0, y + (gc + belt) * 0.5f, z}, {w, belt - gc, l});
     b.Color(paint).Box({0, y + top - 0.03f, z - (hatch ? 0.3f : 0.2f)}, {w - 0.18f, 0.06f, l * 0.42f});
     b.Color(kGlass).Box({0, y + (belt + top - 0.06f) * 0.5f, z - (hatch ? 0.3f : 0.2f)}, {w - 0.2f, top - 0.06f - belt, l * 0.42f});
-    b.Color(kGlass).At({0, y + (belt + top - 0.06f) * 0.5f, z - (hatch ? 0.3f : 0.2f) + l * 0.21f + 0.3f})
-        .Wedge({}, {w - 0.2f, top - 0.06f - belt, 0.6f}, 0.02f);
-    b.Reset();
+    k.Slope(b, kGlass, {0, y + (belt + top - 0.06f) * 0.5f, z - (hatch ? 0.3f : 0.2f) + l * 0.21f + 0.3f},
+            {w - 0.2f, top - 0.06f - belt, 0.6f}, 0.02f, false, 1);
     for (float side : {-1.0f, 1.0f})
         for (float dz : {l * 0.5f - 0.75f, -l * 0.5f + 0.7f})
-            b.Color(kRubber).CylinderX({side * (w * 0.5f - 0.12f), y + r, z + dz}, r, 0.2f, 8);
+            b.Color(kRubber).CylinderX({side * (w * 0.5f - 0.12f), y + r, z + dz}, r, 0.2f, 6);
     k.colliders.push_back({{0, y + (gc + belt) * 0.5f, z}, {w, belt - gc, l}});
     k.colliders.push_back({{0, y + (belt + top) * 0.5f, z - (hatch ? 0.3f : 0.2f)}, {w - 0.18f, top - belt, l * 0.42f}});
 }
@@ -697,12 +690,12 @@ void CarriedCar(Kit& k, float y, float z, const Color& paint, bool hatch) {
 void CarCarrier(Kit& k, VehicleMeshes& m) {
     const float w = k.w, fz = k.Front(), rz = k.Rear(), gc = 0.35f;
     float cz0 = TruckCab(k, w - 0.1f, 3.0f, 2.1f, gc, false);
-    // The frame: a lower deck low over the wheels, an upper deck over the cab's back, uprights.
-    const float lowerY = 1.05f, upperY = 2.25f, dz0 = rz + 0.05f, dz1 = cz0 - 0.1f;
+    // The frame: a lower deck low over the wheels, an upper deck above it, uprights.
+    const float lowerY = 1.05f, upperY = 2.48f, dz0 = rz + 0.05f, dz1 = cz0 - 0.1f;
     Chassis(k, rz + 0.2f, cz0 + 0.2f, 0.85f);
     k.Panel({0, lowerY - 0.08f, (dz0 + dz1) * 0.5f}, {w, 0.16f, dz1 - dz0});
     for (float side : {-1.0f, 1.0f}) k.trim.Color(kDarkSteel).Box({side * 0.6f, lowerY + 0.005f, (dz0 + dz1) * 0.5f}, {0.5f, 0.01f, dz1 - dz0});
-    const float uz0 = dz0, uz1 = fz - 0.3f;
+    const float uz0 = dz0, uz1 = dz1;
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (w * 0.5f - 0.09f);
         k.Solid(k.body, kPaint, {x, upperY - 0.08f, (uz0 + uz1) * 0.5f}, {0.18f, 0.16f, uz1 - uz0});
@@ -715,16 +708,16 @@ void CarCarrier(Kit& k, VehicleMeshes& m) {
         k.trim.Color(kDarkSteel).Box({side * 0.6f, upperY - 0.01f, (uz0 + uz1) * 0.5f}, {0.5f, 0.02f, uz1 - uz0});
         k.colliders.push_back({{side * 0.6f, upperY - 0.01f, (uz0 + uz1) * 0.5f}, {0.5f, 0.02f, uz1 - uz0}});
     }
-    // Cars: three below, two above (the front one over the cab).
+    // Cars: three below, two above.
     const Color cars[] = {{0.80f, 0.10f, 0.10f}, {0.15f, 0.35f, 0.75f}, {0.85f, 0.85f, 0.86f},
                           {0.12f, 0.12f, 0.13f}, {0.90f, 0.75f, 0.15f}};
     CarriedCar(k, lowerY, dz0 + 2.25f, cars[0], false);
     CarriedCar(k, lowerY, dz0 + 6.65f, cars[1], true);
     CarriedCar(k, lowerY, dz0 + 10.9f, cars[2], true);
-    CarriedCar(k, upperY, dz0 + 4.0f, cars[3], false);
-    CarriedCar(k, upperY, uz1 - 2.2f, cars[4], true);
+    CarriedCar(k, upperY, dz0 + 3.4f, cars[3], false);
+    CarriedCar(k, upperY, dz0 + 8.6f, cars[4], true);
     RearBar(k, m, 0.55f, 0.8f);
-    HeavyWheels(k, m, 0.50f, fz - 1.25f, rz + 1.6f, rz + 2.75f, w);
+    HeavyWheels(k, m, 0.50f, fz - 1.25f, rz + 2.2f, 0, w);
     m.probeOrigin = {0, gc + 0.25f, fz + 0.05f};
 }
 
@@ -781,14 +774,14 @@ void Ramp(Kit& k, VehicleMeshes& m, float deckY, float length, float width) {
     const float pitch = -std::atan2(rise, run) * kRadToDeg;  // about x: the front (+z) end up
     const Vector3 mid{0, low + rise * 0.5f + thick * 0.5f, rz - run * 0.5f};
     k.ramp.Color(kSteel).At(mid, {pitch, 0, 0}).Box({}, {width, thick, length});
-    for (int i = 0; i < 7; ++i)
-        k.ramp.Color({0.40f, 0.42f, 0.45f}).Box({0, thick * 0.5f + 0.005f, -length * 0.5f + 0.3f + static_cast<float>(i) * (length - 0.6f) / 6.0f},
+    for (int i = 0; i < 5; ++i)
+        k.ramp.Color({0.40f, 0.42f, 0.45f}).Box({0, thick * 0.5f + 0.005f, -length * 0.5f + 0.3f + static_cast<float>(i) * (length - 0.6f) / 4.0f},
                                                  {width - 0.1f, 0.01f, 0.05f});
     for (float side : {-1.0f, 1.0f})
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 6; ++i)
             k.ramp.Color((i % 2) ? kBlack : kYellow)
-                .Box({side * (width * 0.5f - 0.06f), thick * 0.5f + 0.006f, -length * 0.5f + length * (static_cast<float>(i) + 0.5f) / 8.0f},
-                     {0.12f, 0.012f, length / 8.0f});
+                .Box({side * (width * 0.5f - 0.06f), thick * 0.5f + 0.006f, -length * 0.5f + length * (static_cast<float>(i) + 0.5f) / 6.0f},
+                     {0.12f, 0.012f, length / 6.0f});
     k.ramp.Reset();
     for (float side : {-1.0f, 1.0f})
         k.ramp.Color(kDarkSteel).Box({side * (width * 0.5f - 0.15f), (low + deckY - thick) * 0.25f, rz - run * 0.3f},
@@ -830,7 +823,7 @@ VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec) {
     }
 
     MeshBuilder wheel;
-    Wheel(wheel, m.wheelRadius, spec.heavy ? 0.40f : (n == "pickup" ? 0.30f : 0.22f), spec.heavy);
+    Wheel(wheel, {}, m.wheelRadius, spec.heavy ? 0.40f : (n == "pickup" ? 0.30f : 0.22f), spec.heavy);
     m.wheel = wheel.Build();
     m.body = k.body.Build();
     m.trim = k.trim.Build();
