@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace lw::content {
@@ -791,6 +792,42 @@ void Ramp(Kit& k, VehicleMeshes& m, float deckY, float length, float width) {
     m.rampPitch = pitch;
 }
 
+// Boxes that make one solid to the player become one box: the physics pays for every box of
+// every vehicle each step. Two merge when the box around them stands nowhere more than kSliver
+// m outside them: they match across two axes and meet along the third, or one holds the other.
+std::vector<ColliderBox> Merged(std::vector<ColliderBox> boxes) {
+    constexpr float kSliver = 0.02f;  // m
+    auto axis = [](const Vector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); };
+    auto mergeable = [&](const ColliderBox& a, const ColliderBox& b) {
+        int differing = 0, bInA = 0, aInB = 0;
+        for (int i = 0; i < 3; ++i) {
+            float a0 = axis(a.center, i) - axis(a.size, i) * 0.5f, a1 = axis(a.center, i) + axis(a.size, i) * 0.5f;
+            float b0 = axis(b.center, i) - axis(b.size, i) * 0.5f, b1 = axis(b.center, i) + axis(b.size, i) * 0.5f;
+            bInA += b0 >= a0 - kSliver && b1 <= a1 + kSliver;
+            aInB += a0 >= b0 - kSliver && a1 <= b1 + kSliver;
+            if (std::abs(a0 - b0) <= kSliver && std::abs(a1 - b1) <= kSliver) continue;
+            if (a0 > b1 + kSliver || b0 > a1 + kSliver) return false;  // apart along this axis
+            ++differing;
+        }
+        return differing <= 1 || bInA == 3 || aInB == 3;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                if (!mergeable(boxes[i], boxes[j])) continue;
+                Vector3 lo = boxes[i].center - boxes[i].size * 0.5f, hi = boxes[i].center + boxes[i].size * 0.5f;
+                Vector3 blo = boxes[j].center - boxes[j].size * 0.5f, bhi = boxes[j].center + boxes[j].size * 0.5f;
+                lo = {std::min(lo.x, blo.x), std::min(lo.y, blo.y), std::min(lo.z, blo.z)};
+                hi = {std::max(hi.x, bhi.x), std::max(hi.y, bhi.y), std::max(hi.z, bhi.z)};
+                boxes[i] = {(lo + hi) * 0.5f, hi - lo};
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+    return boxes;
+}
+
 }  // namespace
 
 VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec) {
@@ -834,7 +871,7 @@ VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec) {
         m.lightBarRed = k.red.Build(1.0f);
         m.lightBarBlue = k.blue.Build(1.0f);
     }
-    m.bodyColliders = std::move(k.colliders);
+    m.bodyColliders = Merged(std::move(k.colliders));
     return m;
 }
 

@@ -210,6 +210,8 @@ TEST(VehicleModel, EveryKindHasItsPartsWithinItsSizeAndBudget) {
         // carrier with its load of cars the most.
         EXPECT_GE(triangles, 300u);
         EXPECT_LE(triangles, 2500u);
+        // The physics pays for every box each step: panels that make one solid share a box.
+        EXPECT_LE(m.bodyColliders.size(), spec.heavy ? 72u : 24u);
     }
 }
 
