@@ -23,12 +23,12 @@ struct Traffic {
         const float lanes[4] = {-3.75f, -1.25f, 1.25f, 3.75f};  // m, the lanes' middles
         const float speeds[4] = {18, 22, 20, 24};               // m/s
         for (int i = 0; i < 60; ++i) {
-            const content::VehicleSpec& spec = kinds[static_cast<size_t>((i * 7) % 16)];
+            const content::VehicleSpec& kind = kinds[static_cast<size_t>((i * 7) % 16)];
             GameObject& o = world.CreateObject("vehicle");
             o.SetLayer(Layers::LiveVehicle);
             Vector3 at{lanes[i % 4], 0, 25.0f * static_cast<float>(i / 4) + 6.0f * static_cast<float>(i % 4)};
             if (detailed) {
-                for (const content::ColliderBox& b : content::BuildVehicleMeshes(spec).bodyColliders) {
+                for (const content::ColliderBox& b : content::BuildVehicleMeshes(kind).bodyColliders) {
                     GameObject& part = world.CreateObject("part", &o.GetTransform());
                     BoxCollider& box = part.AddComponent<BoxCollider>();
                     box.SetCenter(b.center);
@@ -36,12 +36,12 @@ struct Traffic {
                 }
             } else {
                 BoxCollider& box = o.AddComponent<BoxCollider>();
-                box.SetCenter({0, spec.size.y * 0.5f, 0});
-                box.SetSize(spec.size);
+                box.SetCenter({0, kind.size.y * 0.5f, 0});
+                box.SetSize(kind.size);
             }
             o.GetTransform().SetPosition(at);
             Rigidbody& body = o.AddComponent<Rigidbody>();
-            body.SetMass(spec.mass);
+            body.SetMass(kind.mass);
             body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
             body.SetUseGravity(false);
             bodies.push_back(&body);

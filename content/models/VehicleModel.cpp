@@ -33,12 +33,12 @@ constexpr float kSkin = 0.012f;  // m: decals and glass stand this far proud of 
 
 // The meshes and colliders of one vehicle as they are put together.
 struct Kit {
-    const VehicleSpec& spec;
+    const VehicleSpec& kind;
     float w, h, l;  // m, the body's size
     MeshBuilder body, trim, brake, night, bar, red, blue, ramp;
     std::vector<ColliderBox> colliders;
 
-    explicit Kit(const VehicleSpec& s) : spec(s), w(s.size.x), h(s.size.y), l(s.size.z) {}
+    explicit Kit(const VehicleSpec& s) : kind(s), w(s.size.x), h(s.size.y), l(s.size.z) {}
     float Front() const { return l * 0.5f; }
     float Rear() const { return -l * 0.5f; }
 
@@ -207,7 +207,7 @@ CarShape ShapeOf(const VehicleSpec& s) {
 }
 
 void Car(Kit& k, VehicleMeshes& m) {
-    const CarShape c = ShapeOf(k.spec);
+    const CarShape c = ShapeOf(k.kind);
     const float w = k.w, h = k.h, l = k.l, fz = k.Front(), rz = k.Rear();
     const float r = c.wheelRadius;
     m.wheelRadius = r;
@@ -260,7 +260,7 @@ void Car(Kit& k, VehicleMeshes& m) {
         float seam = (sideZ0 + sideZ1) * 0.5f;
         k.trim.Color(kPlastic).Box({x, (gc + belt) * 0.5f + 0.05f, seam}, {0.006f, belt - gc - 0.16f, 0.012f});
         k.trim.Color(kChrome).Box({x, belt - 0.12f, seam + 0.35f}, {0.01f, 0.03f, 0.14f});
-        if (k.spec.name != "compact")
+        if (k.kind.name != "compact")
             k.trim.Color(kChrome).Box({x, belt - 0.12f, seam - 0.45f}, {0.01f, 0.03f, 0.14f});
         // Sill trim.
         k.trim.Color(kPlastic).Box({side * (w * 0.5f + 0.004f), gc + 0.04f, (midZ0 + midZ1) * 0.5f},
@@ -289,7 +289,7 @@ void Car(Kit& k, VehicleMeshes& m) {
     m.probeOrigin = {0, bumperY, fz + 0.05f};
 
     // Kind marks.
-    const std::string& n = k.spec.name;
+    const std::string& n = k.kind.name;
     if (n == "taxi") {
         // A checker band and the roof sign, lit at night.
         for (float side : {-1.0f, 1.0f})
@@ -324,7 +324,7 @@ void Car(Kit& k, VehicleMeshes& m) {
 // ---- Vans, minibus, ambulance ----
 
 void Van(Kit& k, VehicleMeshes& m) {
-    const std::string& n = k.spec.name;
+    const std::string& n = k.kind.name;
     const bool ambulance = n == "ambulance", minibus = n == "minibus";
     const float w = k.w, h = k.h, fz = k.Front(), rz = k.Rear();
     const float r = ambulance ? 0.37f : 0.35f;
@@ -830,10 +830,10 @@ std::vector<ColliderBox> Merged(std::vector<ColliderBox> boxes) {
 
 }  // namespace
 
-VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec) {
+VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind) {
     VehicleMeshes m;
-    Kit k(spec);
-    const std::string& n = spec.name;
+    Kit k(kind);
+    const std::string& n = kind.name;
     if (n == "pickup") Pickup(k, m);
     else if (n == "van" || n == "minibus" || n == "ambulance") Van(k, m);
     else if (n == "city bus") CityBus(k, m);
@@ -841,32 +841,32 @@ VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec) {
     else if (n == "tanker") Tanker(k, m);
     else if (n == "fire engine") FireEngine(k, m);
     else if (n == "car carrier") CarCarrier(k, m);
-    else if (spec.heavy) BoxTruck(k, m);  // a heavy kind of its own: a truck of its size
-    else if (spec.size.y > 2.1f) Van(k, m);
+    else if (kind.heavy) BoxTruck(k, m);  // a heavy kind of its own: a truck of its size
+    else if (kind.size.y > 2.1f) Van(k, m);
     else Car(k, m);
 
     // Car wheels collide too: the bike's box reaches the road.
-    if (!spec.heavy && n != "pickup")
+    if (!kind.heavy && n != "pickup")
         for (const Vector3& p : m.wheels) WheelCollider(k, p, m.wheelRadius, 0.22f);
 
-    if (spec.ramp) {
+    if (kind.ramp) {
         // The deck the ramp reaches: a car carrier's lower deck, a pickup's bed.
-        float deckY = n == "car carrier" ? 1.05f : (n == "pickup" ? 0.95f : std::min(1.1f, spec.size.y * 0.4f));
-        Ramp(k, m, deckY, n == "car carrier" ? 3.2f : 2.6f, std::min(spec.size.x - 0.2f, 2.1f));
+        float deckY = n == "car carrier" ? 1.05f : (n == "pickup" ? 0.95f : std::min(1.1f, kind.size.y * 0.4f));
+        Ramp(k, m, deckY, n == "car carrier" ? 3.2f : 2.6f, std::min(kind.size.x - 0.2f, 2.1f));
     }
-    if (spec.siren && k.bar.VertexCount() == 0) {
+    if (kind.siren && k.bar.VertexCount() == 0) {
         // A kind with a siren but no bar of its own gets one on its roof.
-        LightBar(k, spec.size.y, 0, std::min(1.2f, spec.size.x * 0.6f), 0.26f);
+        LightBar(k, kind.size.y, 0, std::min(1.2f, kind.size.x * 0.6f), 0.26f);
     }
 
     MeshBuilder wheel;
-    Wheel(wheel, {}, m.wheelRadius, spec.heavy ? 0.40f : (n == "pickup" ? 0.30f : 0.22f), spec.heavy);
+    Wheel(wheel, {}, m.wheelRadius, kind.heavy ? 0.40f : (n == "pickup" ? 0.30f : 0.22f), kind.heavy);
     m.wheel = wheel.Build();
     m.body = k.body.Build();
     m.trim = k.trim.Build();
     m.brakeLights = k.brake.Build(0.6f);
     m.nightLights = k.night.Build(1.0f);
-    if (spec.siren) {
+    if (kind.siren) {
         m.lightBar = k.bar.Build();
         m.lightBarRed = k.red.Build(1.0f);
         m.lightBarBlue = k.blue.Build(1.0f);

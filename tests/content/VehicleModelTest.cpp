@@ -158,17 +158,17 @@ RayReport Compare(const std::vector<Triangle>& tris, const std::vector<ColliderB
 }
 
 TEST(VehicleModel, EveryKindHasItsPartsWithinItsSizeAndBudget) {
-    for (const VehicleSpec& spec : Vehicles()) {
-        SCOPED_TRACE(spec.name);
-        VehicleMeshes m = BuildVehicleMeshes(spec);
+    for (const VehicleSpec& kind : Vehicles()) {
+        SCOPED_TRACE(kind.name);
+        VehicleMeshes m = BuildVehicleMeshes(kind);
         for (const auto& mesh : {m.body, m.trim, m.wheel, m.brakeLights, m.nightLights}) {
             ASSERT_TRUE(mesh);
             EXPECT_FALSE(mesh->indices.empty());
         }
-        EXPECT_EQ(m.lightBar != nullptr, spec.siren);
-        EXPECT_EQ(m.lightBarRed != nullptr, spec.siren);
-        EXPECT_EQ(m.lightBarBlue != nullptr, spec.siren);
-        EXPECT_EQ(m.ramp != nullptr, spec.ramp);
+        EXPECT_EQ(m.lightBar != nullptr, kind.siren);
+        EXPECT_EQ(m.lightBarRed != nullptr, kind.siren);
+        EXPECT_EQ(m.lightBarBlue != nullptr, kind.siren);
+        EXPECT_EQ(m.ramp != nullptr, kind.ramp);
         EXPECT_GT(m.brakeLights->emission, 0);
         EXPECT_GT(m.nightLights->emission, 0);
         // The body is painted by tinting: its panels are white.
@@ -181,25 +181,25 @@ TEST(VehicleModel, EveryKindHasItsPartsWithinItsSizeAndBudget) {
             lo = {std::min(lo.x, mesh->boundsMin.x), std::min(lo.y, mesh->boundsMin.y), std::min(lo.z, mesh->boundsMin.z)};
             hi = {std::max(hi.x, mesh->boundsMax.x), std::max(hi.y, mesh->boundsMax.y), std::max(hi.z, mesh->boundsMax.z)};
         }
-        EXPECT_NEAR(hi.z - lo.z, spec.size.z, 0.05f);
-        EXPECT_NEAR(m.body->boundsMax.x - m.body->boundsMin.x, spec.size.x, 0.03f);
-        EXPECT_LE(hi.x - lo.x, spec.size.x + 0.65f);
-        EXPECT_GE(hi.y, spec.size.y - 0.02f);
-        EXPECT_LE(hi.y, spec.size.y + 0.40f);
+        EXPECT_NEAR(hi.z - lo.z, kind.size.z, 0.05f);
+        EXPECT_NEAR(m.body->boundsMax.x - m.body->boundsMin.x, kind.size.x, 0.03f);
+        EXPECT_LE(hi.x - lo.x, kind.size.x + 0.65f);
+        EXPECT_GE(hi.y, kind.size.y - 0.02f);
+        EXPECT_LE(hi.y, kind.size.y + 0.40f);
         EXPECT_GE(lo.y, 0.0f);
 
         // Wheels stand on the road, within the body's length, two each side.
         EXPECT_NEAR(m.wheel->boundsMax.y, m.wheelRadius, 0.01f);
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_NEAR(m.wheels[i].y, m.wheelRadius, 1e-4f);
-            EXPECT_LT(std::abs(m.wheels[i].z), spec.size.z * 0.5f - m.wheelRadius);
+            EXPECT_LT(std::abs(m.wheels[i].z), kind.size.z * 0.5f - m.wheelRadius);
             EXPECT_EQ(m.wheels[i].x < 0, i % 2 == 0) << "left wheels first";
         }
         EXPECT_GT(m.wheels[0].z, m.wheels[2].z) << "front wheels first";
 
         // Brake lights at the back, the probe ahead of everything the vehicle has.
         ASSERT_GE(m.brakeLightSpots.size(), 2u);
-        for (const Vector3& p : m.brakeLightSpots) EXPECT_LE(p.z, -spec.size.z * 0.5f + 0.05f);
+        for (const Vector3& p : m.brakeLightSpots) EXPECT_LE(p.z, -kind.size.z * 0.5f + 0.05f);
         EXPECT_GT(m.probeOrigin.z, hi.z);
         for (const ColliderBox& b : m.bodyColliders) EXPECT_LT(b.center.z + b.size.z * 0.5f, m.probeOrigin.z);
 
@@ -211,14 +211,14 @@ TEST(VehicleModel, EveryKindHasItsPartsWithinItsSizeAndBudget) {
         EXPECT_GE(triangles, 300u);
         EXPECT_LE(triangles, 2500u);
         // The physics pays for every box each step: panels that make one solid share a box.
-        EXPECT_LE(m.bodyColliders.size(), spec.heavy ? 72u : 24u);
+        EXPECT_LE(m.bodyColliders.size(), kind.heavy ? 72u : 24u);
     }
 }
 
 TEST(VehicleModel, CollidersLieWithinTheDrawingAndCoverTheFootprint) {
-    for (const VehicleSpec& spec : Vehicles()) {
-        SCOPED_TRACE(spec.name);
-        VehicleMeshes m = BuildVehicleMeshes(spec);
+    for (const VehicleSpec& kind : Vehicles()) {
+        SCOPED_TRACE(kind.name);
+        VehicleMeshes m = BuildVehicleMeshes(kind);
         std::vector<Triangle> tris = Drawn(m);
         Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const Triangle& t : tris)
@@ -242,12 +242,12 @@ TEST(VehicleModel, CollidersLieWithinTheDrawingAndCoverTheFootprint) {
         // Seen from above, the colliders cover the footprint: no opening of a bike's width
         // (0.4 m square here) is left, though a narrow one (a cab's gap to its load) may be.
         const float step = 0.05f;
-        const int nx = static_cast<int>((spec.size.x - 0.1f) / step), nz = static_cast<int>((spec.size.z - 0.2f) / step);
+        const int nx = static_cast<int>((kind.size.x - 0.1f) / step), nz = static_cast<int>((kind.size.z - 0.2f) / step);
         std::vector<char> open(static_cast<size_t>(nx * nz));
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < nz; ++j) {
-                float x = -spec.size.x * 0.5f + 0.05f + step * (static_cast<float>(i) + 0.5f);
-                float z = -spec.size.z * 0.5f + 0.10f + step * (static_cast<float>(j) + 0.5f);
+                float x = -kind.size.x * 0.5f + 0.05f + step * (static_cast<float>(i) + 0.5f);
+                float z = -kind.size.z * 0.5f + 0.10f + step * (static_cast<float>(j) + 0.5f);
                 open[static_cast<size_t>(i * nz + j)] = std::none_of(m.bodyColliders.begin(), m.bodyColliders.end(), [&](const ColliderBox& b) {
                     return std::abs(x - b.center.x) <= b.size.x * 0.5f && std::abs(z - b.center.z) <= b.size.z * 0.5f;
                 });
@@ -269,11 +269,11 @@ TEST(VehicleModel, RaysMeetTheCollidersWhereTheyMeetTheDrawing) {
     struct Side { const char* name; int axis; float sign; };
     const Side sides[] = {{"from the left", 0, 1}, {"from the right", 0, -1}, {"from behind", 2, 1},
                           {"from ahead", 2, -1}, {"from above", 1, -1}};
-    for (const VehicleSpec& spec : Vehicles()) {
-        VehicleMeshes m = BuildVehicleMeshes(spec);
+    for (const VehicleSpec& kind : Vehicles()) {
+        VehicleMeshes m = BuildVehicleMeshes(kind);
         std::vector<Triangle> tris = Drawn(m);
         for (const Side& s : sides) {
-            SCOPED_TRACE(spec.name + " " + s.name);
+            SCOPED_TRACE(kind.name + " " + s.name);
             RayReport r = Compare(tris, m.bodyColliders, s.axis, s.sign, 0.1f);
             ASSERT_GT(r.rays, 50);
             // Lamps, grilles and seams stand a centimetre or two off the panels; what differs
@@ -287,11 +287,11 @@ TEST(VehicleModel, RaysMeetTheCollidersWhereTheyMeetTheDrawing) {
 
 TEST(VehicleModel, ARampRunsFromTheRoadUpToTheVehiclesTail) {
     int ramps = 0;
-    for (const VehicleSpec& spec : Vehicles()) {
-        if (!spec.ramp) continue;
+    for (const VehicleSpec& kind : Vehicles()) {
+        if (!kind.ramp) continue;
         ++ramps;
-        SCOPED_TRACE(spec.name);
-        VehicleMeshes m = BuildVehicleMeshes(spec);
+        SCOPED_TRACE(kind.name);
+        VehicleMeshes m = BuildVehicleMeshes(kind);
         ASSERT_TRUE(m.ramp);
         // The collider's top face, turned as its object is turned.
         const Quaternion turn = Quaternion::Euler(m.rampPitch, 0, 0);
@@ -300,7 +300,7 @@ TEST(VehicleModel, ARampRunsFromTheRoadUpToTheVehiclesTail) {
         Vector3 front = b.center + turn * Vector3{0, b.size.y * 0.5f, b.size.z * 0.5f};
         EXPECT_LT(back.y, 0.2f) << "the bike rides on at road level";
         EXPECT_GT(front.y, 0.8f);
-        EXPECT_NEAR(front.z, -spec.size.z * 0.5f, 0.1f) << "the ramp meets the tail";
+        EXPECT_NEAR(front.z, -kind.size.z * 0.5f, 0.1f) << "the ramp meets the tail";
         EXPECT_GT(std::abs(m.rampPitch), 10.0f);
         EXPECT_LT(std::abs(m.rampPitch), 35.0f);
         EXPECT_GE(b.size.x, 1.5f) << "wide enough to aim at";
