@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <system_error>
 #include <set>
 
 #include "state/Vocabulary.h"
@@ -77,10 +78,21 @@ private:
 }  // namespace
 
 std::vector<VehicleSpec> LoadVehicleTable(const std::filesystem::path& file) {
+    const json none = json::object();
+    Entry whole(file, "the file", none);
+    // Only a plain file: a folder fails mid-read and a pipe would wait for a writer for ever.
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) whole.Fail("", "cannot be found");
+    if (!std::filesystem::is_regular_file(status)) whole.Fail("", "is not a plain file");
     std::ifstream in(file);
-    Entry whole(file, "the file", json::object());
     if (!in) whole.Fail("", "cannot be read");
-    json doc = json::parse(in, nullptr, false);
+    json doc;
+    try {
+        doc = json::parse(in, nullptr, false);
+    } catch (const std::exception& e) {
+        whole.Fail("", std::string("cannot be read: ") + e.what());
+    }
     if (doc.is_discarded()) whole.Fail("", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("vehicles") || !doc["vehicles"].is_array())
         whole.Fail("vehicles", "missing or not a list");

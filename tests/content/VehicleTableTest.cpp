@@ -4,8 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 #include <set>
 #include <string>
 
@@ -44,8 +50,11 @@ TEST(VehicleTable, TheGamesTableHoldsSixteenKindsThatFitTheRoad) {
         ASSERT_NE(it, vehicles.end()) << siren;
         EXPECT_TRUE(it->siren) << siren;
     }
-    for (const VehicleSpec& v : vehicles)
-        if (v.siren) EXPECT_TRUE(v.name == "police car" || v.name == "ambulance" || v.name == "fire engine") << v.name;
+    for (const VehicleSpec& v : vehicles) {
+        if (v.siren) {
+            EXPECT_TRUE(v.name == "police car" || v.name == "ambulance" || v.name == "fire engine") << v.name;
+        }
+    }
 }
 
 struct Broken {
@@ -93,15 +102,44 @@ TEST(VehicleTable, ABrokenTableNamesTheFileTheEntryAndTheField) {
     }
 }
 
+// The loader's message for a file, or "" when it was accepted. Gives up on a load that is
+// still waiting after a few seconds, and lets it go by writing to the pipe it waits on.
+std::string Refusal(const std::filesystem::path& file) {
+    auto result = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> done = result->get_future();
+    std::thread([file, result] {
+        try {
+            LoadVehicleTable(file);
+            result->set_value("");
+        } catch (const TableError& e) {
+            result->set_value(e.what());
+        } catch (const std::exception& e) {
+            result->set_value(std::string("not a table error: ") + e.what());
+        }
+    }).detach();
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        std::ofstream(file) << "{}";
+        done.wait();
+        return "still waiting after 5 s";
+    }
+    return done.get();
+}
+
 TEST(VehicleTable, AFileThatCannotBeReadOrParsedSaysSo) {
     test::TempDir dir;
-    EXPECT_THROW(LoadVehicleTable(dir.Path() / "absent.json"), TableError);
     std::ofstream(dir.Path() / "bad.json") << "{ \"vehicles\": [";
-    try {
-        LoadVehicleTable(dir.Path() / "bad.json");
-        ADD_FAILURE() << "broken JSON was accepted";
-    } catch (const TableError& e) {
-        EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+    std::filesystem::create_directory(dir.Path() / "folder.json");
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.json").c_str(), 0600), 0);
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"absent.json", "cannot be found"}, {"bad.json", "not valid JSON"},
+                 {"folder.json", "not a plain file"}, {"pipe.json", "not a plain file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string message = Refusal(dir.Path() / c.file);
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_NE(message.find((dir.Path() / c.file).string()), std::string::npos) << message;
     }
 }
 
