@@ -1,6 +1,7 @@
 #pragma once
 // The look of a traffic vehicle, built from primitives, with the colliders that follow its body.
 // Local space: x across, y up from the road (wheels touch y = 0), z forward (the front faces +z).
+// Every mesh but the wheel is drawn in that space; the ramp hangs behind the tail.
 #include <array>
 #include <memory>
 #include <vector>
@@ -26,8 +27,8 @@ struct VehicleMeshes {
     std::shared_ptr<Mesh> ramp;        // the jump ramp (nullptr unless kind.ramp), with its collider below
     std::vector<ColliderBox> bodyColliders; // boxes that follow the visible body closely
     ColliderBox rampCollider;          // a sloped-surface approximation the bike can ride up (if ramp)
-    float rampPitch = 0;               // degrees: rampCollider (and the ramp's surface) turned about x,
-                                       // the local Euler x of its collider's object; negative lifts its front
+    float rampPitch = 0;               // degrees: the ramp's slope, about x; its collider sits on a child at
+                                       // rampCollider.center turned by (rampPitch, 0, 0), the box centred on it
     Vector3 probeOrigin;               // front bumper centre, where the forward probe starts
 };
 

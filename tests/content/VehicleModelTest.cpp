@@ -304,6 +304,9 @@ TEST(VehicleModel, ARampRunsFromTheRoadUpToTheVehiclesTail) {
         EXPECT_GT(std::abs(m.rampPitch), 10.0f);
         EXPECT_LT(std::abs(m.rampPitch), 35.0f);
         EXPECT_GE(b.size.x, 1.5f) << "wide enough to aim at";
+        // Clear of the road, which the traffic never touches.
+        for (float dy : {-0.5f, 0.5f})
+            for (float dz : {-0.5f, 0.5f}) EXPECT_GE((b.center + turn * Vector3{0, b.size.y * dy, b.size.z * dz}).y, 0.0f);
         // The drawn plate is where the collider is.
         for (const Vector3& p : {back, front}) {
             EXPECT_GE(p.y, m.ramp->boundsMin.y - 0.01f);
