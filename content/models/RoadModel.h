@@ -13,7 +13,9 @@ namespace lw::content {
 
 // One road piece of the given length (m) along z, centred on its origin: four lanes of asphalt
 // for x in [-5, 5] with five lane markings, shoulders, guard rails, verges and roadside scenery,
-// in stretches of about kRoadStretch m (the renderer culls and lights each on its own).
+// in stretches of about kRoadStretch m (the renderer culls and lights each on its own). The
+// variant chooses the land beyond the rails, in turn farmland, forest and the edge of a town; the
+// road itself is the same on every variant.
 struct RoadMeshes {
     // One stretch each, centred on its origin, laid at every stretch's middle.
     std::shared_ptr<Mesh> asphalt;   // the driving surface, textured "asphalt"

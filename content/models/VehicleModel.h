@@ -1,6 +1,7 @@
 #pragma once
 // The look of a traffic vehicle, built from primitives, with the colliders that follow its body.
 // Local space: x across, y up from the road (wheels touch y = 0), z forward (the front faces +z).
+// Every mesh but the wheel is drawn in that space; the ramp hangs behind the tail.
 #include <array>
 #include <memory>
 #include <vector>
@@ -21,14 +22,16 @@ struct VehicleMeshes {
     std::shared_ptr<Mesh> brakeLights; // the rear lamps, self-lit red (lit brighter while braking)
     std::vector<Vector3> brakeLightSpots; // at least two: where the brake Light components sit
     std::shared_ptr<Mesh> nightLights; // headlamps and tail lamps glowing, self-lit (the Nightmodeobj)
-    std::shared_ptr<Mesh> lightBar;    // siren light bar (nullptr unless spec.siren), two halves
+    std::shared_ptr<Mesh> lightBar;    // siren light bar (nullptr unless kind.siren), two halves
     std::shared_ptr<Mesh> lightBarRed, lightBarBlue; // the halves lit alternately while flashing (nullptr unless siren)
-    std::shared_ptr<Mesh> ramp;        // the jump ramp (nullptr unless spec.ramp), with its collider below
+    std::shared_ptr<Mesh> ramp;        // the jump ramp (nullptr unless kind.ramp), with its collider below
     std::vector<ColliderBox> bodyColliders; // boxes that follow the visible body closely
     ColliderBox rampCollider;          // a sloped-surface approximation the bike can ride up (if ramp)
+    float rampPitch = 0;               // degrees: the ramp's slope, about x; its collider sits on a child at
+                                       // rampCollider.center turned by (rampPitch, 0, 0), the box centred on it
     Vector3 probeOrigin;               // front bumper centre, where the forward probe starts
 };
 
-VehicleMeshes BuildVehicleMeshes(const VehicleSpec& spec);
+VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind);
 
 }  // namespace lw::content

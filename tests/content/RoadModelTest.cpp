@@ -1,0 +1,84 @@
+// The three road pieces: the same road on each, different land beside it, none of it on the
+// carriageway, and a triangle count the renderer can carry.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "models/RoadModel.h"
+
+namespace lw::content {
+namespace {
+
+constexpr float kLength = 2000.0f;  // m, the game's piece length
+
+// Area-weighted share of the roadside's surface in each cell of a coarse colour grid.
+std::vector<float> ColourHistogram(const RoadMeshes& r) {
+    std::vector<float> h(64, 0.0f);
+    float all = 0;
+    for (const auto& mesh : r.roadside)
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            const Vertex& a = mesh->vertices[mesh->indices[i]];
+            const Vertex& b = mesh->vertices[mesh->indices[i + 1]];
+            const Vertex& c = mesh->vertices[mesh->indices[i + 2]];
+            float area = Vector3::Cross(b.position - a.position, c.position - a.position).Magnitude() * 0.5f;
+            // The far hills are shared scenery; judge the land near the road.
+            if (std::abs(a.position.x) > 130) continue;
+            auto bin = [](float v) { return std::min(3, static_cast<int>(v * 4)); };
+            h[static_cast<size_t>(bin(a.color.r) * 16 + bin(a.color.g) * 4 + bin(a.color.b))] += area;
+            all += area;
+        }
+    for (float& v : h) v /= all;
+    return h;
+}
+
+bool SameMesh(const Mesh& a, const Mesh& b) {
+    if (a.vertices.size() != b.vertices.size() || a.indices != b.indices) return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i)
+        if (!(a.vertices[i].position == b.vertices[i].position) || !(a.vertices[i].color == b.vertices[i].color)) return false;
+    return true;
+}
+
+TEST(RoadModel, EveryPieceHasTheSameRoadAndLandOfItsOwn) {
+    std::array<RoadMeshes, 3> pieces{BuildRoadMeshes(kLength, 0), BuildRoadMeshes(kLength, 1), BuildRoadMeshes(kLength, 2)};
+    std::array<std::vector<float>, 3> looks;
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        const RoadMeshes& r = pieces[static_cast<size_t>(v)];
+        EXPECT_TRUE(SameMesh(*r.asphalt, *pieces[0].asphalt));
+        EXPECT_TRUE(SameMesh(*r.markings, *pieces[0].markings));
+        ASSERT_EQ(r.roadside.size(), static_cast<size_t>(StretchCount(kLength)));
+        size_t triangles = 0;
+        int onRoad = 0;
+        for (const auto& mesh : r.roadside) {
+            triangles += mesh->indices.size() / 3;
+            // The renderer culls stretch by stretch: no stretch may carry a whole piece's worth.
+            EXPECT_LE(mesh->indices.size() / 3, 4000u);
+            // Nothing stands on the lanes or their shoulders below the lamp arms.
+            for (const Vertex& vx : mesh->vertices) onRoad += std::abs(vx.position.x) < 6.45f && vx.position.y < 8.5f;
+        }
+        EXPECT_EQ(onRoad, 0);
+        EXPECT_LE(triangles, 70000u);
+        EXPECT_GE(triangles, 10000u);
+        looks[static_cast<size_t>(v)] = ColourHistogram(r);
+    }
+    // Farmland, forest and town differ at a glance: a good part of their colours differ.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            float apart = 0;
+            for (size_t i = 0; i < 64; ++i) apart += std::abs(looks[static_cast<size_t>(a)][i] - looks[static_cast<size_t>(b)][i]);
+            EXPECT_GT(apart, 0.4f) << "variants " << a << " and " << b;
+        }
+}
+
+TEST(RoadModel, APieceIsBuiltTheSameEveryTime) {
+    for (int v = 0; v < 3; ++v) {
+        RoadMeshes first = BuildRoadMeshes(kLength, v), again = BuildRoadMeshes(kLength, v);
+        ASSERT_EQ(first.roadside.size(), again.roadside.size());
+        for (size_t i = 0; i < first.roadside.size(); ++i) EXPECT_TRUE(SameMesh(*first.roadside[i], *again.roadside[i])) << v;
+    }
+}
+
+}  // namespace
+}  // namespace lw::content
