@@ -41,9 +41,9 @@ struct TrafficMeshes : EngineModule {
     std::shared_ptr<Mesh> coin, booster, magnet;
 };
 
-const VehicleMeshes& MeshesFor(World& world, const VehicleSpec& spec) {
-    auto& slot = world.Module<TrafficMeshes>().vehicles[static_cast<size_t>(spec.number)];
-    if (!slot) slot = std::make_unique<VehicleMeshes>(BuildVehicleMeshes(spec));
+const VehicleMeshes& MeshesFor(World& world, const VehicleSpec& kind) {
+    auto& slot = world.Module<TrafficMeshes>().vehicles[static_cast<size_t>(kind.number)];
+    if (!slot) slot = std::make_unique<VehicleMeshes>(BuildVehicleMeshes(kind));
     return *slot;
 }
 
@@ -66,14 +66,14 @@ AudioSource& Sound3d(World& world, GameObject& parent, const char* name) {
     return s;
 }
 
-GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
-    const VehicleMeshes& m = MeshesFor(world, spec);
-    GameObject& root = world.CreateObject(Resources::Vehicle(spec.number));
+GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
+    const VehicleMeshes& m = MeshesFor(world, kind);
+    GameObject& root = world.CreateObject(Resources::Vehicle(kind.number));
 
     // The vehicle proper: the body that moves, and its driver.
-    GameObject& proper = Child(world, root, spec.name);
+    GameObject& proper = Child(world, root, kind.name);
     Rigidbody& body = proper.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(kind.mass);
     body.SetUseGravity(false);  // its height is frozen: it never rests on the road
     body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
 
@@ -93,8 +93,8 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
     MovingAICar& car = proper.AddComponent<MovingAICar>();
     car.CarBody = &carBody;
     car.Bodyobj = &proper;
-    car.CarBodyMaterial = spec.paints;
-    car.vehicleCenterOfMass = spec.size.y * 0.35f;
+    car.CarBodyMaterial = kind.paints;
+    car.vehicleCenterOfMass = kind.size.y * 0.35f;
 
     static constexpr const char* kWheelNames[4] = {"FrontwheelL", "FrontwheelR", "RearwheelL", "RearwheelR"};
     static constexpr const char* kColliderNames[4] = {"FrontLeftWheel", "FrontRightWheel", "RearLeftWheel",
@@ -107,7 +107,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
         holder.SetLayer(Layers::VehicleWheels);
         WheelCollider& wheel = holder.AddComponent<WheelCollider>();
         wheel.SetRadius(m.wheelRadius);
-        wheel.SetMass(spec.heavy ? 60.0f : 20.0f);
+        wheel.SetMass(kind.heavy ? 60.0f : 20.0f);
         colliders[i] = &wheel;
     }
     car.FrontwheelL = visible[0];
@@ -137,18 +137,18 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
 
     // The overtaking trigger: a thin wall across the vehicle's middle reaching into the lanes
     // either side, which a passing bike rides through.
-    GameObject& trigger = Child(world, proper, spec.heavy ? "HeavyScoretrigger" : "Scoretrigger");
+    GameObject& trigger = Child(world, proper, kind.heavy ? "HeavyScoretrigger" : "Scoretrigger");
     trigger.SetTag(std::string(Tags::Scoretrigger));
     trigger.SetLayer(Layers::LiveVehicle);
     BoxCollider& wall = trigger.AddComponent<BoxCollider>();
     wall.SetTrigger(true);
-    wall.SetSize({spec.size.x + 6.0f, std::max(spec.size.y, 2.0f), 0.5f});
-    wall.SetCenter({0, std::max(spec.size.y, 2.0f) * 0.5f, 0});
+    wall.SetSize({kind.size.x + 6.0f, std::max(kind.size.y, 2.0f), 0.5f});
+    wall.SetCenter({0, std::max(kind.size.y, 2.0f) * 0.5f, 0});
     car.Scoretriggerobj = &trigger;
 
     car.Thisaudio = &Sound3d(world, proper, "Enginesound");
-    car.Vehiclesound = VehicleEngine(spec.engine);
-    if (spec.siren) {
+    car.Vehiclesound = VehicleEngine(kind.engine);
+    if (kind.siren) {
         car.Siresound = &Sound3d(world, proper, "Sirensound");
         car.Sirensoundclip = Siren();
         GameObject& bar = Drawn(world, proper, "Lightbar", m.lightBar);
@@ -156,7 +156,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& spec) {
         flash.Redlight = &Drawn(world, bar, "Red", m.lightBarRed);
         flash.Bluelight = &Drawn(world, bar, "Blue", m.lightBarBlue);
     }
-    if (spec.ramp && m.ramp) {
+    if (kind.ramp && m.ramp) {
         GameObject& ramp = Drawn(world, proper, "Ramp", m.ramp);
         ramp.SetTag(std::string(Tags::Ramp));
         ramp.SetLayer(Layers::LiveVehicle);
@@ -250,8 +250,8 @@ GameObject& BuildBooster(World& world) {
 void RegisterTraffic() {
     for (int n = 1; n <= Resources::VehicleCount; ++n)
         Registry::RegisterResource(Resources::Vehicle(n), [n](World& world) -> GameObject& {
-            for (const VehicleSpec& spec : Vehicles())
-                if (spec.number == n) return BuildVehicle(world, spec);
+            for (const VehicleSpec& kind : Vehicles())
+                if (kind.number == n) return BuildVehicle(world, kind);
             // The table is checked to hold every number when it loads; this cannot be reached.
             throw TableError("vehicles.json: no vehicle number " + std::to_string(n));
         });
