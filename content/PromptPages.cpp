@@ -203,6 +203,7 @@ std::vector<ads::AdCreative> AdCreatives() {
 }  // namespace
 
 void BuildPromptPages(World& world, GameObject& canvas) {
+    World::SetupScope scope(world);  // every field is wired before any pop-up wakes
     BuildRatePage(world, canvas);
     BuildSharePage(world, canvas);
     BuildWelcomeGiftPage(world, canvas);
@@ -217,6 +218,7 @@ void BindRateButton(Button& button) {
 }
 
 void BuildAds(World& world) {
+    World::SetupScope scope(world);
     world.Module<ads::AdsSystem>().Local().SetCreatives(AdCreatives());
     // One object: a copy that removes itself takes its starter with it, so the provider is
     // initialised, and the interstitials scheduled, once a launch.
@@ -232,6 +234,7 @@ void BuildAds(World& world) {
 }
 
 void BuildFpsOverlay(World& world, GameObject& canvas) {
+    World::SetupScope scope(world);
     GameObject& overlay = Node(world, canvas, "Fpscount");
     overlay.AddComponent<Fpscount>();
     overlay.AddComponent<Fpsswitch>();
