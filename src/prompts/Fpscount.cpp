@@ -10,6 +10,10 @@
 
 namespace lw {
 
+namespace {
+constexpr float kWindowEpsilon = 1e-5f;  // s: sixty frames of 1/60 s end a window of one second
+}
+
 void Fpscount::BeginWindow() {
     timeleft = updateInterval;
     // Real time in double: as a float it stops telling frames apart after a few days up, and a
@@ -35,7 +39,7 @@ void Fpscount::Update() {
     ++frames;
     timeleft -= static_cast<float>(dt);
     accum += static_cast<float>(1.0 / dt);
-    if (timeleft > 0) return;
+    if (timeleft > kWindowEpsilon) return;
     fps = accum / static_cast<float>(frames);
     accum = 0;
     frames = 0;
