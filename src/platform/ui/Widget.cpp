@@ -34,22 +34,34 @@ Rect Widget::RectOn(const Vector2& canvas) const {
     return {ax - w * pivot.x, ay - h * pivot.y, w, h};
 }
 
+namespace {
+// A handler may destroy the button it belongs to (an ad's close button removes the ad): each one
+// runs from a copy, and none runs once the button is gone.
+void RunHandlers(const Object& button, const std::vector<Button::Handler>& handlers) {
+    std::shared_ptr<bool> alive = button.LifeToken();
+    for (size_t i = 0; *alive && i < handlers.size(); ++i) {
+        Button::Handler h = handlers[i];
+        h();
+    }
+}
+}  // namespace
+
 void Button::Press() {
     if (!interactable_) return;
     pressed_ = true;
-    for (size_t i = 0; i < onPress_.size(); ++i) onPress_[i]();
+    RunHandlers(*this, onPress_);
 }
 
 void Button::Release() {
     if (!pressed_) return;
     pressed_ = false;
     if (!interactable_) return;
-    for (size_t i = 0; i < onRelease_.size(); ++i) onRelease_[i]();
+    RunHandlers(*this, onRelease_);
 }
 
 void Button::Click() {
     if (!interactable_) return;
-    for (size_t i = 0; i < onClick_.size(); ++i) onClick_[i]();
+    RunHandlers(*this, onClick_);
 }
 
 void Button::SetInteractable(bool on) {

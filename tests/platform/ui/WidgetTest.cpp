@@ -61,6 +61,23 @@ TEST_F(WidgetTest, TheTransformMovesAndScalesAWidgetWithWhatItHolds) {
     EXPECT_EQ(ui.ButtonAt({640, 360}), nullptr);
 }
 
+TEST_F(WidgetTest, AHandlerMayRemoveItsOwnButton) {
+    for (int kind = 0; kind < 3; ++kind) {  // click, press, release
+        Button& b = AddButton("Closer", {0.5f, 0.5f}, {}, {100, 50});
+        int later = 0;
+        auto remove = [&b] { Destroy(b.GetGameObject()); };
+        auto after = [&later] { ++later; };
+        if (kind == 0) b.AddClick(remove), b.AddClick(after);
+        if (kind == 1) b.AddPress(remove), b.AddPress(after);
+        if (kind == 2) b.AddRelease(remove), b.AddRelease(after);
+        Ref<Button> ref = &b;
+        ui.PointerDown(0, 640, 360);  // outside a frame: the removal takes effect at once
+        ui.PointerUp(0, 640, 360);
+        EXPECT_FALSE(ref) << kind;
+        EXPECT_EQ(later, 0) << "a handler of a removed button ran, kind " << kind;
+    }
+}
+
 TEST_F(WidgetTest, PressesAtScreenPositionsReachTheTopmostInteractableButton) {
     ui.SetScreenSize(1920, 1080);  // 1.5 pixels per reference unit
     Button& corner = AddButton("Corner", {1, 1}, {-100, -100}, {120, 120});  // bottom right
