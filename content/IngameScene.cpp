@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Hud.h"
+#include "PromptPages.h"
 #include "Scenes.h"
 #include "bikes/CreateAIplayer.h"
 #include "bikes/Createplayer.h"
@@ -145,7 +146,10 @@ void BuildIngame(World& world) {
     world.CreateObject("AIvehilcecontrol").AddComponent<AIvehilcecontrol>();
     world.CreateObject("Coinpool").AddComponent<Coinpool>();
 
-    BuildHud(world).Directionlightref = &sunLight;
+    UIcontrol& hud = BuildHud(world);
+    hud.Directionlightref = &sunLight;
+    BuildFpsOverlay(world, hud.GetGameObject());
+    BuildAds(world);
     world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();
 }
 

@@ -1,4 +1,5 @@
 // The "Menu" scene: the menu director and, as they come, its pages and the garage.
+#include "PromptPages.h"
 #include "Scenes.h"
 #include "menus/Menupage.h"
 #include "state/Vocabulary.h"
@@ -9,6 +10,7 @@ void RegisterMenuScene() {
     Registry::RegisterScene(std::string(Scenes::Menu), [](World& world) {
         GameObject& director = world.CreateObject("Menupage");
         director.AddComponent<Menupage>();
+        BuildAds(world);
     });
 }
 

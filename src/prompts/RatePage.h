@@ -1,14 +1,40 @@
 #pragma once
+// The rate pop-up: five stars; four or five offer the rate button, which opens the game's page,
+// fewer offer a thank-you button. Either records that the player has rated and tells the
+// listeners (the menu's rate button greys itself out).
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
+#include "prompts/Callbacklist.h"
 
 namespace lw {
 
-// The rate pop-up.
 class RatePage : public Behaviour {
 public:
     static inline Ref<RatePage> instance;
+    // Told after every rating; lives for the launch.
+    static inline Callbacklist RateSuccessCallBack;
 
-    void Awake() override { instance = this; }
+    // ---- Configuration, from the scene's set-up ----
+    GameObject* PopUp = nullptr;            // the panel that slides in
+    std::vector<GameObject*> FillStars;     // the lit-star marks, first star first
+    GameObject* RateBtn = nullptr;          // offered for four or five stars
+    GameObject* ThankYouBtn = nullptr;      // offered for fewer
+    std::string GamePageUrl;                // what the rate button opens
+
+    static constexpr int kRateFrom = 4;  // stars from which the rate button is offered
+
+    void Awake() override;
+    void Open();
+    // Star number StarCount, 1 to 5, was pressed.
+    void StarClick(int StarCount);
+    void RateClick();
+    void ThankYouClick();
+    void Close();
+
+private:
+    void Rated();
 };
 
 }  // namespace lw

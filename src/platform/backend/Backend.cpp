@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/backend/Device.h"
 #include "platform/backend/FrameBudget.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
@@ -27,6 +28,8 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     if (!renderer.Init(error)) return 1;
     stopRequested = false;
     world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
+    backend::SdlLinks links;
+    world.Module<DeviceSystem>().UseLinks(&links);
     // Without vsync the loop still aims at 60 frames a second.
     FrameBudget budget(1000.0 / (window->VsyncOn() ? window->RefreshRate() : 60), Renderer::kMinSceneScale);
     bool toldScale = false;
@@ -36,6 +39,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
         uint64_t now = SDL_GetPerformanceCounter();
         double interval = static_cast<double>(now - last) / frequency;
         last = now;
+        backend::SyncDevice(world, *window, renderer.SceneScale());
         world.Frame(std::min(interval, 0.1));
         if (onFrame) onFrame();
         renderer.SetSceneScale(budget.Record(interval * 1000.0));
@@ -48,6 +52,8 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
         renderer.Render(world, window->Width(), window->Height());
         window->Present();
     }
+    world.Module<DeviceSystem>().UseLinks(nullptr);
+    world.Module<DeviceSystem>().ReportSceneScale(1.0f);
     stopRequested = false;
     return 0;
 }

@@ -181,6 +181,7 @@ struct V2 {
     float x, y;
 };
 V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
+V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
 V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
 float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
 float Len(V2 a) { return std::sqrt(Dot(a, a)); }
@@ -244,9 +245,124 @@ float Star(V2 p, float outer, float inner) {
     return SdPolygon(p, pts);
 }
 
+// Pictures drawn to be shown twice as wide as they are high: q runs over [-2, 2] x [-1, 1].
+V2 Wide(V2 p) { return {p.x * 2.0f, p.y}; }
+
+// A motorbike with its rider, side on, facing right: the body white to take the paint's tint,
+// tyres, seat and suit dark.
+C4 PaintBike(V2 p, float aa) {
+    V2 q = Wide(p);
+    aa *= 1.6f;
+    C4 c;
+    const C3 tyre{0.10f, 0.10f, 0.11f}, metal{0.72f, 0.74f, 0.78f}, dark{0.16f, 0.16f, 0.18f};
+    // Swingarm and exhaust behind the wheels.
+    Over(c, SdSegment(q, {-1.15f, -0.42f}, {-0.15f, -0.22f}, 0.07f), aa, dark);
+    Over(c, SdSegment(q, {-0.25f, -0.42f}, {-1.35f, -0.18f}, 0.08f), aa, metal);
+    for (float x : {-1.15f, 1.15f}) {
+        V2 w{x, -0.42f};
+        float r = Len(q - w);
+        Over(c, std::fabs(r - 0.44f) - 0.11f, aa, tyre);
+        Over(c, std::fabs(r - 0.30f) - 0.035f, aa, metal);
+        Over(c, SdSegment(q, w - V2{0.22f, 0}, w - V2{-0.22f, 0}, 0.02f), aa, metal, 0.8f);
+        Over(c, r - 0.08f, aa, metal);
+    }
+    Over(c, SdSegment(q, {0.82f, 0.32f}, {1.15f, -0.42f}, 0.06f), aa, metal);  // fork
+    Over(c, SdBox(q, {0.0f, -0.22f}, {0.36f, 0.2f}, 0.06f), aa, dark);           // engine
+    // The body: tail, tank and fairing.
+    float body = SdPolygon(q, {{-1.25f, 0.12f}, {-0.55f, 0.08f}, {-0.2f, 0.36f}, {0.35f, 0.44f}, {0.85f, 0.40f},
+                               {1.15f, 0.12f}, {0.95f, -0.05f}, {0.45f, -0.08f}, {-0.3f, -0.02f}, {-0.95f, 0.02f}});
+    Over(c, body - 0.02f, aa, kWhite);
+    Over(c, SdPolygon(q, {{-1.05f, 0.14f}, {-0.55f, 0.12f}, {-0.25f, 0.30f}, {-0.75f, 0.26f}}), aa, dark);  // seat
+    Over(c, SdCircle(q, {1.05f, 0.2f}, 0.07f), aa, C3{1.0f, 0.97f, 0.8f});                                  // lamp
+    // The rider, tucked in.
+    Over(c, SdSegment(q, {-0.5f, 0.35f}, {0.1f, 0.78f}, 0.17f), aa, dark);   // back
+    Over(c, SdSegment(q, {0.1f, 0.72f}, {0.72f, 0.5f}, 0.07f), aa, dark);    // arm
+    Over(c, SdSegment(q, {-0.45f, 0.3f}, {0.15f, 0.05f}, 0.1f), aa, dark);   // thigh
+    Over(c, SdSegment(q, {0.15f, 0.05f}, {-0.05f, -0.2f}, 0.08f), aa, dark); // shin
+    Over(c, SdCircle(q, {0.3f, 0.95f}, 0.2f), aa, kWhite);                   // helmet
+    Over(c, SdBox(q, {0.42f, 0.93f}, {0.1f, 0.06f}, 0.03f), aa, C3{0.1f, 0.12f, 0.16f});  // visor
+    return c;
+}
+
+// The road by night, seen from the saddle: stars, a moon, the city on the horizon, lamps along
+// the road, tail lights ahead, and a rider in front with the headlight on the asphalt.
+C4 PaintNightRide(V2 p, float aa) {
+    V2 q = Wide(p);
+    aa *= 1.6f;
+    const float horizon = 0.05f;
+    C4 c;
+    float up = std::clamp((q.y - horizon) / (1.0f - horizon), 0.0f, 1.0f);
+    Over(c, -1.0f, aa, Mix(C3{0.22f, 0.12f, 0.32f}, C3{0.02f, 0.03f, 0.10f}, std::sqrt(up)));
+    if (q.y > horizon) {
+        int sx = static_cast<int>(std::floor((q.x + 2.0f) * 40.0f)), sy = static_cast<int>(std::floor(q.y * 40.0f));
+        if (Rand(sx, sy, 71) > 0.965f) {
+            V2 centre{(static_cast<float>(sx) + 0.5f) / 40.0f - 2.0f, (static_cast<float>(sy) + 0.5f) / 40.0f};
+            Over(c, SdCircle(q, centre, 0.006f + 0.006f * Rand(sx, sy, 72)), aa, kWhite, 0.5f + 0.5f * up);
+        }
+    }
+    Over(c, SdCircle(q, {1.35f, 0.62f}, 0.34f), aa * 40, C3{0.5f, 0.5f, 0.6f}, 0.25f);  // moon glow
+    Over(c, SdCircle(q, {1.35f, 0.62f}, 0.15f), aa, C3{0.98f, 0.96f, 0.85f});
+    Over(c, SdCircle(q, {1.41f, 0.66f}, 0.13f), aa, Mix(C3{0.22f, 0.12f, 0.32f}, C3{0.02f, 0.03f, 0.10f}, 0.75f), 0.9f);
+    // The city: blocks of varied height, some windows lit.
+    int block = static_cast<int>(std::floor((q.x + 2.0f) / 0.14f));
+    float height = 0.04f + 0.22f * Rand(block, 0, 73) * (1.0f - 0.35f * std::fabs(q.x) / 2.0f);
+    if (q.y > horizon - 0.01f && q.y < horizon + height) {
+        Over(c, -1.0f, aa, C3{0.04f, 0.045f, 0.08f});
+        int wx = static_cast<int>(std::floor(q.x * 60.0f)), wy = static_cast<int>(std::floor(q.y * 60.0f));
+        if (Rand(wx, wy, 74) > 0.78f) Over(c, -1.0f, aa, C3{1.0f, 0.8f, 0.4f}, 0.7f);
+    }
+    if (q.y <= horizon) Over(c, -1.0f, aa, C3{0.03f, 0.04f, 0.05f});
+    // The road narrows to the horizon; depth goes as 1 / (distance below the horizon).
+    float below = horizon - q.y;
+    if (below > 0) {
+        float half = 1.7f * below / (1.0f + horizon);
+        float across = q.x / std::max(half, 1e-4f);
+        float depth = 1.0f / below;
+        if (std::fabs(across) < 1.0f) {
+            Over(c, -1.0f, aa, Mix(C3{0.16f, 0.16f, 0.18f}, C3{0.07f, 0.07f, 0.09f}, std::clamp(depth / 12.0f, 0.0f, 1.0f)));
+            float edge = (1.0f - std::fabs(across)) * half;
+            Over(c, edge - 0.012f * below * 4.0f, aa, C3{0.85f, 0.85f, 0.8f}, 0.8f);
+            for (float lane : {-1.0f / 3.0f, 1.0f / 3.0f}) {
+                bool dash = std::fmod(depth * 1.2f, 1.0f) < 0.5f;
+                if (dash) Over(c, std::fabs(across - lane) * half - 0.01f * below * 4.0f, aa, C3{0.95f, 0.95f, 0.9f}, 0.85f);
+            }
+            // The headlight's pool ahead of the rider.
+            float pool = Len(V2{q.x / 0.55f, (q.y + 0.42f) / 0.16f});
+            Over(c, pool - 1.0f, aa * 60, C3{1.0f, 0.92f, 0.7f}, 0.35f);
+        }
+        // Lamps along both sides, each with its glow.
+        for (float side : {-1.0f, 1.0f})
+            for (int k = 1; k <= 7; ++k) {
+                float d = 1.6f * static_cast<float>(k);
+                float yl = horizon - 1.0f / d;
+                V2 lamp{side * 1.25f * (1.0f / d) / (1.0f + horizon) * 1.15f, yl + 0.55f / d};
+                Over(c, SdCircle(q, lamp, 0.05f / d + 0.004f), aa * 10, C3{1.0f, 0.7f, 0.3f}, 0.5f);
+                Over(c, SdCircle(q, lamp, 0.02f / d + 0.002f), aa, C3{1.0f, 0.9f, 0.6f});
+            }
+    }
+    // Tail lights of the traffic ahead.
+    for (V2 car : {V2{-0.12f, -0.07f}, V2{0.2f, -0.13f}, V2{0.04f, -0.02f}}) {
+        float w = (horizon - car.y) * 0.9f;
+        for (float s : {-1.0f, 1.0f}) {
+            Over(c, SdCircle(q, car + V2{s * w * 0.5f, 0}, w * 0.35f), aa * 8, C3{1.0f, 0.1f, 0.05f}, 0.5f);
+            Over(c, SdCircle(q, car + V2{s * w * 0.5f, 0}, w * 0.12f), aa, C3{1.0f, 0.3f, 0.2f});
+        }
+    }
+    // The rider ahead, from behind.
+    Over(c, SdBox(q, {0.0f, -0.63f}, {0.07f, 0.14f}, 0.04f), aa, C3{0.05f, 0.05f, 0.06f});   // wheel
+    Over(c, SdBox(q, {0.0f, -0.5f}, {0.16f, 0.09f}, 0.06f), aa, C3{0.08f, 0.08f, 0.1f});     // tail
+    Over(c, SdSegment(q, {0.0f, -0.42f}, {0.0f, -0.22f}, 0.13f), aa, C3{0.07f, 0.07f, 0.09f}); // back
+    Over(c, SdCircle(q, {0.0f, -0.14f}, 0.09f), aa, C3{0.12f, 0.12f, 0.14f});                 // helmet
+    Over(c, SdBox(q, {0.0f, -0.5f}, {0.07f, 0.022f}, 0.01f), aa * 6, C3{1.0f, 0.08f, 0.04f}, 0.6f);
+    Over(c, SdBox(q, {0.0f, -0.5f}, {0.06f, 0.014f}, 0.01f), aa, C3{1.0f, 0.2f, 0.1f});      // tail light
+    return c;
+}
+
 using Painter = std::function<C4(V2 p, float aa)>;
 
 Painter SpritePainter(std::string_view name) {
+    if (name == "bike") return PaintBike;
+    if (name == "nightride") return PaintNightRide;
     if (name == "circle")
         return [](V2 p, float aa) { C4 c; Over(c, SdCircle(p, {0, 0}, 0.94f), aa, kWhite); return c; };
     if (name == "ring")
@@ -420,7 +536,7 @@ const std::vector<std::string>& SpriteNames() {
     static const std::vector<std::string> names{
         "circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
         "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
-        "cross",  "lock", "magnet",     "shield",      "gear",     "heart"};
+        "cross",  "lock", "magnet",     "shield",      "gear",     "heart", "bike", "nightride"};
     return names;
 }
 

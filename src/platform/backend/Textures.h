@@ -29,7 +29,9 @@ bool GenerateTexture(std::string_view name, Pixmap& out);
 const std::vector<std::string>& TextureNames();
 
 // UI sprites on transparent, premultiplied alpha, size x size. Icons are white (tint them with
-// the image's colour); "coin", "boost", "gauge", "magnet" carry their own colours.
+// the image's colour); "coin", "boost", "gauge", "magnet" carry their own colours. "bike" (a
+// rider on a bike, side on, its body white for the paint's tint) and "nightride" (the road by
+// night) are pictures for a place twice as wide as it is high.
 bool GenerateSprite(std::string_view name, int size, Pixmap& out);
 const std::vector<std::string>& SpriteNames();
 

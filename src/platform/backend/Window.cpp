@@ -32,7 +32,7 @@ constexpr KeyBinding kKeyboard[] = {
     {SDL_SCANCODE_B, Key::B},             {SDL_SCANCODE_SPACE, Key::Space},  {SDL_SCANCODE_LCTRL, Key::LeftControl},
     {SDL_SCANCODE_RCTRL, Key::LeftControl}, {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::LeftShift},
     {SDL_SCANCODE_ESCAPE, Key::Escape},   {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
-    {SDL_SCANCODE_F11, Key::F11},         {SDL_SCANCODE_AC_BACK, Key::Escape},
+    {SDL_SCANCODE_F11, Key::F11},         {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_F3, Key::F3},
 };
 constexpr int kKeyboardBindings = static_cast<int>(sizeof(kKeyboard) / sizeof(kKeyboard[0]));
 

@@ -185,8 +185,13 @@ World::SetupScope::~SetupScope() {
         return;
     }
     for (Component* c : built) c->pendingAwake_ = false;
+    // An Awake may destroy objects of this set-up (a second copy of a one-of-a-kind manager
+    // removes itself): their memory is kept until every component here has been looked at.
+    ++world_.waking_;
     for (Component* c : built)
         if (!c->removed_ && !c->owner_->Destroyed() && c->owner_->ActiveInHierarchy()) world_.Wake(*c);
+    --world_.waking_;
+    if (!world_.inFrame_ && world_.waking_ == 0) world_.SweepDestroyed();
 }
 
 void World::MarkDestroyed(GameObject& object) {
@@ -221,12 +226,12 @@ void World::ReleaseComponent(Component& c) {
 void World::Destroy(GameObject& object) {
     if (object.Destroyed()) return;
     MarkDestroyed(object);
-    if (!inFrame_ && setupScopes_.empty()) SweepDestroyed();
+    if (!inFrame_ && setupScopes_.empty() && waking_ == 0) SweepDestroyed();
 }
 
 void World::Destroy(Component& component) {
     ReleaseComponent(component);
-    if (!inFrame_ && setupScopes_.empty()) SweepDestroyed();
+    if (!inFrame_ && setupScopes_.empty() && waking_ == 0) SweepDestroyed();
 }
 
 void World::SweepDestroyed() {

@@ -220,6 +220,7 @@ private:
     std::vector<Behaviour*> behaviours_;       // creation order; nullptr where removed
     std::vector<Behaviour*> pendingStarts_;
     std::vector<std::vector<Component*>> setupScopes_;
+    int waking_ = 0;  // set-up scopes waking their components: destroyed memory waits
     bool needsSweep_ = false;
 
     std::vector<ScheduledCall> calls_;          // a heap by (due, order)

@@ -14,7 +14,7 @@ namespace lw {
 
 enum class Key {
     LeftControl, Q, E, F, Space, C, A, D, W, S, Left, Right, Up, Down, Escape, Return, F11, LeftShift,
-    B, Count
+    B, F3, Count
 };
 
 class InputSystem : public EngineModule {

@@ -23,6 +23,11 @@ float EaseValue(Ease ease, float t) {
             float u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
         }
+        case Ease::Spring: {
+            // A damped swing about the end, squeezed to nothing at t = 1 so that it lands exactly.
+            float swing = std::exp(-5.0f * t) * std::cos(2.5f * kPi * t) * (1 - t);
+            return 1 - swing;
+        }
     }
     return t;
 }

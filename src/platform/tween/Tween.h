@@ -18,7 +18,8 @@ class Image;
 class Transform;
 class GameObject;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine, OutBack };
+// Spring: overshoots its end and settles on it, like a panel dropped onto a spring.
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine, OutBack, Spring };
 float EaseValue(Ease ease, float t);
 
 // A curve through every point (Catmull-Rom), travelled at even speed: At(0) is the first point,

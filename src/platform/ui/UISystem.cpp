@@ -53,8 +53,12 @@ Widget* ControlOf(Widget* hit) {
 Widget* UISystem::TargetAt(const Vector2& p) const {
     std::vector<Widget*> widgets;
     CollectWidgets(widgets);
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->RectOn(canvas_).Contains(p)) return ControlOf(*it);  // whatever it is
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        if (!(*it)->raycastTarget) continue;
+        Rect r = (*it)->RectOn(canvas_);
+        // A widget scaled to nothing (a close button still to spring up) takes no press.
+        if (r.width > 0 && r.height > 0 && r.Contains(p)) return ControlOf(*it);  // whatever it is
+    }
     return nullptr;
 }
 

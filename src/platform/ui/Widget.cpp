@@ -1,38 +1,67 @@
 #include "platform/ui/Widget.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 
 namespace lw {
 
 Rect Widget::RectOn(const Vector2& canvas) const {
+    // The transform moves and scales a widget from its laid-out place: local x to the right,
+    // local y up (the canvas's y runs down), and the scale of every object above it applies to
+    // its offset and size, so that a scaled panel takes its contents with it.
+    const Transform& self = GetTransform();
+    Vector2 moved{self.LocalPosition().x, -self.LocalPosition().y};
+    Vector2 inherited{1, 1};
+    for (const Transform* t = self.Parent(); t; t = t->Parent()) {
+        inherited.x *= std::abs(t->LocalScale().x);
+        inherited.y *= std::abs(t->LocalScale().y);
+    }
     Rect parent{0, 0, canvas.x, canvas.y};
-    for (Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+    for (const Transform* t = self.Parent(); t; t = t->Parent()) {
         if (auto* w = t->GetGameObject().GetComponent<Widget>()) {
             parent = w->RectOn(canvas);
             break;
         }
+        // An object between this widget and the one it sits in moves it too.
+        moved.x += t->LocalPosition().x;
+        moved.y -= t->LocalPosition().y;
     }
-    float ax = parent.x + parent.width * anchor.x + offset.x;
-    float ay = parent.y + parent.height * anchor.y + offset.y;
-    return {ax - size.x * pivot.x, ay - size.y * pivot.y, size.x, size.y};
+    float w = size.x * inherited.x * std::abs(self.LocalScale().x);
+    float h = size.y * inherited.y * std::abs(self.LocalScale().y);
+    float ax = parent.x + parent.width * anchor.x + (offset.x + moved.x) * inherited.x;
+    float ay = parent.y + parent.height * anchor.y + (offset.y + moved.y) * inherited.y;
+    return {ax - w * pivot.x, ay - h * pivot.y, w, h};
 }
+
+namespace {
+// A handler may destroy the button it belongs to (an ad's close button removes the ad): each one
+// runs from a copy, and none runs once the button is gone.
+void RunHandlers(const Object& button, const std::vector<Button::Handler>& handlers) {
+    std::shared_ptr<bool> alive = button.LifeToken();
+    for (size_t i = 0; *alive && i < handlers.size(); ++i) {
+        Button::Handler h = handlers[i];
+        h();
+    }
+}
+}  // namespace
 
 void Button::Press() {
     if (!interactable_) return;
     pressed_ = true;
-    for (size_t i = 0; i < onPress_.size(); ++i) onPress_[i]();
+    RunHandlers(*this, onPress_);
 }
 
 void Button::Release() {
     if (!pressed_) return;
     pressed_ = false;
     if (!interactable_) return;
-    for (size_t i = 0; i < onRelease_.size(); ++i) onRelease_[i]();
+    RunHandlers(*this, onRelease_);
 }
 
 void Button::Click() {
     if (!interactable_) return;
-    for (size_t i = 0; i < onClick_.size(); ++i) onClick_[i]();
+    RunHandlers(*this, onClick_);
 }
 
 void Button::SetInteractable(bool on) {

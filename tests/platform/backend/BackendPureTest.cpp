@@ -166,5 +166,31 @@ TEST(BackendSprites, TheHudSpritesExistAndAreShaped) {
     EXPECT_FALSE(GenerateSprite("no such sprite", 64, none));
 }
 
+TEST(BackendSprites, TheAdPicturesAreABikeAndANightRoad) {
+    Pixmap bike, night;
+    ASSERT_TRUE(GenerateSprite("bike", 128, bike));
+    ASSERT_TRUE(GenerateSprite("nightride", 128, night));
+    // The bike stands on two wheels with clear air between them and above.
+    EXPECT_GT(bike.At(13, 91)[3], 200) << "rear tyre";
+    EXPECT_GT(bike.At(115, 91)[3], 200) << "front tyre";
+    EXPECT_EQ(bike.At(64, 126)[3], 0) << "below the bike";
+    EXPECT_EQ(bike.At(4, 4)[3], 0);
+    // The body is white, to take the paint's tint.
+    const uint8_t* body = bike.At(70, 48);
+    EXPECT_GT(body[0], 220);
+    EXPECT_GT(body[2], 220);
+    // The night picture is opaque everywhere, dark in its sky and lit by the rider's tail light.
+    for (int y = 0; y < 128; y += 16)
+        for (int x = 0; x < 128; x += 16) EXPECT_EQ(night.At(x, y)[3], 255) << x << "," << y;
+    EXPECT_LT(night.At(20, 10)[0] + night.At(20, 10)[1], 80) << "a dark sky";
+    const uint8_t* tail = night.At(64, 96);
+    EXPECT_GT(tail[0], 150);
+    EXPECT_LT(tail[1], 100);
+    for (const std::string& name : SpriteNames()) {
+        Pixmap p;
+        EXPECT_TRUE(GenerateSprite(name, 16, p)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace lw::backend

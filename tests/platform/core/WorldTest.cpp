@@ -168,6 +168,37 @@ TEST_F(WorldTest, SceneLoadsKeepOnlyTheSurvivorsAndEndTheFrame) {
     EXPECT_EQ(world.SceneName(), "B");
 }
 
+// A component that removes its own object when it wakes, as a second copy of a one-of-a-kind
+// manager does; its object's later components must not wake, nor be touched once released.
+class SelfRemover : public Behaviour {
+public:
+    void Awake() override {
+        gEvents.push_back("Remover.Awake");
+        Destroy(GetGameObject());
+    }
+};
+
+TEST_F(WorldTest, AnObjectDestroyedWhileItsSceneWakesTakesItsOtherComponentsWithIt) {
+    Registry::RegisterScene("Copies", [](World& w) {
+        GameObject& copy = w.CreateObject("copy");
+        copy.AddComponent<SelfRemover>();
+        copy.AddComponent<Recorder>("Beside");
+        w.CreateObject("copy child", &copy.GetTransform()).AddComponent<Recorder>("Child");
+        w.CreateObject("other").AddComponent<Recorder>("Other");
+    });
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(world.LoadSceneNow("Copies"));
+        Events woken{"Remover.Awake", "Other.Awake", "Other.OnEnable"};
+        if (load > 0) woken.insert(woken.begin(), {"Other.OnDisable", "Other.OnDestroy"});  // the last load's
+        EXPECT_EQ(Take(), woken) << "load " << load;
+        std::vector<std::string> names;
+        for (auto& o : world.Objects()) names.push_back(o->Name());
+        EXPECT_EQ(names, (std::vector<std::string>{"other"})) << "load " << load;
+    }
+    world.Frame(0.01);
+    EXPECT_EQ(Take(), (Events{"Other.Start", "Other.Update", "Other.LateUpdate", "Other.OnGUI"}));
+}
+
 TEST_F(WorldTest, TransformsComposeThroughTheHierarchy) {
     GameObject& parent = world.CreateObject("p");
     parent.GetTransform().SetPosition({0, 0, 10});

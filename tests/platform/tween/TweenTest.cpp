@@ -7,6 +7,16 @@
 namespace lw {
 namespace {
 
+TEST(Tween, TheSpringOvershootsAndLandsExactly) {
+    EXPECT_EQ(EaseValue(Ease::Spring, 0), 0.0f);
+    EXPECT_EQ(EaseValue(Ease::Spring, 1), 1.0f);
+    float highest = 0;
+    for (int i = 0; i <= 100; ++i) highest = std::max(highest, EaseValue(Ease::Spring, i / 100.0f));
+    EXPECT_GT(highest, 1.03f);
+    EXPECT_LT(highest, 1.2f);
+    EXPECT_NEAR(EaseValue(Ease::Spring, 0.97f), 1.0f, 0.01f);  // settled before the end
+}
+
 TEST(Tween, APathRunsThroughEveryPointAndEndsOnTime) {
     std::vector<Vector3> points{{0, 10, -30}, {20, 8, -10}, {0, 6, 10}, {-10, 4, 0}};
     PathCurve curve(points);

@@ -26,6 +26,58 @@ protected:
     void SetUp() override { canvas.AddComponent<Canvas>(); }
 };
 
+TEST_F(WidgetTest, TheTransformMovesAndScalesAWidgetWithWhatItHolds) {
+    Button& panel = AddButton("Panel", {0.5f, 0.5f}, {0, 0}, {400, 200});
+    GameObject& holder = world.CreateObject("Holder", &panel.GetTransform());  // no widget of its own
+    Button& inside = world.CreateObject("Inside", &holder.GetTransform()).AddComponent<Button>();
+    inside.Place({1, 0}, {-20, 20}, {40, 40});
+    const Vector2 canvas = ui.CanvasSize();
+    struct Case {
+        Vector3 panelPosition, panelScale, holderPosition;
+        Rect panelRect, insideRect;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {440, 260, 400, 200}, {800, 260, 40, 40}},
+        // Local y is up; the canvas's y runs down.
+        {{0, 1000, 0}, {1, 1, 1}, {0, 0, 0}, {440, -740, 400, 200}, {800, -740, 40, 40}},
+        {{0, 0, 0}, {1, 1, 1}, {10, -5, 0}, {440, 260, 400, 200}, {810, 265, 40, 40}},
+        // Scaled about its pivot, and what it holds with it.
+        {{0, 0, 0}, {0.5f, 0.5f, 1}, {0, 0, 0}, {540, 310, 200, 100}, {720, 310, 20, 20}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {640, 360, 0, 0}, {640, 360, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        panel.GetTransform().SetLocalPosition(c.panelPosition);
+        panel.GetTransform().SetLocalScale(c.panelScale);
+        holder.GetTransform().SetLocalPosition(c.holderPosition);
+        for (auto [w, want] : {std::pair<Widget*, Rect>{&panel, c.panelRect}, {&inside, c.insideRect}}) {
+            Rect r = w->RectOn(canvas);
+            EXPECT_NEAR(r.x, want.x, 1e-3) << w->GetGameObject().Name() << " scale " << c.panelScale.x;
+            EXPECT_NEAR(r.y, want.y, 1e-3) << w->GetGameObject().Name() << " y " << c.panelPosition.y;
+            EXPECT_NEAR(r.width, want.width, 1e-3) << w->GetGameObject().Name();
+            EXPECT_NEAR(r.height, want.height, 1e-3) << w->GetGameObject().Name();
+        }
+    }
+    // Scaled to nothing, it takes no press even at its very centre.
+    EXPECT_EQ(ui.ButtonAt({640, 360}), nullptr);
+}
+
+TEST_F(WidgetTest, AHandlerMayRemoveItsOwnButton) {
+    for (int kind = 0; kind < 3; ++kind) {  // click, press, release
+        Button& b = AddButton("Closer", {0.5f, 0.5f}, {}, {100, 50});
+        int later = 0;
+        auto remove = [&b] { Destroy(b.GetGameObject()); };
+        auto after = [&later] { ++later; };
+        if (kind == 0) b.AddClick(remove), b.AddClick(after);
+        if (kind == 1) b.AddPress(remove), b.AddPress(after);
+        if (kind == 2) b.AddRelease(remove), b.AddRelease(after);
+        Ref<Button> ref = &b;
+        ui.PointerDown(0, 640, 360);  // outside a frame: the removal takes effect at once
+        ui.PointerUp(0, 640, 360);
+        EXPECT_FALSE(ref) << kind;
+        EXPECT_EQ(later, 0) << "a handler of a removed button ran, kind " << kind;
+    }
+}
+
 TEST_F(WidgetTest, PressesAtScreenPositionsReachTheTopmostInteractableButton) {
     ui.SetScreenSize(1920, 1080);  // 1.5 pixels per reference unit
     Button& corner = AddButton("Corner", {1, 1}, {-100, -100}, {120, 120});  // bottom right

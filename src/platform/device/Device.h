@@ -1,0 +1,65 @@
+#pragma once
+// What the game asks of the device beside drawing, sound and input: opening a web page, the
+// clipboard, full-screen mode and the graphics quality. A window (the backend) installs the real
+// links and applies and reports the screen's state; without one, links refuse with a log line and
+// the screen only remembers what it was asked.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/World.h"
+
+namespace lw {
+
+// Opening a page in the platform's browser and putting text on its clipboard.
+class Links {
+public:
+    virtual ~Links() = default;
+    // False when the platform could not do it (the reason is logged).
+    virtual bool OpenURL(const std::string& url) = 0;
+    virtual bool SetClipboardText(const std::string& text) = 0;
+};
+
+class DeviceSystem : public EngineModule {
+public:
+    explicit DeviceSystem(World&);
+    ~DeviceSystem() override;
+    static DeviceSystem& Get() { return World::Current().Module<DeviceSystem>(); }
+
+    // ---- Links ----
+    // Not owned; nullptr goes back to the headless links.
+    void UseLinks(Links* links) { links_ = links; }
+    Links& GetLinks();
+
+    // ---- Full screen ----
+    // Asks for full-screen mode on or off. The window applies the last request before its next
+    // frame; until then, and with no window at all, FullScreen() reads the request.
+    void SetFullScreen(bool on);
+    bool FullScreen() const { return fullScreen_; }
+    // For the window: the request not yet applied, once.
+    bool TakeFullScreenRequest(bool& on);
+    // For the window: the mode it is in (F11 changes it too).
+    void ReportFullScreen(bool on) { fullScreen_ = on; }
+
+    // ---- Graphics quality ----
+    // The share of the window's width and height the 3D scene is drawn at (0.5 to 1), as the
+    // window's frame budget chose it; 1 with no window.
+    void ReportSceneScale(float scale);
+    float SceneScale() const { return sceneScale_; }
+    // The scale in named steps: 0 "Low" (under 0.65), 1 "Medium" (under 0.8), 2 "High" (under
+    // full size), 3 "Full".
+    static constexpr int kQualityLevels = 4;
+    int QualityLevel() const;
+    // The level's name and the scale in percent, e.g. "High 85%".
+    std::string QualityName() const;
+
+private:
+    std::unique_ptr<Links> headless_;
+    Links* links_ = nullptr;
+    bool fullScreen_ = false;
+    bool requested_ = false;
+    bool requestedOn_ = false;
+    float sceneScale_ = 1.0f;
+};
+
+}  // namespace lw
