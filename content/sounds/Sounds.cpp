@@ -29,6 +29,7 @@ ClipRef Synthesize(SoundId id) {
         case SoundId::Siren: return synth::BuildSiren();
         case SoundId::MusicRide: return synth::BuildMusicRide();
         case SoundId::MusicResults: return synth::BuildMusicResults();
+        case SoundId::MusicMenu: return synth::BuildMusicMenu();
         case SoundId::Crash: return synth::BuildCrash();
         case SoundId::Coin: return synth::BuildCoin();
         case SoundId::Landing: return synth::BuildLanding();
@@ -46,7 +47,8 @@ bool Loops(SoundId id) {
         case SoundId::Boost:
         case SoundId::Siren:
         case SoundId::MusicRide:
-        case SoundId::MusicResults: return true;
+        case SoundId::MusicResults:
+        case SoundId::MusicMenu: return true;
         default: return false;
     }
 }
@@ -60,16 +62,18 @@ ClipRef Sound(SoundId id) {
 }
 
 void WarmUp() {
-    // The two music loops are most of the work: they build beside the rest. Each clip has its
-    // own noise, so what is built where makes no difference to a single sample.
+    // The music loops are most of the work: they build beside the rest. Each clip has its own
+    // noise, so what is built where makes no difference to a single sample.
     std::future<ClipRef> ride = std::async(std::launch::async, [] { return Sound(SoundId::MusicRide); });
     std::future<ClipRef> results = std::async(std::launch::async, [] { return Sound(SoundId::MusicResults); });
+    std::future<ClipRef> menu = std::async(std::launch::async, [] { return Sound(SoundId::MusicMenu); });
     for (int i = 0; i < kSoundCount; ++i) {
         auto id = static_cast<SoundId>(i);
-        if (id != SoundId::MusicRide && id != SoundId::MusicResults) Sound(id);
+        if (id != SoundId::MusicRide && id != SoundId::MusicResults && id != SoundId::MusicMenu) Sound(id);
     }
     ride.get();
     results.get();
+    menu.get();
 }
 
 ClipRef EngineHum() { return Sound(SoundId::EngineHum); }
@@ -77,6 +81,7 @@ ClipRef Boost() { return Sound(SoundId::Boost); }
 ClipRef Siren() { return Sound(SoundId::Siren); }
 ClipRef MusicRide() { return Sound(SoundId::MusicRide); }
 ClipRef MusicResults() { return Sound(SoundId::MusicResults); }
+ClipRef MusicMenu() { return Sound(SoundId::MusicMenu); }
 ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
 ClipRef Landing() { return Sound(SoundId::Landing); }

@@ -16,6 +16,7 @@ ClipRef Boost();         // the nitro's rushing whoosh
 ClipRef Siren();         // an emergency vehicle's wail
 ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
+ClipRef MusicMenu();     // 100 bpm, 9.6 s: a soft pulse, arpeggios and a flute over Am F C G
 
 // One-shots.
 ClipRef Crash();    // metal and glass
@@ -27,7 +28,7 @@ ClipRef Click();    // a UI tick
 ClipRef VoiceLine(int index);
 
 enum class SoundId {
-    EngineHum, Boost, Siren, MusicRide, MusicResults, Crash, Coin, Landing, Click,
+    EngineHum, Boost, Siren, MusicRide, MusicResults, MusicMenu, Crash, Coin, Landing, Click,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };
