@@ -3,13 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 
+#include "Buttonnames.h"
 #include "menus/Menupage.h"
+#include "menus/Pagepattern.h"
+#include "menus/Profilepage.h"
 #include "menus/Upgradepage.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/UISystem.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
 #include "state/Vocabulary.h"
@@ -17,52 +19,21 @@
 
 namespace lw::app {
 
-namespace {
-bool ParseSeconds(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
-}
-}  // namespace
-
-bool ParsePress(const std::string& text, Press& out, std::string& error) {
-    size_t at = text.find('@');
-    if (at == std::string::npos || at == 0) {
-        error = "--press takes NAME@T or NAME@T1-T2 (seconds), not \"" + text + "\"";
-        return false;
-    }
-    out.control = text.substr(0, at);
-    std::string times = text.substr(at + 1);
-    size_t dash = times.find('-');
-    if (dash == std::string::npos) {
-        out.tap = true;
-        if (!ParseSeconds(times, out.from)) {
-            error = "--press " + text + ": \"" + times + "\" is not a time in seconds";
-            return false;
-        }
-        out.to = out.from;
-        return true;
-    }
-    out.tap = false;
-    if (!ParseSeconds(times.substr(0, dash), out.from) || !ParseSeconds(times.substr(dash + 1), out.to)) {
-        error = "--press " + text + ": \"" + times + "\" is not a span T1-T2 in seconds";
-        return false;
-    }
-    if (out.to <= out.from) {
-        error = "--press " + text + ": the end of the span must come after its start";
-        return false;
-    }
-    return true;
-}
-
 std::string RideReport::ToJson() const {
     nlohmann::json j;
     j["seconds"] = seconds;
-    j["distance"] = distance;
-    j["speed"] = speed;
+    j["scene"] = scene;
+    j["cash"] = cash;
     j["bike"] = bike;
-    j["pieces_laid"] = piecesLaid;
+    if (scene == Scenes::Ingame) {
+        j["distance"] = distance;
+        j["speed"] = speed;
+        j["pieces_laid"] = piecesLaid;
+    } else if (scene == Scenes::Menu) {
+        j["page"] = page;
+        j["owned"] = owned;
+    }
+    if (!missed.empty()) j["missed_presses"] = missed;
     return j.dump();
 }
 
@@ -82,51 +53,54 @@ bool StartRide(const RideOptions& options, std::string& error) {
     return true;
 }
 
-int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
-    if (!StartRide(options, error)) return 1;
+bool StartGame(const RideOptions& options, std::string& error) {
+    if (!options.menus) return StartRide(options, error);
+    if (!World::Current().LoadSceneNow(Scenes::Menu)) {
+        error = "the menu scene could not be built";
+        return false;
+    }
+    return true;
+}
+
+bool CheckPresses(const RideOptions& options, std::string& error) {
+    for (const Press& p : options.presses)
+        if (!content::IsKnownButtonName(p.control)) {
+            error = "--press: the game has no button named \"" + p.control + "\"";
+            return false;
+        }
+    return true;
+}
+
+void FillReport(RideReport& report) {
     World& world = World::Current();
-    struct Held {
-        Ref<Button> button;
-        const Press* press;
-        bool down = false, done = false;
-    };
-    std::vector<Held> held;
-    for (const Press& p : options.presses) {
-        Button* b = FindWidget<Button>(world, p.control, true);
-        if (!b) {
-            error = "--press: the HUD has no control named \"" + p.control + "\"";
-            return 2;
-        }
-        held.push_back({b, &p});
+    report.seconds = world.RealTime();
+    report.scene = world.SceneName();
+    report.cash = Upgradepage::CheckCash();
+    report.bike = Upgradepage::Bikeindexvalue + 1;
+    if (report.scene == Scenes::Ingame) {
+        report.distance = Gamecontrol::Travelleddistance;
+        if (Gamecontrol::Obj)
+            if (auto* body = Gamecontrol::Obj->GetGameObject().GetComponent<Rigidbody>())
+                report.speed = body->Velocity().Magnitude();
+        if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
+            report.piecesLaid =
+                static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
+    } else if (report.scene == Scenes::Menu) {
+        // The profile page sits over the garage while it asks for the name.
+        if (Profilepage::Obj && Profilepage::Obj->GetGameObject().ActiveInHierarchy()) report.page = "Profilepage";
+        else if (Pagepattern* page = Pagepattern::Showing(world)) report.page = std::string(page->Pagename());
+        report.owned = Prefs::GetString(Upgradepage::Bikesunlocked);
     }
+}
 
-    const double frame = 1.0 / 60.0;
-    auto frames = static_cast<long long>(options.seconds / frame + 0.5);
-    for (long long i = 0; i < frames; ++i) {
-        double now = world.TimeSinceSceneLoad();
-        for (Held& h : held) {
-            if (h.done || !h.button) continue;
-            if (!h.down && now + 1e-9 >= h.press->from) {
-                h.button->Press();
-                h.down = true;
-            }
-            if (h.down && now + 1e-9 >= h.press->to) {
-                h.button->Release();
-                if (h.press->tap) h.button->Click();
-                h.done = true;
-            }
-        }
-        world.Frame(frame);
-    }
-
-    report.seconds = world.TimeSinceSceneLoad();
-    report.bike = options.bike;
-    report.distance = Gamecontrol::Travelleddistance;
-    if (Gamecontrol::Obj)
-        if (auto* body = Gamecontrol::Obj->GetGameObject().GetComponent<Rigidbody>())
-            report.speed = body->Velocity().Magnitude();
-    if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
-        report.piecesLaid = static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
+int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
+    if (!CheckPresses(options, error)) return 2;
+    if (!StartGame(options, error)) return 1;
+    World& world = World::Current();
+    ScriptPlayer script(options.presses, options.typings);
+    script.RunUntil(world, options.seconds);
+    FillReport(report);
+    report.missed = script.Missed();
     return 0;
 }
 

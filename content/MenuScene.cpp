@@ -271,9 +271,9 @@ Settingspage& BuildSettings(World& world, GameObject& canvas) {
 // A stat bar: its name, the track and the fill image.
 Image& StatBar(World& world, GameObject& parent, const std::string& name, const std::string& title, float y,
                const Color& color) {
-    Label(world, parent, name + " title", title, {0, 0}, {150, y}, {260, 26}, 18, true, TextAlign::Left);
-    Panel(world, parent, name + " track", {0, 0}, {160, y + 26}, {280, 14}, {0, 0, 0, 0.45f});
-    Image& fill = Panel(world, parent, name, {0, 0}, {160, y + 26}, {276, 10}, color);
+    Label(world, parent, name + " title", title, {0, 0}, {190, y}, {280, 26}, 18, true, TextAlign::Left);
+    Panel(world, parent, name + " track", {0, 0}, {190, y + 26}, {280, 14}, {0, 0, 0, 0.45f});
+    Image& fill = Panel(world, parent, name, {0, 0}, {190, y + 26}, {276, 10}, color);
     fill.fillMethod = FillMethod::Horizontal;
     fill.cornerRadius = 5;
     return fill;
@@ -293,13 +293,13 @@ void BuildShowroom(World& world, Upgradepage& garage) {
     const std::vector<BikeSpec>& bikes = Bikes();
     GameObject& row = world.CreateObject("Allbikesobj");
     MeshBuilder standLook;
-    standLook.Color({0.20f, 0.21f, 0.24f, 1}).CylinderY({0, 0.06f, 0}, 1.6f, 0.12f, 40);
-    standLook.Color({0.95f, 0.55f, 0.10f, 1}).CylinderY({0, 0.125f, 0}, 1.62f, 0.015f, 40);
+    standLook.Color({0.95f, 0.55f, 0.10f, 1}).CylinderY({0, 0.05f, 0}, 1.32f, 0.06f, 40);
+    standLook.Color({0.20f, 0.21f, 0.24f, 1}).CylinderY({0, 0.07f, 0}, 1.28f, 0.12f, 40);
     std::shared_ptr<Mesh> standMesh = standLook.Build();
     for (size_t i = 0; i < bikes.size(); ++i) {
         GameObject& stand = world.CreateObject("Stand " + std::to_string(i), &row.GetTransform());
         stand.GetTransform().SetLocalPosition({Upgradepage::kRowSpacing * static_cast<float>(i + 1), 0, 0});
-        stand.GetTransform().SetLocalEulerAngles({0, -35, 0});
+        stand.GetTransform().SetLocalEulerAngles({0, 145, 0});  // three quarters from the front
         stand.AddComponent<MeshRenderer>(standMesh);
         const BikeMeshes& m = SharedBikeMeshes(bikes[i]);
         GameObject& body = world.CreateObject("Bike", &stand.GetTransform());
@@ -342,13 +342,13 @@ void BuildShowroom(World& world, Upgradepage& garage) {
     sun.GetTransform().SetEulerAngles({60, 20, 0});
 
     GameObject& rig = world.CreateObject("Upgradecam");
-    rig.GetTransform().SetPosition({1.2f, 1.6f, -4.6f});
+    rig.GetTransform().SetPosition({0.0f, 1.9f, -6.0f});
     GameObject& cam = world.CreateObject("Garagecamera", &rig.GetTransform());
     Camera& camera = cam.AddComponent<Camera>();
-    camera.SetFieldOfView(45);
+    camera.SetFieldOfView(40);
     camera.SetClipPlanes(0.1f, 200.0f);
     GameObject& look = world.CreateObject("Camlookobj");
-    look.GetTransform().SetPosition({0.9f, 0.75f, 0});
+    look.GetTransform().SetPosition({0.0f, 0.8f, 0});
 
     garage.Upgradecam = &rig;
     garage.Camobj = &cam;
@@ -396,8 +396,8 @@ Upgradepage& BuildGarage(World& world, GameObject& canvas) {
         face.raycastTarget = true;
         return face;
     };
-    page.Previousbutton = &arrow("Prevbuttonclicked", "arrow_left", -250, [g] { g->Prevbuttonclicked(); });
-    page.Nextbutton = &arrow("Nextbuttonclicked", "arrow_right", 330, [g] { g->Nextbuttonclicked(); });
+    page.Previousbutton = &arrow("Prevbuttonclicked", "arrow_left", -300, [g] { g->Prevbuttonclicked(); });
+    page.Nextbutton = &arrow("Nextbuttonclicked", "arrow_right", 300, [g] { g->Nextbuttonclicked(); });
 
     // Buy or ride, bottom right; back and home, bottom left.
     Button& buy = TapButton(world, root, "Purchasebikenow", "", {1, 1}, {-190, -64}, {300, 76}, kAccent,
@@ -488,10 +488,12 @@ void BuildMenu(World& world) {
     GameObject& canvas = world.CreateObject("Menucanvas");
     canvas.AddComponent<Canvas>();
     // Behind everything: a plain backdrop for screens wider or taller than the picture.
-    Image& backdrop = Node(world, canvas, "Backdrop").AddComponent<Image>();
+    // It sits on the background's object, which the garage hides to show its showroom.
+    GameObject& background = Node(world, canvas, "Bgimage");
+    Image& backdrop = background.AddComponent<Image>();
     backdrop.Place({0.5f, 0.5f}, {}, {4000, 4000});
     backdrop.color = {0.10f, 0.07f, 0.14f, 1};
-    Image& bg = Node(world, canvas, "Bgimage").AddComponent<Image>();
+    Image& bg = background.AddComponent<Image>();
     bg.Place({0.5f, 0.5f}, {}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
     bg.sprite = "menu_bg";
 
