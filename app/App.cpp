@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/UISystem.h"
 #include "state/Vocabulary.h"
 
 namespace lw::app {
@@ -36,6 +37,7 @@ struct Options {
     bool seedGiven = false;
     std::string ride;
     std::vector<std::string> presses;
+    std::vector<std::string> typings;
     RideOptions rideOptions;
     std::string screenshot;
     double at = 8.0;
@@ -72,51 +74,59 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+void PrintMissed(const std::vector<std::string>& missed) {
+    for (const std::string& m : missed) std::fprintf(stderr, "laneweaver: %s: no such button was showing then\n", m.c_str());
+}
+
 // Runs the game in the chosen way inside a booted World; returns the exit code.
 int Play(const Options& options, World& world) {
     RideOptions ride = options.rideOptions;
     ride.seconds = options.seconds;
+    ride.menus = options.ride.empty();
     std::string error;
+    if (!CheckPresses(ride, error)) {
+        std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+        return 2;
+    }
 
     if (!options.screenshot.empty()) {
         int w = 0, h = 0;
         ParseSize(options.size, w, h);
-        if (!StartRide(ride, error)) {
+        if (!StartGame(ride, error)) {
             std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
             return 1;
         }
-        // Scripted presses play up to the moment of the picture.
-        PressScript script;
-        if (!script.Bind(world, ride.presses, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 2;
-        }
+        ScriptPlayer script(ride.presses, ride.typings);
+        world.Module<UISystem>().SetScreenSize(w, h);  // presses land where the picture has them
         script.RunUntil(world, options.at);
+        PrintMissed(script.Missed());
         if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
             std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
             return 1;
+        }
+        if (ride.report) {
+            RideReport report;
+            FillReport(report);
+            std::printf("%s\n", report.ToJson().c_str());
         }
         return 0;
     }
 
     if (options.headless) {
-        if (options.ride.empty()) {
-            world.LoadSceneNow(Scenes::Menu);
-            world.RunFor(options.seconds);
-            return 0;
-        }
         RideReport report;
         int code = RunRide(ride, report, error);
         if (code != 0) std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-        else if (ride.report) std::printf("%s\n", report.ToJson().c_str());
+        PrintMissed(report.missed);
+        if (code == 0 && ride.report) std::printf("%s\n", report.ToJson().c_str());
         return code;
     }
 
-    // Until the menus are built, the window opens straight onto a free ride.
-    if (!StartRide(ride, error)) {
+    // The window opens on the title page, or straight into a ride with --ride.
+    if (!StartGame(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 1;
     }
+    ScriptPlayer script(ride.presses, ride.typings);
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();
@@ -130,12 +140,19 @@ int Play(const Options& options, World& world) {
             audio = backend::AudioDevice::Open(audioError);
             if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
         }
+        script.Apply(world);
         if (audio) audio->Update(world);
     }, error);
     if (code != 0)
         std::fprintf(stderr,
-                     "laneweaver: %s. To ride without a window: laneweaver --headless --ride free --report\n",
+                     "laneweaver: %s. To play without a window: laneweaver --headless --seconds 10 --report\n",
                      error.c_str());
+    PrintMissed(script.Missed());
+    if (code == 0 && ride.report) {
+        RideReport report;
+        FillReport(report);
+        std::printf("%s\n", report.ToJson().c_str());
+    }
     return code;
 }
 
@@ -197,11 +214,14 @@ int Main(int argc, char** argv) {
     cli.add_option("--bike", ride.bike, "Bike to ride, 1 to 20")->check(CLI::Range(1, 20));
     cli.add_flag("--arrows", ride.arrows, "Steer with the lean buttons instead of tilting the device");
     cli.add_option("--press", options.presses,
-                   "Hold a HUD control from T to T2 s, or tap it at T: NAME@T[-T2], e.g. Accelnow@6-12")
+                   "Press the showing button of this handler at T s since launch, or hold it from T to T2: "
+                   "NAME[:ARG]@T[-T2], e.g. ShowDayNightmodeselection@4, Twowayclicked:true@5.5, Accelnow@6-12")
         ->take_all();
-    cli.add_flag("--report", ride.report, "Print a JSON report of the ride on standard output");
-    auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the ride at --at seconds");
-    cli.add_option("--at", options.at, "Seconds into the ride for --screenshot (default 8)")
+    cli.add_option("--type", options.typings, "Type TEXT into the focused text field at T s since launch: TEXT@T")
+        ->take_all();
+    cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
+    auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
+    cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")
         ->check(kFinite)
         ->check(CLI::Range(0.0, 1.0e5));
     cli.add_option("--size", options.size, "Size of the screenshot, WIDTHxHEIGHT (default 1280x720)");
@@ -224,22 +244,27 @@ int Main(int argc, char** argv) {
         }
         ride.presses.push_back(press);
     }
-    auto refuse = [](const char* message) {
-        std::fprintf(stderr, "laneweaver: %s\n", message);
-        return 2;
-    };
-    const bool screenshot = shotOption->count() > 0;
-    if (ride.report && (options.ride.empty() || !options.headless))
-        return refuse("--report belongs to a headless ride: --headless --ride free");
-    if (!ride.presses.empty() && (options.ride.empty() || (!options.headless && !screenshot)))
-        return refuse("--press belongs to a headless ride or a screenshot: --headless --ride free, or --screenshot");
-    if (screenshot) {
+    for (const std::string& text : options.typings) {
+        Typing typing;
+        std::string error;
+        if (!ParseTyping(text, typing, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return 2;
+        }
+        ride.typings.push_back(typing);
+    }
+    if (shotOption->count() > 0) {
         int w = 0, h = 0;
-        if (!ParseSize(options.size, w, h)) return refuse("--size takes WIDTHxHEIGHT, e.g. 1280x720");
-        if (options.ride.empty()) return refuse("--screenshot needs a ride: --ride free");
-        // Before the ride: a pipe or a device there would be replaced, or block the game.
+        if (!ParseSize(options.size, w, h)) {
+            std::fprintf(stderr, "laneweaver: --size takes WIDTHxHEIGHT, e.g. 1280x720\n");
+            return 2;
+        }
+        // Before the game starts: a pipe or a device there would be replaced, or block the game.
         const std::string problem = ScreenshotPathProblem(options.screenshot);
-        if (!problem.empty()) return refuse(("--screenshot: " + problem).c_str());
+        if (!problem.empty()) {
+            std::fprintf(stderr, "laneweaver: --screenshot: %s\n", problem.c_str());
+            return 2;
+        }
     }
     return Run(options);
 }

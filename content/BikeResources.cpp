@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "BikeResources.h"
 #include "BikeTable.h"
 #include "Scenes.h"
 #include "bikes/AIcontrol.h"
@@ -35,12 +36,20 @@ GameObject& Drawn(World& world, GameObject& parent, const char* name, const Vect
     return o;
 }
 
-GameObject& BuildBike(World& world, const BikeSpec& tuning) {
-    // Meshes are built once per bike and shared by every copy.
+}  // namespace
+
+const BikeMeshes& SharedBikeMeshes(const BikeSpec& tuning) {
+    // Meshes are built once per bike and shared by every copy, the garage's among them.
     static std::vector<std::shared_ptr<BikeMeshes>> cache(Resources::BikeCount + 1);
-    auto& meshes = cache[static_cast<size_t>(tuning.number)];
+    auto& meshes = cache.at(static_cast<size_t>(tuning.number));
     if (!meshes) meshes = std::make_shared<BikeMeshes>(BuildBikeMeshes({tuning.style, tuning.paint, tuning.trim, tuning.number}));
-    const BikeMeshes& m = *meshes;
+    return *meshes;
+}
+
+namespace {
+
+GameObject& BuildBike(World& world, const BikeSpec& tuning) {
+    const BikeMeshes& m = SharedBikeMeshes(tuning);
 
     GameObject& root = world.CreateObject(Resources::SportCar(tuning.number));
     root.SetTag(std::string(Tags::Player));

@@ -457,4 +457,53 @@ ClipRef BuildMusicResults() {
     return MakeClip("MusicResults", std::move(out));
 }
 
+ClipRef BuildMusicMenu() {
+    // 100 bpm, four bars of Am F C G: a patient pulse under rising arpeggios, for browsing.
+    const Grid grid{100.0, 16};
+    const size_t length = grid.Length();
+    Noise noise(57);
+    std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
+
+    const std::vector<float> kick = Kick(noise, 45.0, 70.0, 0.18);
+    const std::vector<float> shaker = Shaker(noise);
+    const std::vector<float> snare = Snare(noise, 0.16, 0.02, 0.05);
+    for (int beat = 0; beat < grid.beats; ++beat) {
+        AddWrapped(drums, grid.At(beat), kick, beat % 2 == 0 ? 0.55f : 0.35f);
+        if (beat % 4 == 3) AddWrapped(drums, grid.At(beat), snare, 0.22f);
+        AddWrapped(drums, grid.At(beat + 0.5), shaker, 0.08f);
+    }
+
+    const std::array<int, 4> roots = {45, 41, 36, 43};
+    const std::array<std::array<int, 4>, 4> chords = {{{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}}};
+    Memo key([&](int note) { return Keys(note, grid.Seconds(0.9)); });
+    for (int bar = 0; bar < 4; ++bar) {
+        double b = bar * 4;
+        for (int step = 0; step < 8; ++step) {
+            int note = chords[bar][static_cast<size_t>(step % 4)] + (step >= 4 ? 12 : 0);
+            AddWrapped(keys, grid.At(b + step * 0.5), key(note), 0.55f);
+        }
+        const Note line[] = {{b, 2, roots[bar]}, {b + 2, 1.5, roots[bar]}, {b + 3.5, 0.5, roots[bar] + 12}};
+        for (const Note& n : line) AddWrapped(bass, grid.At(n.beat), RoundBass(n.note, grid.Seconds(n.beats) * 0.9), 1.0f);
+    }
+    const Note melody[] = {
+        {0, 2, 76},   {2, 1, 74},   {3, 1, 72},   // Am
+        {4, 3, 72},   {7, 1, 69},                 // F
+        {8, 2, 67},   {10, 1, 72},  {11, 1, 76},  // C
+        {12, 3, 74},  {15, 1, 71},                // G
+    };
+    for (const Note& n : melody) AddWrapped(flute, grid.At(n.beat), Flute(noise, n.note, grid.Seconds(n.beats) * 0.95), 1.0f);
+
+    std::vector<float> send(length);
+    for (size_t n = 0; n < length; ++n) send[n] = 0.5f * keys[n] + 0.5f * flute[n] + 0.1f * drums[n];
+    const std::vector<float> room = Room(send);
+
+    std::vector<float> out(length);
+    for (size_t n = 0; n < length; ++n) {
+        float x = 0.8f * drums[n] + 0.5f * bass[n] + 0.18f * keys[n] + 0.2f * flute[n] + 0.35f * room[n];
+        out[n] = Saturate(x);
+    }
+    Normalize(out, 0.7f);
+    return MakeClip("MusicMenu", std::move(out));
+}
+
 }  // namespace lw::content::synth

@@ -29,6 +29,7 @@ ClipRef Synthesize(SoundId id) {
         case SoundId::Siren: return synth::BuildSiren();
         case SoundId::MusicRide: return synth::BuildMusicRide();
         case SoundId::MusicResults: return synth::BuildMusicResults();
+        case SoundId::MusicMenu: return synth::BuildMusicMenu();
         case SoundId::Crash: return synth::BuildCrash();
         case SoundId::Coin: return synth::BuildCoin();
         case SoundId::Landing: return synth::BuildLanding();
@@ -52,7 +53,8 @@ bool Loops(SoundId id) {
         case SoundId::MusicResults:
         case SoundId::CarPetrol:
         case SoundId::CarDiesel:
-        case SoundId::CarElectric: return true;
+        case SoundId::CarElectric:
+        case SoundId::MusicMenu: return true;
         default: return false;
     }
 }
@@ -66,16 +68,18 @@ ClipRef Sound(SoundId id) {
 }
 
 void WarmUp() {
-    // The two music loops are most of the work: they build beside the rest. Each clip has its
-    // own noise, so what is built where makes no difference to a single sample.
+    // The music loops are most of the work: they build beside the rest. Each clip has its own
+    // noise, so what is built where makes no difference to a single sample.
     std::future<ClipRef> ride = std::async(std::launch::async, [] { return Sound(SoundId::MusicRide); });
     std::future<ClipRef> results = std::async(std::launch::async, [] { return Sound(SoundId::MusicResults); });
+    std::future<ClipRef> menu = std::async(std::launch::async, [] { return Sound(SoundId::MusicMenu); });
     for (int i = 0; i < kSoundCount; ++i) {
         auto id = static_cast<SoundId>(i);
-        if (id != SoundId::MusicRide && id != SoundId::MusicResults) Sound(id);
+        if (id != SoundId::MusicRide && id != SoundId::MusicResults && id != SoundId::MusicMenu) Sound(id);
     }
     ride.get();
     results.get();
+    menu.get();
 }
 
 ClipRef EngineHum() { return Sound(SoundId::EngineHum); }
@@ -89,6 +93,7 @@ ClipRef VehicleEngine(std::string_view kind) {
     if (kind == "electric") return Sound(SoundId::CarElectric);
     return nullptr;
 }
+ClipRef MusicMenu() { return Sound(SoundId::MusicMenu); }
 ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
 ClipRef Landing() { return Sound(SoundId::Landing); }

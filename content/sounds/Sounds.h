@@ -19,6 +19,7 @@ ClipRef Siren();         // an emergency vehicle's wail
 ClipRef VehicleEngine(std::string_view kind);
 ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
+ClipRef MusicMenu();     // 100 bpm, 9.6 s: a soft pulse, arpeggios and a flute over Am F C G
 
 // One-shots.
 ClipRef Crash();    // metal and glass
@@ -30,7 +31,7 @@ ClipRef Click();    // a UI tick
 ClipRef VoiceLine(int index);
 
 enum class SoundId {
-    EngineHum, Boost, Siren, MusicRide, MusicResults, Crash, Coin, Landing, Click,
+    EngineHum, Boost, Siren, MusicRide, MusicResults, MusicMenu, Crash, Coin, Landing, Click,
     CarPetrol, CarDiesel, CarElectric,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount

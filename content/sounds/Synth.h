@@ -208,6 +208,7 @@ ClipRef BuildLanding();
 ClipRef BuildClick();
 ClipRef BuildMusicRide();
 ClipRef BuildMusicResults();
+ClipRef BuildMusicMenu();
 ClipRef BuildVoiceLine(int index);  // 0 .. VoiceLineCount() - 1
 int VoiceLineCount();
 

@@ -1,14 +1,27 @@
 #pragma once
-#include "platform/core/Engine.h"
+// The mode page: free ride, missions, the race, settings, back to the title.
+#include "menus/Pagepattern.h"
 
 namespace lw {
 
-// The page that chooses free ride, mission or race.
-class Modeselectionpage : public Behaviour {
+class Modeselectionpage : public Pagepattern {
 public:
     static inline Ref<Modeselectionpage> Obj;
 
-    void Awake() override { Obj = this; }
+    Modeselectionpage();
+
+    void Awake() override;
+
+    // Opening it is the one place where the origin flags and the run's kind are cleared.
+    void Modeselectionup();
+    void ModeselectionDown();
+    void ShowDayNightmodeselection();
+    void ShowChallengeselection();
+    void Multiplayerbuttonclick();
+    void ShowMenunow();
+
+    std::string_view Pagename() const override { return "Modeselectionpage"; }
+    void Backnow() override { ShowMenunow(); }
 };
 
 }  // namespace lw

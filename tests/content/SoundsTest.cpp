@@ -20,7 +20,8 @@ struct Expectation {
 };
 const Expectation kExpected[] = {
     {SoundId::EngineHum, 1, 4},    {SoundId::Boost, 1, 4},       {SoundId::Siren, 1.5, 5},
-    {SoundId::MusicRide, 8, 20},   {SoundId::MusicResults, 8, 20}, {SoundId::Crash, 0.8, 3},
+    {SoundId::MusicRide, 8, 20},   {SoundId::MusicResults, 8, 20}, {SoundId::MusicMenu, 8, 20},
+    {SoundId::Crash, 0.8, 3},
     {SoundId::Coin, 0.1, 1},       {SoundId::Landing, 0.2, 1.5}, {SoundId::Click, 0.01, 0.2},
     {SoundId::CarPetrol, 0.5, 3},  {SoundId::CarDiesel, 0.5, 3}, {SoundId::CarElectric, 0.5, 3},
 };
@@ -71,7 +72,7 @@ TEST(Sounds, EveryClipIsAudibleInRangeAndAsLongAsItSays) {
 
 TEST(Sounds, LoopsWrapWithoutAClick) {
     for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults,
-                       SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric}) {
+                       SoundId::MusicMenu, SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric}) {
         ASSERT_TRUE(Loops(id));
         ClipRef clip = Sound(id);
         SCOPED_TRACE(Name(clip));
@@ -108,7 +109,7 @@ TEST(Sounds, EveryBuildIsBitIdentical) {
 TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     EXPECT_EQ(EngineHum(), EngineHum());
     EXPECT_EQ(EngineHum(), Sound(SoundId::EngineHum));
-    const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(),
+    const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(), MusicMenu(),
                              Crash(), Coin(), Landing(), Click(), VehicleEngine("petrol"),
                              VehicleEngine("diesel"), VehicleEngine("electric")};
     std::set<std::string> names;

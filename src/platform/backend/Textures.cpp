@@ -527,6 +527,91 @@ Painter SpritePainter(std::string_view name) {
             Over(c, d, aa, kWhite);
             return c;
         };
+    if (name == "sound_on" || name == "sound_off") {
+        bool on = name == "sound_on";
+        return [on](V2 p, float aa) {
+            C4 c;
+            float speaker = std::min(SdBox(p, {-0.55f, 0}, {0.18f, 0.24f}, 0.04f),
+                                     SdPolygon(p, {{-0.45f, 0.24f}, {0.02f, 0.62f}, {0.02f, -0.62f}, {-0.45f, -0.24f}}));
+            Over(c, speaker, aa, kWhite);
+            if (on) {
+                for (float radius : {0.36f, 0.62f}) {
+                    float arc = std::max(std::fabs(Len(p - V2{0.02f, 0}) - radius) - 0.07f, -(p.x - 0.12f));
+                    arc = std::max(arc, std::fabs(p.y) - radius * 0.8f);
+                    Over(c, arc, aa, kWhite);
+                }
+            } else {
+                float cross = std::min(SdSegment(p, {0.28f, -0.28f}, {0.78f, 0.28f}, 0.08f),
+                                       SdSegment(p, {0.28f, 0.28f}, {0.78f, -0.28f}, 0.08f));
+                Over(c, cross, aa, C3{1.0f, 0.35f, 0.3f});
+            }
+            return c;
+        };
+    }
+    if (name == "sun")
+        return [](V2 p, float aa) {
+            C4 c;
+            float a = std::atan2(p.y, p.x);
+            float rays = std::max(Len(p) - 0.92f, std::cos(a * 8.0f) * -0.5f + Len(p) * 0.0f - 0.2f);
+            rays = std::max(rays, 0.5f - Len(p));
+            Over(c, rays, aa * 2, C3{1.0f, 0.78f, 0.2f});
+            Over(c, Len(p) - 0.46f, aa, C3{1.0f, 0.88f, 0.35f});
+            return c;
+        };
+    if (name == "moon")
+        return [](V2 p, float aa) {
+            C4 c;
+            float d = std::max(Len(p) - 0.78f, -(Len(p - V2{0.36f, 0.24f}) - 0.62f));
+            Over(c, d, aa, C3{0.85f, 0.88f, 1.0f});
+            Over(c, Star(p - V2{0.5f, -0.5f}, 0.16f, 0.07f), aa, C3{1, 1, 1});
+            return c;
+        };
+    if (name == "avatar")
+        return [](V2 p, float aa) {
+            C4 c;
+            Over(c, Len(p) - 0.96f, aa, C3{0.16f, 0.18f, 0.24f});
+            float helmet = std::min(SdCircle(p, {0, 0.2f}, 0.42f), SdBox(p, {0, -0.02f}, {0.42f, 0.2f}, 0.1f));
+            float body = std::max(SdCircle(p, {0, -0.95f}, 0.7f), Len(p) - 0.9f);
+            Over(c, std::min(helmet, body), aa, kWhite);
+            Over(c, SdBox(p, {0.06f, 0.18f}, {0.3f, 0.1f}, 0.08f), aa, C3{0.1f, 0.12f, 0.18f});  // visor
+            return c;
+        };
+    if (name == "menu_bg" || name == "menu_bg_blur") {
+        // Dusk over the highway, seen from the road's middle. Drawn stretched over the screen, so
+        // it is painted for a 16:9 frame; the blurred one sits behind the menus after the title.
+        bool blur = name == "menu_bg_blur";
+        return [blur](V2 p, float aa) {
+            float soft = blur ? 0.09f : aa;
+            float horizon = -0.05f;
+            float t = std::clamp((p.y - horizon) / (1.0f - horizon), 0.0f, 1.0f);
+            C3 sky = Mix(C3{0.98f, 0.52f, 0.24f}, C3{0.16f, 0.12f, 0.34f}, std::sqrt(t));
+            C4 c{sky.r, sky.g, sky.b, 1};
+            Over(c, SdCircle(p, {0.0f, horizon + 0.12f}, 0.3f), soft * 2, C3{1.0f, 0.84f, 0.45f}, 0.9f);  // sun
+            // Hills, then the ground.
+            float hills = p.y - (horizon + 0.06f + 0.05f * std::sin(p.x * 5.0f) + 0.03f * std::sin(p.x * 13.0f + 1.0f));
+            Over(c, hills, soft, C3{0.20f, 0.14f, 0.26f});
+            Over(c, p.y - horizon, soft, C3{0.13f, 0.11f, 0.16f});
+            // The road narrowing to the horizon, its edges and lane marks.
+            float depth = std::clamp((horizon - p.y) / (1.0f + horizon), 0.0f, 1.0f);
+            float half = 0.02f + 0.95f * depth;
+            Over(c, std::max(std::fabs(p.x) - half, p.y - horizon), soft, C3{0.22f, 0.22f, 0.26f});
+            for (float lane : {-1.0f / 3.0f, 1.0f / 3.0f}) {
+                float x = lane * half;
+                float dash = std::sin(std::log(depth + 0.02f) * 18.0f);
+                float mark = std::max(std::fabs(p.x - x) - 0.012f * (0.3f + depth * 2), -dash);
+                Over(c, std::max(mark, p.y - horizon), soft, C3{0.95f, 0.9f, 0.75f}, 0.8f);
+            }
+            for (float side : {-1.0f, 1.0f})
+                Over(c, std::max(std::fabs(p.x - side * half * 0.97f) - 0.01f * (0.3f + depth * 2), p.y - horizon), soft,
+                     C3{1.0f, 0.95f, 0.85f});
+            if (blur) {
+                c.r *= 0.7f;
+                c.g *= 0.7f;
+                c.b *= 0.75f;
+            }
+            return c;
+        };
+    }
     return {};
 }
 
@@ -536,7 +621,8 @@ const std::vector<std::string>& SpriteNames() {
     static const std::vector<std::string> names{
         "circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
         "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
-        "cross",  "lock", "magnet",     "shield",      "gear",     "heart", "bike", "nightride"};
+        "cross",  "lock", "magnet",     "shield",      "gear",     "heart",  "sound_on", "sound_off",
+        "sun",    "moon", "avatar",     "menu_bg",     "menu_bg_blur", "bike", "nightride"};
     return names;
 }
 

@@ -556,6 +556,16 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
                 Shape({r.x, r.y + 3.0f * s, r.width, r.height}, Color{0, 0, 0, 0.30f * base.a}, kRoundRect, radius, 4.0f * s, 0);
                 Shape({r.x, r.y + lift, r.width, r.height}, base, kPanel, radius, 0, 0.14f);
             }
+            // The keyboard's and gamepad's focus: a bright frame just outside the button.
+            if (ui && ui->FocusedButton() == button) {
+                const float g = 4.0f * s, t = 3.0f * s;
+                const Color ring{1.0f, 0.80f, 0.20f, 1.0f};
+                Rect o{r.x - g, r.y - g, r.width + 2 * g, r.height + 2 * g};
+                Shape({o.x, o.y, o.width, t}, ring, kRoundRect, t * 0.5f, 0, 0);
+                Shape({o.x, o.y + o.height - t, o.width, t}, ring, kRoundRect, t * 0.5f, 0, 0);
+                Shape({o.x, o.y, t, o.height}, ring, kRoundRect, t * 0.5f, 0, 0);
+                Shape({o.x + o.width - t, o.y, t, o.height}, ring, kRoundRect, t * 0.5f, 0, 0);
+            }
             bool hasTextChild = false;
             for (Transform* child : owner.GetTransform().Children())
                 if (child->GetGameObject().GetComponent<Text>()) hasTextChild = true;

@@ -33,6 +33,7 @@ constexpr KeyBinding kKeyboard[] = {
     {SDL_SCANCODE_RCTRL, Key::LeftControl}, {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::LeftShift},
     {SDL_SCANCODE_ESCAPE, Key::Escape},   {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
     {SDL_SCANCODE_F11, Key::F11},         {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_F3, Key::F3},
+    {SDL_SCANCODE_TAB, Key::Tab},
 };
 constexpr int kKeyboardBindings = static_cast<int>(sizeof(kKeyboard) / sizeof(kKeyboard[0]));
 
@@ -46,6 +47,7 @@ constexpr PadBinding kPad[] = {
     {SDL_CONTROLLER_BUTTON_Y, Key::C},            {SDL_CONTROLLER_BUTTON_START, Key::Escape},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+    {SDL_CONTROLLER_BUTTON_A, Key::PadA},         {SDL_CONTROLLER_BUTTON_B, Key::PadB},
 };
 // Each key remembers which sources hold it (a bit each), so that letting go of one of two
 // bindings does not release the key.

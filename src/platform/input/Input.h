@@ -14,7 +14,11 @@ namespace lw {
 
 enum class Key {
     LeftControl, Q, E, F, Space, C, A, D, W, S, Left, Right, Up, Down, Escape, Return, F11, LeftShift,
-    B, F3, Count
+    B, F3, Tab,
+    // The gamepad's face buttons for the menus: A presses the focused button, B goes back. The
+    // same buttons also hold Up and Down for riding, so a menu reads these first.
+    PadA, PadB,
+    Count
 };
 
 class InputSystem : public EngineModule {

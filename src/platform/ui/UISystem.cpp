@@ -50,6 +50,13 @@ Widget* ControlOf(Widget* hit) {
 }
 }  // namespace
 
+bool UISystem::AcceptsInput(const Widget& widget) {
+    for (const Transform* t = &widget.GetTransform(); t; t = t->Parent())
+        for (const auto& c : t->GetGameObject().Components())
+            if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !w->acceptsInput) return false;
+    return true;
+}
+
 Widget* UISystem::TargetAt(const Vector2& p) const {
     std::vector<Widget*> widgets;
     CollectWidgets(widgets);
@@ -57,9 +64,58 @@ Widget* UISystem::TargetAt(const Vector2& p) const {
         if (!(*it)->raycastTarget) continue;
         Rect r = (*it)->RectOn(canvas_);
         // A widget scaled to nothing (a close button still to spring up) takes no press.
-        if (r.width > 0 && r.height > 0 && r.Contains(p)) return ControlOf(*it);  // whatever it is
+        if (r.width > 0 && r.height > 0 && r.Contains(p) && AcceptsInput(**it)) return ControlOf(*it);  // whatever it is
     }
     return nullptr;
+}
+
+void UISystem::CollectFocusable(std::vector<Button*>& out) const {
+    std::vector<Widget*> widgets;
+    CollectWidgets(widgets);
+    for (Widget* w : widgets)
+        if (auto* b = dynamic_cast<Button*>(w); b && b->Interactable() && AcceptsInput(*b)) out.push_back(b);
+}
+
+Button* UISystem::FocusedButton() const {
+    Button* b = focusedButton_.Get();
+    if (b && (!b->IsActiveAndEnabled() || !b->Interactable() || !AcceptsInput(*b))) {
+        focusedButton_ = {};  // its page went away or closes: the focus goes with it
+        return nullptr;
+    }
+    return b;
+}
+
+void UISystem::MoveFocus(int step) {
+    std::vector<Button*> buttons;
+    CollectFocusable(buttons);
+    if (buttons.empty() || step == 0) {
+        focusedButton_ = {};
+        return;
+    }
+    const auto n = static_cast<long>(buttons.size());
+    long at = -1;
+    if (Button* current = FocusedButton())
+        for (long i = 0; i < n; ++i)
+            if (buttons[static_cast<size_t>(i)] == current) at = i;
+    long next = at < 0 ? (step > 0 ? step - 1 : n + step) : at + step;
+    next = ((next % n) + n) % n;
+    focusedButton_ = buttons[static_cast<size_t>(next)];
+}
+
+bool UISystem::ClickFocused() {
+    Button* b = FocusedButton();
+    if (!b) return false;
+    Ref<Button> keep = b;
+    b->Press();
+    if (keep) b->Release();
+    if (keep) b->Click();
+    return true;
+}
+
+void UISystem::FocusField(InputField& field) {
+    if (focused_.Get() == &field) return;
+    if (focused_) EndEditing();
+    if (field.IsActiveAndEnabled() && AcceptsInput(field)) focused_ = &field;
 }
 
 Button* UISystem::ButtonAt(const Vector2& p) const { return dynamic_cast<Button*>(TargetAt(p)); }

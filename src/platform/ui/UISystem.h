@@ -36,6 +36,19 @@ public:
     void TypeText(std::string_view utf8);  // added at the end, within the field's limit
     void Backspace();                      // removes the last character
     void EndEditing();                     // the field's onEndEdit, and the focus is gone
+    void FocusField(InputField& field);    // as a press on the field would
+
+    // ---- Keyboard and gamepad focus over the buttons ----
+    // The buttons that can take the focus: active, interactable, accepting input, in drawing
+    // order. MoveFocus steps through them (wrapping round; from no focus, +1 takes the first and
+    // -1 the last); ClickFocused presses and releases the focused one as a tap would.
+    void CollectFocusable(std::vector<Button*>& out) const;
+    Button* FocusedButton() const;
+    void MoveFocus(int step);
+    bool ClickFocused();
+    void ClearFocus() { focusedButton_ = {}; }
+    // Whether a widget and every widget above it accept input.
+    static bool AcceptsInput(const Widget& widget);
 
     // Every active widget in drawing order: canvases by sort order, each depth first.
     void CollectWidgets(std::vector<Widget*>& out) const;
@@ -66,6 +79,7 @@ private:
     };
     void Drag(Pointer& p, const Vector2& canvasPoint);
     mutable Ref<InputField> focused_;
+    mutable Ref<Button> focusedButton_;
     std::vector<Pointer> pointers_;
     std::vector<GuiBox> boxes_;
     mutable std::vector<Canvas*> canvases_;  // reused by CollectWidgets, which runs every frame

@@ -25,6 +25,9 @@ public:
     Vector2 offset;              // reference units from the anchor point
     Vector2 size{100, 30};       // reference units
     bool raycastTarget = true;   // takes pointer presses
+    // False: neither this widget nor anything under it takes presses or the keyboard's focus,
+    // though all of it is still drawn (a page on its way out).
+    bool acceptsInput = true;
 
     Widget& Place(Vector2 anchorAt, Vector2 offsetBy, Vector2 sizeOf, Vector2 pivotAt = {0.5f, 0.5f}) {
         anchor = anchorAt;

@@ -1,0 +1,32 @@
+#include "Buttonnames.h"
+
+#include <algorithm>
+
+namespace lw::content {
+
+const std::vector<std::string>& KnownButtonNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {
+            // The menu scene.
+            "ShowModesNow", "ShowUpgradenow", "ShowDayNightmodeselection", "ShowChallengeselection",
+            "Multiplayerbuttonclick", "ShowMenunow", "ShowSettingsnow", "Showmodenow", "Showmodespage",
+            "Soundofffunc", "Soundonfunc", "Prevbuttonclicked", "Nextbuttonclicked", "Purchasebikenow",
+            "Playbuttonclicked", "Backbuttonclicked", "Continuebuttonclicked",
+            ButtonName("Onewayclicked", false), ButtonName("Onewayclicked", true),
+            ButtonName("Twowayclicked", false), ButtonName("Twowayclicked", true),
+            // The run's HUD.
+            "Leftmove", "Rightmove", "Deaccel", "Accelnow", "BoosterClicked", "Checkcamveiew", "Showarrowcontrol",
+            "ShowTitlcontrol"};
+        for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
+        for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
+        return n;
+    }();
+    return names;
+}
+
+bool IsKnownButtonName(std::string_view name) {
+    const auto& names = KnownButtonNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace lw::content
