@@ -82,11 +82,10 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
 
     // The game's road pieces: surface, markings, verges, rails, lamps and roadside scenery.
     for (int piece = 0; piece < 3; ++piece) {
-        static content::RoadMeshes meshes[3];
-        if (!meshes[piece].asphalt) meshes[piece] = content::BuildRoadMeshes(2000.0f, piece);
+        content::RoadMeshes meshes = content::BuildRoadMeshes(2000.0f, piece);
         GameObject& p = world.CreateObject("Trackpiece");
         p.GetTransform().SetPosition({0, 0, static_cast<float>(piece) * 2000.0f + 1000.0f - 50.0f});
-        content::PlaceRoadMeshes(world, p, meshes[piece], 2000.0f);
+        content::PlaceRoadMeshes(world, p, meshes, 2000.0f);
     }
 
     // Traffic.
