@@ -2,7 +2,8 @@
 // machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): the game's
 // three road pieces of 2000 m, 60 traffic vehicles of 16 kinds (with tail lights at night),
 // 50 coins, a bike and a HUD of a dozen widgets; and the game's own free ride. Reports the median and 99th percentile
-// frame time (render and glFinish, so the GPU's work is in it) and the draw calls per frame.
+// frame time (render and glFinish, so the GPU's work is in it), the draw calls per frame, and
+// the heap allocations of a drawn frame, ours and the GL driver's apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Content.h"
+#include "FrameAllocations.h"
 #include "models/RoadModel.h"
 #include "Ride.h"
 #include "platform/backend/Renderer.h"
@@ -312,9 +314,24 @@ void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer&
         ms.push_back(seconds * 1000.0);
     }
     std::sort(ms.begin(), ms.end());
+    // Allocations apart from the timed frames, whose times the counting would colour: the
+    // drawing's only (render and glFinish), not the game frame before it.
+    constexpr int kCountedFrames = 30;
+    HeapCounts heap;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        advance();
+        StartCountingAllocations();
+        renderer.Render(world, kW, kH);
+        renderer.Finish();
+        HeapCounts frame = StopCountingAllocations();
+        heap.ours += frame.ours;
+        heap.driver += frame.driver;
+    }
     Renderer::Stats stats = renderer.LastStats();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    state.counters["allocs_per_frame"] = static_cast<double>(heap.ours) / kCountedFrames;
+    state.counters["allocs_per_frame_driver"] = static_cast<double>(heap.driver) / kCountedFrames;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
