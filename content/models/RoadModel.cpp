@@ -111,18 +111,21 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
 }
 
 void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, float length) {
-    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture, float z) {
+    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture, float z) -> MeshRenderer& {
         GameObject& o = world.CreateObject(name, &piece.GetTransform());
         o.GetTransform().SetLocalPosition({0, 0, z});
-        o.AddComponent<MeshRenderer>(std::move(mesh)).SetTexture(texture);
+        MeshRenderer& mr = o.AddComponent<MeshRenderer>(std::move(mesh));
+        mr.SetTexture(texture);
+        return mr;
     };
     const int count = StretchCount(length);
     const float stretch = length / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         float z = -length * 0.5f + (static_cast<float>(i) + 0.5f) * stretch;
-        part("Asphalt", meshes.asphalt, "asphalt", z);
+        // The surfaces the traffic's and the bikes' shadows fall on.
+        part("Asphalt", meshes.asphalt, "asphalt", z).SetReceivesShadows(true);
         part("Markings", meshes.markings, "", z);
-        part("Verges", meshes.verges, "grass", z);
+        part("Verges", meshes.verges, "grass", z).SetReceivesShadows(true);
     }
     for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);
     part("Lamps", meshes.lamps, "", 0);

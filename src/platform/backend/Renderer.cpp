@@ -780,7 +780,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
                     Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
                     float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
                     Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    if (o->CompareTag("Base")) {
+                    if (mr->ReceivesShadows()) {
                         // The road and ground, for shadows to fall on: the top of its bounds.
                         Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
                         float ex = std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z;

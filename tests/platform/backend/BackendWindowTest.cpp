@@ -71,9 +71,9 @@ protected:
 
     void BuildScene() {
         GameObject& road = world.CreateObject("Road");
-        road.SetTag("Base");
         auto& roadLook = road.AddComponent<MeshRenderer>(MeshBuilder().Quad({0, 0, 1000}, 10, 2000, 5).Build());
         roadLook.SetTexture("asphalt");
+        roadLook.SetReceivesShadows(true);
 
         bike = &world.CreateObject("Bike");
         bike->GetTransform().SetPosition({0, 0, 4});
@@ -232,6 +232,28 @@ TEST_F(BackendWindow, ACastingObjectDarkensTheRoadBelowIt) {
         for (int x = 0; x < with.w; ++x)
             if (with.At(x, y).Luma() + 0.03f < without.At(x, y).Luma()) ++darker;
     EXPECT_GT(darker, 100);
+}
+
+// Where a shadow falls is the mesh renderer's own flag, whatever the object's tag: a raised
+// deck that receives shadows shows the shadow of a box standing on it; one that does not hides
+// the shadow (left at the ground) inside itself.
+TEST_F(BackendWindow, ShadowsFallOnWhatReceivesThemWhateverItsTag) {
+    bike->SetActive(false);
+    GameObject& deck = world.CreateObject("Deck");
+    deck.SetTag("Base");
+    deck.GetTransform().SetPosition({0, 0, 12});
+    auto& deckLook = deck.AddComponent<MeshRenderer>(MeshBuilder().Color({0.8f, 0.8f, 0.8f}).Box({0, 0.5f, 0}, {8, 1, 8}).Build());
+    GameObject& box = world.CreateObject("Box");
+    box.GetTransform().SetPosition({0, 1.0f, 12});
+    box.AddComponent<MeshRenderer>(MeshBuilder().Color({0.2f, 0.3f, 0.9f}).Box({0, 0.4f, 0}, {1, 0.8f, 1}).Build()).SetCastsShadow(true);
+    Frame unshaded = Draw();
+    deckLook.SetReceivesShadows(true);
+    Frame shaded = Draw();
+    int darker = 0;
+    for (int y = 0; y < shaded.h; ++y)
+        for (int x = 0; x < shaded.w; ++x)
+            if (shaded.At(x, y).Luma() + 0.05f < unshaded.At(x, y).Luma()) ++darker;
+    EXPECT_GT(darker, 30);
 }
 
 TEST_F(BackendWindow, TextIsDrawnInItsRectangle) {
