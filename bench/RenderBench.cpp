@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Content.h"
@@ -17,6 +18,7 @@
 #include "models/RoadModel.h"
 #include "Ride.h"
 #include "platform/backend/Renderer.h"
+#include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -107,6 +109,7 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
             l.SetColor({1, 0.1f, 0.05f});
             l.SetRange(4);
             l.SetIntensity(i % 3 == 0 ? 2.0f : 0.8f);
+            l.SetIlluminates(false);  // a tail lamp glows; it does not light the road
         }
         s.vehicles.push_back(&v);
     }
@@ -297,11 +300,18 @@ bool OpenDrawing(benchmark::State& state, std::unique_ptr<Window>& window, std::
 // `advance` moved the world on, and reports the median, the 99th percentile and the last
 // frame's counts.
 template <typename Advance>
-void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer& renderer, Advance advance) {
+void TimeFrames(benchmark::State& state, const std::string& picture, World& world, Window& window, Renderer& renderer,
+                Advance advance) {
     for (int i = 0; i < 5; ++i) {  // warm: meshes uploaded, textures and glyphs made
         advance();
         renderer.Render(world, kW, kH);
         renderer.Finish();
+    }
+    // To look at what is timed: LANEWEAVER_BENCH_PNG_DIR=/tmp
+    if (const char* dir = std::getenv("LANEWEAVER_BENCH_PNG_DIR")) {
+        std::string error;
+        if (!RenderToPng(world, renderer, kW, kH, std::string(dir) + "/" + picture + ".png", error))
+            state.SkipWithError(error.c_str());
     }
     std::vector<double> ms;
     for (auto _ : state) {
@@ -335,6 +345,7 @@ void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer&
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
+    state.counters["objects_lit"] = stats.objectsLit;
     state.SetLabel(window.GlDescription());
 }
 
@@ -348,7 +359,7 @@ void BusyFrame(benchmark::State& state, bool night) {
         world.Module<UISystem>().SetScreenSize(kW, kH);
         world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
         int frame = 0;
-        TimeFrames(state, world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
+        TimeFrames(state, night ? "busy_night" : "busy_day", world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
     }
     renderer.reset();
 }
@@ -373,7 +384,8 @@ void RideFrame(benchmark::State& state, bool night, float sceneScale = 1.0f) {
         if (app::RunRide(options, report, error) == 0) {
             world.Module<UISystem>().SetScreenSize(kW, kH);
             renderer->SetSceneScale(sceneScale);
-            TimeFrames(state, world, *window, *renderer, [&] { world.Frame(1.0 / 60.0); });
+            TimeFrames(state, std::string(night ? "ride_night" : "ride_day") + (sceneScale < 1.0f ? "_scaled" : ""), world, *window,
+                       *renderer, [&] { world.Frame(1.0 / 60.0); });
         } else {
             state.SkipWithError(error.c_str());
         }

@@ -37,10 +37,18 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         for (float x : {-2.5f, 2.5f}) m.Color(white).Quad({x, 0.012f, -hs + period * (static_cast<float>(i) + 0.5f)}, 0.14f, period * 0.5f);
     r.markings = m.Build();
 
+    // The grass from the kerbs out, in whole repeats of its texture so that the verge next to
+    // the road and the fields beyond meet without a seam.
+    const float grassRepeat = stretch / std::round(stretch / 8.0f);
+    const float vergeWidth = 4 * grassRepeat, fieldWidth = 17 * grassRepeat;
+    const Color grass{0.33f, 0.52f, 0.22f};
     MeshBuilder v;
-    for (float side : {-1.0f, 1.0f})
-        v.Color({0.33f, 0.52f, 0.22f}).Quad({side * 88.0f, -0.05f, 0}, 160.0f, stretch, stretch / std::round(stretch / 8.0f));
+    for (float side : {-1.0f, 1.0f}) v.Color(grass).Quad({side * (8.0f + vergeWidth * 0.5f), -0.05f, 0}, vergeWidth, stretch, grassRepeat);
     r.verges = v.Build();
+    for (int i = 0; i < 2; ++i) {
+        float side = i ? 1.0f : -1.0f;
+        r.fields[i] = MeshBuilder().Color(grass).Quad({side * (8.0f + vergeWidth + fieldWidth * 0.5f), -0.05f, 0}, fieldWidth, length, grassRepeat).Build();
+    }
 
     // The roadside stretch by stretch, so that the stretches behind the camera or beyond the
     // fog are not drawn at all: a whole piece's trees and rail posts are most of the scene's
@@ -100,12 +108,15 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
             b.Color(leaf).Sphere({x, h * 0.62f, zz}, h * 0.32f, 7);
         }
     }
+    MeshBuilder hills[2];
     for (int i = 0, n = steps(-half, 160.0f, half, false); i < n; ++i)
-        for (float side : {-1.0f, 1.0f}) {
+        for (int k = 0; k < 2; ++k) {
+            float side = k ? 1.0f : -1.0f;
             float z = -half + 160.0f * static_cast<float>(i);
             float h = rng.Range(12.0f, 40.0f);
-            at(z).Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
+            hills[k].Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
         }
+    for (int k = 0; k < 2; ++k) r.hills[k] = hills[k].Build();
     for (MeshBuilder& b : s) r.roadside.push_back(b.Build());
     return r;
 }
@@ -129,6 +140,10 @@ void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, 
     }
     for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);
     part("Lamps", meshes.lamps, "", 0);
+    for (int k = 0; k < 2; ++k) {
+        part("Fields", meshes.fields[k], "grass", 0).SetReceivesShadows(true);
+        part("Hills", meshes.hills[k], "", 0);
+    }
 }
 
 }  // namespace lw::content
