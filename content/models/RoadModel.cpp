@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -24,7 +25,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     // pieces the headlights can tell apart. Texture repeats divide the stretch evenly.
     MeshBuilder a;
     a.Color({0.36f, 0.37f, 0.39f}).Quad({0, 0, 0}, 13.0f, stretch, stretch / std::round(stretch / 6.5f));
-    r.asphalt = a.Build();
+    r.asphalt = std::move(a).Build();
 
     // Five markings: solid edges at +-5 m, dashed lanes at +-2.5 m, a double centre line.
     MeshBuilder m;
@@ -35,7 +36,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     const float period = stretch / static_cast<float>(dashes);
     for (int i = 0; i < dashes; ++i)
         for (float x : {-2.5f, 2.5f}) m.Color(white).Quad({x, 0.012f, -hs + period * (static_cast<float>(i) + 0.5f)}, 0.14f, period * 0.5f);
-    r.markings = m.Build();
+    r.markings = std::move(m).Build();
 
     // The grass from the kerbs out, in whole repeats of its texture so that the verge next to
     // the road and the fields beyond meet without a seam.
@@ -44,7 +45,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     const Color grass{0.33f, 0.52f, 0.22f};
     MeshBuilder v;
     for (float side : {-1.0f, 1.0f}) v.Color(grass).Quad({side * (8.0f + vergeWidth * 0.5f), -0.05f, 0}, vergeWidth, stretch, grassRepeat);
-    r.verges = v.Build();
+    r.verges = std::move(v).Build();
     for (int i = 0; i < 2; ++i) {
         float side = i ? 1.0f : -1.0f;
         r.fields[i] = MeshBuilder().Color(grass).Quad({side * (8.0f + vergeWidth + fieldWidth * 0.5f), -0.05f, 0}, fieldWidth, length, grassRepeat).Build();
@@ -93,7 +94,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         at(z).Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
         glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
     }
-    r.lamps = glow.Build(1.0f);
+    r.lamps = std::move(glow).Build(1.0f);
     // Trees along the verges, clustered, and low hills far off for depth.
     for (int i = 0, n = steps(-half, 9.0f, half, false); i < n; ++i) {
         float z = -half + 9.0f * static_cast<float>(i);
@@ -116,8 +117,8 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
             float h = rng.Range(12.0f, 40.0f);
             hills[k].Color({0.30f, 0.45f, 0.26f}).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
         }
-    for (int k = 0; k < 2; ++k) r.hills[k] = hills[k].Build();
-    for (MeshBuilder& b : s) r.roadside.push_back(b.Build());
+    for (int k = 0; k < 2; ++k) r.hills[k] = std::move(hills[k]).Build();
+    for (MeshBuilder& b : s) r.roadside.push_back(std::move(b).Build());
     return r;
 }
 
