@@ -23,9 +23,12 @@ std::atomic<uint64_t> gAllocations{0};
 // Plain static TLS of the program itself: reading it never allocates.
 thread_local uint64_t tThreadAllocations = 0;
 
+std::atomic<lw::bench::AllocationHook> gHook{nullptr};
+
 inline void Count() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tThreadAllocations;
+    if (lw::bench::AllocationHook hook = gHook.load(std::memory_order_relaxed)) hook();
 }
 
 bool PowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
@@ -35,6 +38,7 @@ bool PowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 namespace lw::bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 uint64_t ThreadAllocationCount() { return tThreadAllocations; }
+void SetAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 }  // namespace lw::bench
 
 extern "C" {

@@ -16,4 +16,9 @@ uint64_t AllocationCount();
 // Those of the calling thread alone, which leaves out the worker threads of a software renderer.
 uint64_t ThreadAllocationCount();
 
+// Called on every counted allocation, on the allocating thread, before the memory is handed out
+// (nullptr for none). It must not allocate itself without guarding against its own re-entry.
+using AllocationHook = void (*)();
+void SetAllocationHook(AllocationHook hook);
+
 }  // namespace lw::bench

@@ -2,19 +2,23 @@
 // machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): the game's
 // three road pieces of 2000 m, 60 traffic vehicles of 16 kinds (with tail lights at night),
 // 50 coins, a bike and a HUD of a dozen widgets; and the game's own free ride. Reports the median and 99th percentile
-// frame time (render and glFinish, so the GPU's work is in it) and the draw calls per frame.
+// frame time (render and glFinish, so the GPU's work is in it), the draw calls per frame, and
+// the heap allocations of a drawn frame, ours and the GL driver's apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Content.h"
+#include "FrameAllocations.h"
 #include "models/RoadModel.h"
 #include "Ride.h"
 #include "platform/backend/Renderer.h"
+#include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -82,11 +86,10 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
 
     // The game's road pieces: surface, markings, verges, rails, lamps and roadside scenery.
     for (int piece = 0; piece < 3; ++piece) {
-        static content::RoadMeshes meshes[3];
-        if (!meshes[piece].asphalt) meshes[piece] = content::BuildRoadMeshes(2000.0f, piece);
+        content::RoadMeshes meshes = content::BuildRoadMeshes(2000.0f, piece);
         GameObject& p = world.CreateObject("Trackpiece");
         p.GetTransform().SetPosition({0, 0, static_cast<float>(piece) * 2000.0f + 1000.0f - 50.0f});
-        content::PlaceRoadMeshes(world, p, meshes[piece], 2000.0f);
+        content::PlaceRoadMeshes(world, p, meshes, 2000.0f);
     }
 
     // Traffic.
@@ -106,6 +109,7 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
             l.SetColor({1, 0.1f, 0.05f});
             l.SetRange(4);
             l.SetIntensity(i % 3 == 0 ? 2.0f : 0.8f);
+            l.SetIlluminates(false);  // a tail lamp glows; it does not light the road
         }
         s.vehicles.push_back(&v);
     }
@@ -296,11 +300,18 @@ bool OpenDrawing(benchmark::State& state, std::unique_ptr<Window>& window, std::
 // `advance` moved the world on, and reports the median, the 99th percentile and the last
 // frame's counts.
 template <typename Advance>
-void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer& renderer, Advance advance) {
+void TimeFrames(benchmark::State& state, const std::string& picture, World& world, Window& window, Renderer& renderer,
+                Advance advance) {
     for (int i = 0; i < 5; ++i) {  // warm: meshes uploaded, textures and glyphs made
         advance();
         renderer.Render(world, kW, kH);
         renderer.Finish();
+    }
+    // To look at what is timed: LANEWEAVER_BENCH_PNG_DIR=/tmp
+    if (const char* dir = std::getenv("LANEWEAVER_BENCH_PNG_DIR")) {
+        std::string error;
+        if (!RenderToPng(world, renderer, kW, kH, std::string(dir) + "/" + picture + ".png", error))
+            state.SkipWithError(error.c_str());
     }
     std::vector<double> ms;
     for (auto _ : state) {
@@ -313,12 +324,28 @@ void TimeFrames(benchmark::State& state, World& world, Window& window, Renderer&
         ms.push_back(seconds * 1000.0);
     }
     std::sort(ms.begin(), ms.end());
+    // Allocations apart from the timed frames, whose times the counting would colour: the
+    // drawing's only (render and glFinish), not the game frame before it.
+    constexpr int kCountedFrames = 30;
+    HeapCounts heap;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        advance();
+        StartCountingAllocations();
+        renderer.Render(world, kW, kH);
+        renderer.Finish();
+        HeapCounts frame = StopCountingAllocations();
+        heap.ours += frame.ours;
+        heap.driver += frame.driver;
+    }
     Renderer::Stats stats = renderer.LastStats();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    state.counters["allocs_per_frame"] = static_cast<double>(heap.ours) / kCountedFrames;
+    state.counters["allocs_per_frame_driver"] = static_cast<double>(heap.driver) / kCountedFrames;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
+    state.counters["objects_lit"] = stats.objectsLit;
     state.SetLabel(window.GlDescription());
 }
 
@@ -332,7 +359,7 @@ void BusyFrame(benchmark::State& state, bool night) {
         world.Module<UISystem>().SetScreenSize(kW, kH);
         world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
         int frame = 0;
-        TimeFrames(state, world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
+        TimeFrames(state, night ? "busy_night" : "busy_day", world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
     }
     renderer.reset();
 }
@@ -357,7 +384,8 @@ void RideFrame(benchmark::State& state, bool night, float sceneScale = 1.0f) {
         if (app::RunRide(options, report, error) == 0) {
             world.Module<UISystem>().SetScreenSize(kW, kH);
             renderer->SetSceneScale(sceneScale);
-            TimeFrames(state, world, *window, *renderer, [&] { world.Frame(1.0 / 60.0); });
+            TimeFrames(state, std::string(night ? "ride_night" : "ride_day") + (sceneScale < 1.0f ? "_scaled" : ""), world, *window,
+                       *renderer, [&] { world.Frame(1.0 / 60.0); });
         } else {
             state.SkipWithError(error.c_str());
         }

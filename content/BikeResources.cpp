@@ -10,6 +10,7 @@
 #include "models/BikeModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/AssetCache.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Light.h"
@@ -38,18 +39,18 @@ GameObject& Drawn(World& world, GameObject& parent, const char* name, const Vect
 
 }  // namespace
 
-const BikeMeshes& SharedBikeMeshes(const BikeSpec& tuning) {
-    // Meshes are built once per bike and shared by every copy, the garage's among them.
-    static std::vector<std::shared_ptr<BikeMeshes>> cache(Resources::BikeCount + 1);
-    auto& meshes = cache.at(static_cast<size_t>(tuning.number));
-    if (!meshes) meshes = std::make_shared<BikeMeshes>(BuildBikeMeshes({tuning.style, tuning.paint, tuning.trim, tuning.number}));
-    return *meshes;
+const BikeMeshes& SharedBikeMeshes(World& world, const BikeSpec& tuning) {
+    // Meshes are built once per bike in a world and shared by every copy, the garage's among
+    // them; the world's cache keeps them for as long as it lives.
+    return *world.Module<AssetCache>().Get<const BikeMeshes>(Resources::SportCar(tuning.number), [&] {
+        return std::make_shared<const BikeMeshes>(BuildBikeMeshes({tuning.style, tuning.paint, tuning.trim, tuning.number}));
+    });
 }
 
 namespace {
 
 GameObject& BuildBike(World& world, const BikeSpec& tuning) {
-    const BikeMeshes& m = SharedBikeMeshes(tuning);
+    const BikeMeshes& m = SharedBikeMeshes(world, tuning);
 
     GameObject& root = world.CreateObject(Resources::SportCar(tuning.number));
     root.SetTag(std::string(Tags::Player));
@@ -110,11 +111,12 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Playervoicesource = &sound("Playervoice", false, 1.0f);
     control.Crashsound = &sound("Crashsound", false, 1.0f);
     control.Landsoundsource = &sound("Landsound", false, 0.9f);
-    control.Bikesound->SetClip(EngineHum());
-    control.Nitrosound->SetClip(Boost());
-    for (int i = 0; i <= 10; ++i) control.Playervoiceclips.push_back(VoiceLine(i));
-    control.Crashsounds = {Crash()};
-    control.Carlandclips = {Landing()};
+    control.Bikesound->SetClip(Sound(world, SoundId::EngineHum));
+    control.Nitrosound->SetClip(Sound(world, SoundId::Boost));
+    for (int i = 0; i < kVoiceLineCount; ++i)
+        control.Playervoiceclips.push_back(Sound(world, static_cast<SoundId>(static_cast<int>(SoundId::FirstVoiceLine) + i)));
+    control.Crashsounds = {Sound(world, SoundId::Crash)};
+    control.Carlandclips = {Sound(world, SoundId::Landing)};
     // The rider's own voice and engine stay close and clear whatever the camera does.
     control.Playervoicesource->spatialBlend = 0.3f;
     root.AddComponent<Enginesound>().bike = &control;

@@ -3,9 +3,13 @@
 #include "BikeTable.h"
 #include "models/BikeModel.h"
 
+namespace lw {
+class World;
+}
+
 namespace lw::content {
 
 // The meshes of a bike of the table, built on first use and kept.
-const BikeMeshes& SharedBikeMeshes(const BikeSpec& tuning);
+const BikeMeshes& SharedBikeMeshes(World& world, const BikeSpec& tuning);
 
 }  // namespace lw::content

@@ -2,6 +2,7 @@
 // sun, and the HUD.
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Hud.h"
 #include "PromptPages.h"
@@ -10,6 +11,7 @@
 #include "bikes/Createplayer.h"
 #include "models/RoadModel.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -39,10 +41,11 @@ const Vector3 kPlayerStart{0, 0, -30};
 const Vector3 kRivalStart{2.5f, 0, -30};
 
 GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
-    static std::shared_ptr<RoadMeshes> meshes[kRoadPieces];
-    if (!meshes[index]) meshes[index] = std::make_shared<RoadMeshes>(BuildRoadMeshes(kPieceLength, index));
-    GameObject& piece = world.CreateObject("Track" + std::to_string(index + 1), &road.GetTransform());
-    PlaceRoadMeshes(world, piece, *meshes[index], kPieceLength);
+    std::string name = "Track" + std::to_string(index + 1);
+    std::shared_ptr<const RoadMeshes> meshes = world.Module<AssetCache>().Get<const RoadMeshes>(
+        name, [&] { return std::make_shared<const RoadMeshes>(BuildRoadMeshes(kPieceLength, index)); });
+    GameObject& piece = world.CreateObject(name, &road.GetTransform());
+    PlaceRoadMeshes(world, piece, *meshes, kPieceLength);
 
     // The surface the bikes ride on.
     GameObject& surface = world.CreateObject("Surface", &piece.GetTransform());
@@ -67,9 +70,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
 }
 
 // Speed streaks around the edge of the view while boosting.
-std::shared_ptr<Mesh> BoostStreaks() {
-    static std::shared_ptr<Mesh> mesh;
-    if (mesh) return mesh;
+std::shared_ptr<const Mesh> BuildBoostStreaks() {
     MeshBuilder b;
     Random rng(4242);
     for (int i = 0; i < 36; ++i) {
@@ -79,8 +80,7 @@ std::shared_ptr<Mesh> BoostStreaks() {
         Vector3 at{std::cos(a) * radius * 1.6f, std::sin(a) * radius, rng.Range(4.0f, 14.0f)};
         b.Color({0.80f, 0.90f, 1.0f, 0.45f}).Box(at, {0.025f, 0.025f, rng.Range(3.0f, 7.0f)});
     }
-    mesh = b.Build(1.0f);
-    return mesh;
+    return b.Build(1.0f);
 }
 
 void BuildIngame(World& world) {
@@ -139,7 +139,7 @@ void BuildIngame(World& world) {
     follow.Cameranim = &rig.AddComponent<Animator>();
     follow.Lookobj = &look.GetTransform();
     GameObject& streaks = world.CreateObject("Boostereffect", &cam.GetTransform());
-    streaks.AddComponent<MeshRenderer>(BoostStreaks());
+    streaks.AddComponent<MeshRenderer>(world.Module<AssetCache>().Get<const Mesh>("BoostStreaks", BuildBoostStreaks));
     follow.Boostereffect = &streaks;
 
     // Traffic, coin sets and pickups ahead of the bike, and the magnet's flying coins.

@@ -303,7 +303,7 @@ void BuildShowroom(World& world, Upgradepage& garage) {
         stand.GetTransform().SetLocalPosition({Upgradepage::kRowSpacing * static_cast<float>(i + 1), 0, 0});
         stand.GetTransform().SetLocalEulerAngles({0, 145, 0});  // three quarters from the front
         stand.AddComponent<MeshRenderer>(standMesh);
-        const BikeMeshes& m = SharedBikeMeshes(bikes[i]);
+        const BikeMeshes& m = SharedBikeMeshes(world, bikes[i]);
         GameObject& body = world.CreateObject("Bike", &stand.GetTransform());
         body.GetTransform().SetLocalPosition({0, 0.13f, 0});
         body.AddComponent<MeshRenderer>(m.body).SetCastsShadow(true);

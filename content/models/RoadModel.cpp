@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -209,7 +210,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     // pieces the headlights can tell apart. Texture repeats divide the stretch evenly.
     MeshBuilder a;
     a.Color({0.36f, 0.37f, 0.39f}).Quad({0, 0, 0}, 13.0f, stretch, stretch / std::round(stretch / 6.5f));
-    r.asphalt = a.Build();
+    r.asphalt = std::move(a).Build();
 
     // Five markings: solid edges at +-5 m, dashed lanes at +-2.5 m, a double centre line.
     MeshBuilder m;
@@ -220,12 +221,20 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     const float period = stretch / static_cast<float>(dashes);
     for (int i = 0; i < dashes; ++i)
         for (float x : {-2.5f, 2.5f}) m.Color(white).Quad({x, 0.012f, -hs + period * (static_cast<float>(i) + 0.5f)}, 0.14f, period * 0.5f);
-    r.markings = m.Build();
+    r.markings = std::move(m).Build();
 
+    // The grass from the kerbs out, in whole repeats of its texture so that the verge next to
+    // the road and the fields beyond meet without a seam.
+    const float grassRepeat = stretch / std::round(stretch / 8.0f);
+    const float vergeWidth = 4 * grassRepeat, fieldWidth = 17 * grassRepeat;
+    const Color grass = VergeColor(variant);
     MeshBuilder v;
-    for (float side : {-1.0f, 1.0f})
-        v.Color(VergeColor(variant)).Quad({side * 88.0f, -0.05f, 0}, 160.0f, stretch, stretch / std::round(stretch / 8.0f));
-    r.verges = v.Build();
+    for (float side : {-1.0f, 1.0f}) v.Color(grass).Quad({side * (8.0f + vergeWidth * 0.5f), -0.05f, 0}, vergeWidth, stretch, grassRepeat);
+    r.verges = std::move(v).Build();
+    for (int i = 0; i < 2; ++i) {
+        float side = i ? 1.0f : -1.0f;
+        r.fields[i] = MeshBuilder().Color(grass).Quad({side * (8.0f + vergeWidth + fieldWidth * 0.5f), -0.05f, 0}, fieldWidth, length, grassRepeat).Build();
+    }
 
     // The roadside stretch by stretch, so that the stretches behind the camera or beyond the
     // fog are not drawn at all: a whole piece's trees and rail posts are most of the scene's
@@ -270,7 +279,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         at(z).Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
         glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
     }
-    r.lamps = glow.Build(1.0f);
+    r.lamps = std::move(glow).Build(1.0f);
     // The land beyond the rails: each piece of the cycle has its own, so that a long ride
     // passes from farmland into forest and on past the edge of a town.
     Scenery scenery{at, rng, half, steps};
@@ -282,32 +291,42 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     }
     // Low hills far off for depth, greener in the country, greyer behind the town.
     const Color hill = land == 2 ? Color{0.40f, 0.47f, 0.40f} : Color{0.30f, 0.45f, 0.26f};
+    MeshBuilder hills[2];
     for (int i = 0, n = steps(-half, 160.0f, half, false); i < n; ++i)
-        for (float side : {-1.0f, 1.0f}) {
+        for (int k = 0; k < 2; ++k) {
+            float side = k ? 1.0f : -1.0f;
             float z = -half + 160.0f * static_cast<float>(i);
             float h = rng.Range(12.0f, 40.0f);
-            at(z).Color(hill).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
+            hills[k].Color(hill).Sphere({side * rng.Range(150.0f, 220.0f), -h * 0.4f, z}, h * 2.0f, 10);
         }
-    for (MeshBuilder& b : s) r.roadside.push_back(b.Build());
+    for (int k = 0; k < 2; ++k) r.hills[k] = std::move(hills[k]).Build();
+    for (MeshBuilder& b : s) r.roadside.push_back(std::move(b).Build());
     return r;
 }
 
 void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, float length) {
-    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture, float z) {
+    auto part = [&](const char* name, std::shared_ptr<const Mesh> mesh, const char* texture, float z) -> MeshRenderer& {
         GameObject& o = world.CreateObject(name, &piece.GetTransform());
         o.GetTransform().SetLocalPosition({0, 0, z});
-        o.AddComponent<MeshRenderer>(std::move(mesh)).SetTexture(texture);
+        MeshRenderer& mr = o.AddComponent<MeshRenderer>(std::move(mesh));
+        mr.SetTexture(texture);
+        return mr;
     };
     const int count = StretchCount(length);
     const float stretch = length / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         float z = -length * 0.5f + (static_cast<float>(i) + 0.5f) * stretch;
-        part("Asphalt", meshes.asphalt, "asphalt", z);
+        // The surfaces the traffic's and the bikes' shadows fall on.
+        part("Asphalt", meshes.asphalt, "asphalt", z).SetReceivesShadows(true);
         part("Markings", meshes.markings, "", z);
-        part("Verges", meshes.verges, "grass", z);
+        part("Verges", meshes.verges, "grass", z).SetReceivesShadows(true);
     }
     for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);
     part("Lamps", meshes.lamps, "", 0);
+    for (int k = 0; k < 2; ++k) {
+        part("Fields", meshes.fields[k], "grass", 0).SetReceivesShadows(true);
+        part("Hills", meshes.hills[k], "", 0);
+    }
 }
 
 }  // namespace lw::content

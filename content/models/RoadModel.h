@@ -20,11 +20,15 @@ struct RoadMeshes {
     // One stretch each, centred on its origin, laid at every stretch's middle.
     std::shared_ptr<Mesh> asphalt;   // the driving surface, textured "asphalt"
     std::shared_ptr<Mesh> markings;  // lane markings, just above the surface
-    std::shared_ptr<Mesh> verges;    // grass either side, textured "grass"
-    // Shoulders, rails, lamp posts, trees and hills, a mesh per stretch from the piece's start,
-    // in the piece's own coordinates.
+    std::shared_ptr<Mesh> verges;    // grass along either side of the road, textured "grass"
+    // Shoulders, rails, lamp posts and trees, a mesh per stretch from the piece's start, in the
+    // piece's own coordinates.
     std::vector<std::shared_ptr<Mesh>> roadside;
     std::shared_ptr<Mesh> lamps;     // the street lamps' heads, self-lit, the whole piece
+    // Beyond the verges, the whole piece on one side each (left, right): far from the road,
+    // where no headlight reaches, so that none of their pixels pays for one.
+    std::shared_ptr<Mesh> fields[2];  // the grass on to the hills, textured "grass"
+    std::shared_ptr<Mesh> hills[2];
 };
 
 constexpr float kRoadStretch = 100.0f;  // m

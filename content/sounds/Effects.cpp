@@ -21,13 +21,16 @@ inline double LoopPhase(size_t n, size_t length, double cycles) {
 
 }  // namespace
 
-ClipRef BuildEngineHum() {
-    // A 90-degree V-twin: one crank cycle (two turns) is 1470 samples, 30 Hz, about 3600 rpm at
-    // pitch 1. Its cylinders fire 270 and 450 degrees apart, the lopsided beat of a big twin.
-    constexpr size_t kCycle = 1470;
-    constexpr size_t kSecondCylinder = 551;
-    constexpr size_t kCycles = 60;  // 2 s: long enough that the firings' small differences don't repeat audibly
-    const size_t length = kCycle * kCycles;
+// A 90-degree V-twin: one crank cycle (two turns) is 1470 samples, 30 Hz, about 3600 rpm at
+// pitch 1. Its cylinders fire 270 and 450 degrees apart, the lopsided beat of a big twin.
+constexpr size_t kCycle = 1470;
+constexpr size_t kSecondCylinder = 551;
+constexpr size_t kCycles = 60;  // 2 s: long enough that the firings' small differences don't repeat audibly
+
+size_t EngineHumLength() { return kCycle * kCycles; }
+
+std::vector<float> MakeEngineHum() {
+    const size_t length = EngineHumLength();
     Noise noise(11);
 
     // Each firing a short pressure kick, no two quite alike.
@@ -68,11 +71,13 @@ ClipRef BuildEngineHum() {
         return dcBlock.HighPass(body + mechanical);
     });
     Normalize(out, 0.8f);
-    return MakeClip("EngineHum", std::move(out));
+    return out;
 }
 
-ClipRef BuildBoost() {
-    const size_t length = Samples(2.0);
+size_t BoostLength() { return Samples(2.0); }
+
+std::vector<float> MakeBoost() {
+    const size_t length = BoostLength();
     const std::vector<float> white = NoiseTable(length, 21);
     const std::vector<float> white2 = NoiseTable(length, 22);
 
@@ -107,12 +112,14 @@ ClipRef BuildBoost() {
         out[n] = Saturate(1.3f * x);
     }
     Normalize(out, 0.8f);
-    return MakeClip("Boost", std::move(out));
+    return out;
 }
 
-ClipRef BuildSiren() {
+size_t SirenLength() { return Samples(2.8); }
+
+std::vector<float> MakeSiren() {
     // An electronic wail: up in 1.1 s, easing over the top, down in 1.7 s.
-    const size_t length = Samples(2.8);
+    const size_t length = SirenLength();
     constexpr double kLowHz = 620, kHighHz = 1420, kRise = 0.4;
     std::vector<double> phase(length + 1, 0.0);
     for (size_t n = 0; n < length; ++n) {
@@ -143,11 +150,13 @@ ClipRef BuildSiren() {
         return Saturate(1.8f * (0.6f * horn.Process(y) + 0.4f * y));
     });
     Normalize(out, 0.8f);
-    return MakeClip("Siren", std::move(out));
+    return out;
 }
 
-ClipRef BuildCrash() {
-    const size_t count = Samples(2.2);
+size_t CrashLength() { return Samples(2.2); }
+
+std::vector<float> MakeCrash() {
+    const size_t count = CrashLength();
     Noise noise(31);
     std::vector<float> thump(count), burst(count), metal(count), scrape(count), glass(count);
 
@@ -237,12 +246,14 @@ ClipRef BuildCrash() {
     }
     Normalize(out, 0.9f);
     FadeEnds(out, 0.0005, 0.15);
-    return MakeClip("Crash", std::move(out));
+    return out;
 }
 
-ClipRef BuildCoin() {
+size_t CoinLength() { return Samples(0.45); }
+
+std::vector<float> MakeCoin() {
     // Two quick bell-like notes a fifth apart, E6 then B6, and a glint of sparkle.
-    const size_t count = Samples(0.45);
+    const size_t count = CoinLength();
     Noise noise(41);
     struct Note {
         double at, hz, decay, cut;  // s, Hz, s, s after its start when it is damped (0 = never)
@@ -269,12 +280,14 @@ ClipRef BuildCoin() {
     }
     Normalize(out, 0.8f);
     FadeEnds(out, 0.0005, 0.03);
-    return MakeClip("Coin", std::move(out));
+    return out;
 }
 
-ClipRef BuildLanding() {
+size_t LandingLength() { return Samples(0.75); }
+
+std::vector<float> MakeLanding() {
     // The tyres hit, the bike sinks onto its springs and the suspension creaks as it settles.
-    const size_t count = Samples(0.75);
+    const size_t count = LandingLength();
     Noise noise(51);
     std::vector<float> out(count, 0.0f);
     double phase = 0;
@@ -307,12 +320,14 @@ ClipRef BuildLanding() {
     }
     Normalize(out, 0.85f);
     FadeEnds(out, 0.0005, 0.08);
-    return MakeClip("Landing", std::move(out));
+    return out;
 }
 
-ClipRef BuildClick() {
+size_t ClickLength() { return Samples(0.04); }
+
+std::vector<float> MakeClick() {
     // A short, crisp tick: a tiny ring, a breath of noise and a touch of body.
-    const size_t count = Samples(0.04);
+    const size_t count = ClickLength();
     Noise noise(61);
     Biquad crisp = Biquad::HighPass(3000, 0.7);
     std::vector<float> out(count);
@@ -325,7 +340,7 @@ ClipRef BuildClick() {
     }
     Normalize(out, 0.7f);
     FadeEnds(out, 0.0, 0.01);
-    return MakeClip("Click", std::move(out));
+    return out;
 }
 
 }  // namespace lw::content::synth

@@ -333,9 +333,13 @@ std::vector<float> Duck(const Grid& grid, double depth) {
 
 }  // namespace
 
-ClipRef BuildMusicRide() {
+constexpr Grid kRideGrid{128.0, 32};
+
+size_t MusicRideLength() { return kRideGrid.Length(); }
+
+std::vector<float> MakeMusicRide() {
     // 128 bpm, eight bars of A minor: Am F C G Am F C E, a turnaround that pulls back to the top.
-    const Grid grid{128.0, 32};
+    const Grid& grid = kRideGrid;
     const size_t length = grid.Length();
     Noise noise(71);
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), pads(length, 0.0f), arp(length, 0.0f),
@@ -402,12 +406,16 @@ ClipRef BuildMusicRide() {
         out[n] = Saturate(1.1f * x);
     }
     Normalize(out, 0.75f);
-    return MakeClip("MusicRide", std::move(out));
+    return out;
 }
 
-ClipRef BuildMusicResults() {
+constexpr Grid kResultsGrid{90.0, 16};
+
+size_t MusicResultsLength() { return kResultsGrid.Length(); }
+
+std::vector<float> MakeMusicResults() {
     // 90 bpm, four bars of warm seventh chords, Fmaj7 Em7 Dm7 Cmaj7, stepping down and round.
-    const Grid grid{90.0, 16};
+    const Grid& grid = kResultsGrid;
     const size_t length = grid.Length();
     Noise noise(91);
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
@@ -454,12 +462,16 @@ ClipRef BuildMusicResults() {
         out[n] = Saturate(x);
     }
     Normalize(out, 0.7f);
-    return MakeClip("MusicResults", std::move(out));
+    return out;
 }
 
-ClipRef BuildMusicMenu() {
+constexpr Grid kMenuGrid{100.0, 16};
+
+size_t MusicMenuLength() { return kMenuGrid.Length(); }
+
+std::vector<float> MakeMusicMenu() {
     // 100 bpm, four bars of Am F C G: a patient pulse under rising arpeggios, for browsing.
-    const Grid grid{100.0, 16};
+    const Grid& grid = kMenuGrid;
     const size_t length = grid.Length();
     Noise noise(57);
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
@@ -503,7 +515,7 @@ ClipRef BuildMusicMenu() {
         out[n] = Saturate(x);
     }
     Normalize(out, 0.7f);
-    return MakeClip("MusicMenu", std::move(out));
+    return out;
 }
 
 }  // namespace lw::content::synth

@@ -1,47 +1,69 @@
 #include "sounds/Sounds.h"
 
-#include <array>
 #include <future>
-#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/core/AssetCache.h"
+#include "platform/core/World.h"
 #include "sounds/Synth.h"
 
 namespace lw::content {
 
 namespace {
 
-struct Cache {
-    std::array<std::once_flag, kSoundCount> built;
-    std::array<ClipRef, kSoundCount> clips;
+struct Recipe {
+    const char* name;
+    size_t (*length)();
+    std::vector<float> (*make)();
 };
 
-Cache& TheCache() {
-    static Cache cache;
-    return cache;
+const Recipe kRecipes[] = {
+    {"EngineHum", synth::EngineHumLength, synth::MakeEngineHum},
+    {"Boost", synth::BoostLength, synth::MakeBoost},
+    {"Siren", synth::SirenLength, synth::MakeSiren},
+    {"MusicRide", synth::MusicRideLength, synth::MakeMusicRide},
+    {"MusicResults", synth::MusicResultsLength, synth::MakeMusicResults},
+    {"MusicMenu", synth::MusicMenuLength, synth::MakeMusicMenu},
+    {"Crash", synth::CrashLength, synth::MakeCrash},
+    {"Coin", synth::CoinLength, synth::MakeCoin},
+    {"Landing", synth::LandingLength, synth::MakeLanding},
+    {"Click", synth::ClickLength, synth::MakeClick},
+    {"CarPetrol", synth::CarPetrolLength, synth::MakeCarPetrol},
+    {"CarDiesel", synth::CarDieselLength, synth::MakeCarDiesel},
+    {"CarElectric", synth::CarElectricLength, synth::MakeCarElectric},
+};
+static_assert(std::size(kRecipes) == static_cast<size_t>(SoundId::FirstVoiceLine));
+
+int VoiceLineOf(SoundId id) { return static_cast<int>(id) - static_cast<int>(SoundId::FirstVoiceLine); }
+
+bool Known(SoundId id) {
+    int i = static_cast<int>(id);
+    if (i < 0 || i >= kSoundCount) return false;
+    int line = VoiceLineOf(id);
+    return line < 0 || line < synth::VoiceLineCount();
+}
+
+std::string NameOf(SoundId id) {
+    int line = VoiceLineOf(id);
+    return line < 0 ? kRecipes[static_cast<size_t>(id)].name : "VoiceLine" + std::to_string(line);
+}
+
+// A clip that makes its samples when first asked for them.
+ClipRef Deferred(SoundId id) {
+    int line = VoiceLineOf(id);
+    if (line >= 0) return std::make_shared<AudioClip>(NameOf(id), synth::VoiceLineLength(line), [line] { return synth::MakeVoiceLine(line); });
+    const Recipe& r = kRecipes[static_cast<size_t>(id)];
+    return std::make_shared<AudioClip>(r.name, r.length(), r.make);
 }
 
 }  // namespace
 
 ClipRef Synthesize(SoundId id) {
-    switch (id) {
-        case SoundId::EngineHum: return synth::BuildEngineHum();
-        case SoundId::Boost: return synth::BuildBoost();
-        case SoundId::Siren: return synth::BuildSiren();
-        case SoundId::MusicRide: return synth::BuildMusicRide();
-        case SoundId::MusicResults: return synth::BuildMusicResults();
-        case SoundId::MusicMenu: return synth::BuildMusicMenu();
-        case SoundId::Crash: return synth::BuildCrash();
-        case SoundId::Coin: return synth::BuildCoin();
-        case SoundId::Landing: return synth::BuildLanding();
-        case SoundId::Click: return synth::BuildClick();
-        case SoundId::CarPetrol: return synth::BuildCarPetrol();
-        case SoundId::CarDiesel: return synth::BuildCarDiesel();
-        case SoundId::CarElectric: return synth::BuildCarElectric();
-        default: break;
-    }
-    int line = static_cast<int>(id) - static_cast<int>(SoundId::FirstVoiceLine);
-    if (line >= 0 && line < kVoiceLineCount && line < synth::VoiceLineCount()) return synth::BuildVoiceLine(line);
-    return nullptr;
+    if (!Known(id)) return nullptr;
+    int line = VoiceLineOf(id);
+    return std::make_shared<AudioClip>(NameOf(id), line >= 0 ? synth::MakeVoiceLine(line) : kRecipes[static_cast<size_t>(id)].make());
 }
 
 bool Loops(SoundId id) {
@@ -59,28 +81,32 @@ bool Loops(SoundId id) {
     }
 }
 
-ClipRef Sound(SoundId id) {
-    int i = static_cast<int>(id);
-    if (i < 0 || i >= kSoundCount) return nullptr;
-    Cache& cache = TheCache();
-    std::call_once(cache.built[static_cast<size_t>(i)], [&] { cache.clips[static_cast<size_t>(i)] = Synthesize(id); });
-    return cache.clips[static_cast<size_t>(i)];
+ClipRef Sound(World& world, SoundId id) {
+    if (!Known(id)) return nullptr;
+    return world.Module<AssetCache>().Get<const AudioClip>(NameOf(id), [id] { return Deferred(id); });
 }
 
-void WarmUp() {
-    // The music loops are most of the work: they build beside the rest. Each clip has its own
-    // noise, so what is built where makes no difference to a single sample.
-    std::future<ClipRef> ride = std::async(std::launch::async, [] { return Sound(SoundId::MusicRide); });
-    std::future<ClipRef> results = std::async(std::launch::async, [] { return Sound(SoundId::MusicResults); });
-    std::future<ClipRef> menu = std::async(std::launch::async, [] { return Sound(SoundId::MusicMenu); });
-    for (int i = 0; i < kSoundCount; ++i) {
-        auto id = static_cast<SoundId>(i);
-        if (id != SoundId::MusicRide && id != SoundId::MusicResults && id != SoundId::MusicMenu) Sound(id);
-    }
-    ride.get();
-    results.get();
-    menu.get();
+ClipRef Sound(SoundId id) { return Sound(World::Current(), id); }
+
+void WarmUp(World& world) {
+    std::vector<ClipRef> clips;
+    for (int i = 0; i < kSoundCount; ++i)
+        if (ClipRef c = Sound(world, static_cast<SoundId>(i))) clips.push_back(std::move(c));
+    // The music loops are most of the work: they are made beside the rest. Each clip has its own
+    // noise, so what is made where makes no difference to a single sample.
+    ClipRef ride = Sound(world, SoundId::MusicRide), results = Sound(world, SoundId::MusicResults),
+            menu = Sound(world, SoundId::MusicMenu);
+    std::future<void> rideMade = std::async(std::launch::async, [&ride] { ride->Samples(); });
+    std::future<void> resultsMade = std::async(std::launch::async, [&results] { results->Samples(); });
+    std::future<void> menuMade = std::async(std::launch::async, [&menu] { menu->Samples(); });
+    for (const ClipRef& c : clips)
+        if (c != ride && c != results && c != menu) c->Samples();
+    rideMade.get();
+    resultsMade.get();
+    menuMade.get();
 }
+
+void WarmUp() { WarmUp(World::Current()); }
 
 ClipRef EngineHum() { return Sound(SoundId::EngineHum); }
 ClipRef Boost() { return Sound(SoundId::Boost); }

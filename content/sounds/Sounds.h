@@ -1,10 +1,15 @@
 #pragma once
-// Every sound of the game, synthesised: no recordings. Each clip is built on first use and kept;
-// WarmUp builds them all at once (at start-up, so the ride never waits for one). Builds are
-// deterministic, so headless runs and tests hear exactly what a player does.
+// Every sound of the game, synthesised: no recordings. A world keeps its clips in its own cache:
+// a clip knows its length at once and makes its samples when first heard (a headless run, which
+// hears nothing, never makes any); WarmUp makes them all beforehand, so that a ride in a window
+// never waits for one. Builds are deterministic, so every build of a clip is the same to the bit.
 #include <string_view>
 
 #include "platform/audio/AudioClip.h"
+
+namespace lw {
+class World;
+}
 
 namespace lw::content {
 
@@ -38,12 +43,14 @@ enum class SoundId {
 };
 inline constexpr int kSoundCount = static_cast<int>(SoundId::Count);
 
-// The cached clip.
+// The clip of this world's cache (the named functions above use the current world's); nullptr
+// for an id out of range.
+ClipRef Sound(World& world, SoundId id);
 ClipRef Sound(SoundId id);
-// A clip built afresh, bypassing the cache (the cache is filled by this).
+// A clip made afresh, samples and all, outside any cache.
 ClipRef Synthesize(SoundId id);
 bool Loops(SoundId id);
-// Builds every clip not built yet.
-void WarmUp();
-
+// Makes the samples of every clip of the world that are still to be made, several at once.
+void WarmUp(World& world);
+void WarmUp();  // the current world's
 }  // namespace lw::content

@@ -85,12 +85,4 @@ void AddWrapped(std::vector<float>& out, size_t start, const std::vector<float>&
     }
 }
 
-ClipRef MakeClip(std::string name, std::vector<float> samples) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->lengthSeconds = static_cast<float>(static_cast<double>(samples.size()) / kRateHz);
-    clip->samples = std::move(samples);
-    return clip;
-}
-
 }  // namespace lw::content::synth

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -193,23 +192,36 @@ std::vector<float> Circulate(const std::vector<float>& input, Process&& process)
     return out;
 }
 
-ClipRef MakeClip(std::string name, std::vector<float> samples);
-
-// The clips themselves, each built from scratch.
-ClipRef BuildEngineHum();
-ClipRef BuildBoost();
-ClipRef BuildSiren();
-ClipRef BuildCarPetrol();
-ClipRef BuildCarDiesel();
-ClipRef BuildCarElectric();
-ClipRef BuildCrash();
-ClipRef BuildCoin();
-ClipRef BuildLanding();
-ClipRef BuildClick();
-ClipRef BuildMusicRide();
-ClipRef BuildMusicResults();
-ClipRef BuildMusicMenu();
-ClipRef BuildVoiceLine(int index);  // 0 .. VoiceLineCount() - 1
+// The clips themselves: each one's length in samples, known without making it, and the making
+// of its samples from scratch (exactly that many).
+size_t EngineHumLength();
+std::vector<float> MakeEngineHum();
+size_t BoostLength();
+std::vector<float> MakeBoost();
+size_t SirenLength();
+std::vector<float> MakeSiren();
+size_t CrashLength();
+std::vector<float> MakeCrash();
+size_t CoinLength();
+std::vector<float> MakeCoin();
+size_t LandingLength();
+std::vector<float> MakeLanding();
+size_t ClickLength();
+std::vector<float> MakeClick();
+size_t MusicRideLength();
+std::vector<float> MakeMusicRide();
+size_t MusicResultsLength();
+std::vector<float> MakeMusicResults();
+size_t MusicMenuLength();
+std::vector<float> MakeMusicMenu();
+size_t CarPetrolLength();
+std::vector<float> MakeCarPetrol();
+size_t CarDieselLength();
+std::vector<float> MakeCarDiesel();
+size_t CarElectricLength();
+std::vector<float> MakeCarElectric();
 int VoiceLineCount();
+size_t VoiceLineLength(int index);  // 0 .. VoiceLineCount() - 1
+std::vector<float> MakeVoiceLine(int index);
 
 }  // namespace lw::content::synth

@@ -9,7 +9,9 @@ namespace {
 float Sine(double phaseCycles) { return FastSine(phaseCycles); }
 }  // namespace
 
-ClipRef BuildCarPetrol() {
+size_t CarPetrolLength() { return Samples(1.0); }
+
+std::vector<float> MakeCarPetrol() {
     // Four cylinders at about 2400 rpm: 80 firings a second, each a short rounded kick.
     const size_t length = Samples(1.0);
     constexpr size_t kFirings = 80;
@@ -31,10 +33,12 @@ ClipRef BuildCarPetrol() {
         return dcBlock.HighPass(Saturate(1.8f * y));
     });
     Normalize(out, 0.7f);
-    return MakeClip("CarPetrol", std::move(out));
+    return out;
 }
 
-ClipRef BuildCarDiesel() {
+size_t CarDieselLength() { return Samples(1.0); }
+
+std::vector<float> MakeCarDiesel() {
     // A slow, heavy six: 60 firings a second, each with the injector's hard knock on top.
     const size_t length = Samples(1.0);
     constexpr size_t kFirings = 60;
@@ -59,10 +63,12 @@ ClipRef BuildCarDiesel() {
         return dcBlock.HighPass(Saturate(1.5f * y));
     });
     Normalize(out, 0.75f);
-    return MakeClip("CarDiesel", std::move(out));
+    return out;
 }
 
-ClipRef BuildCarElectric() {
+size_t CarElectricLength() { return Samples(1.0); }
+
+std::vector<float> MakeCarElectric() {
     // The motor's whine with its inverter's higher tone, over the tyres' soft roar.
     const size_t length = Samples(1.0);
     const std::vector<float> white = NoiseTable(length, 51);
@@ -76,7 +82,7 @@ ClipRef BuildCarElectric() {
         out[n] = whine * wobble + 2.5f * roar[n];
     }
     Normalize(out, 0.6f);
-    return MakeClip("CarElectric", std::move(out));
+    return out;
 }
 
 }  // namespace lw::content::synth

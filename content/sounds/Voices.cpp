@@ -98,9 +98,11 @@ double GlottalFlow(double phase) {
 
 int VoiceLineCount() { return static_cast<int>(Lines().size()); }
 
-ClipRef BuildVoiceLine(int index) {
+size_t VoiceLineLength(int index) { return Samples(Lines()[static_cast<size_t>(index)].keys.back().t + 0.03); }
+
+std::vector<float> MakeVoiceLine(int index) {
     const Line& line = Lines()[static_cast<size_t>(index)];
-    const size_t count = Samples(line.keys.back().t + 0.03);
+    const size_t count = VoiceLineLength(index);
     Noise noise(101 + static_cast<uint64_t>(index));
     Resonator r1, r2, r3, r4, r5;
     Biquad teeth = Biquad::BandPass(5500, 1.5);
@@ -142,7 +144,7 @@ ClipRef BuildVoiceLine(int index) {
     }
     Normalize(out, 0.8f);
     FadeEnds(out, 0.002, 0.02);
-    return MakeClip("VoiceLine" + std::to_string(index), std::move(out));
+    return out;
 }
 
 }  // namespace lw::content::synth

@@ -1,5 +1,5 @@
 // The synthesised clips: audible, in range, as long as they say, loops without a seam, one-shots
-// that start and end in silence, and the same to the bit on every build.
+// that start and end in silence, the same to the bit on every build, and kept by their world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "sounds/Sounds.h"
 #include "sounds/Synth.h"
 
@@ -40,14 +41,19 @@ float Percentile(std::vector<float> values, double fraction) {
 }
 
 TEST(Sounds, EveryClipIsAudibleInRangeAndAsLongAsItSays) {
-    WarmUp();  // built as start-up builds them, several at once
+    World world{1};
+    WarmUp(world);  // made as the window's start-up makes them, several at once
     for (int i = 0; i < kSoundCount; ++i) {
         auto id = static_cast<SoundId>(i);
-        ClipRef clip = Sound(id);
+        ClipRef clip = Sound(world, id);
         ASSERT_TRUE(clip) << "sound " << i;
         SCOPED_TRACE(Name(clip));
-        const std::vector<float>& s = clip->samples;
+        ASSERT_TRUE(clip->HasSamples());
+        const std::vector<float>& s = clip->Samples();
         ASSERT_FALSE(s.empty());
+        // The length a clip gives before it is made is the length it makes: playback ends by
+        // the first while the mixer plays the second.
+        EXPECT_EQ(Synthesize(id)->Samples().size(), s.size());
         EXPECT_NEAR(clip->lengthSeconds, double(s.size()) / AudioClip::kSampleRate, 0.5 / AudioClip::kSampleRate);
         Expectation e = ExpectationFor(id);
         EXPECT_GE(clip->lengthSeconds, e.minSeconds);
@@ -71,12 +77,13 @@ TEST(Sounds, EveryClipIsAudibleInRangeAndAsLongAsItSays) {
 }
 
 TEST(Sounds, LoopsWrapWithoutAClick) {
+    World world{1};
     for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults,
                        SoundId::MusicMenu, SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric}) {
         ASSERT_TRUE(Loops(id));
         ClipRef clip = Sound(id);
         SCOPED_TRACE(Name(clip));
-        const std::vector<float>& s = clip->samples;
+        const std::vector<float>& s = clip->Samples();
         ASSERT_GT(s.size(), 2u);
         // From the last sample back to the first must look like any step within the clip, in
         // value and in slope.
@@ -93,6 +100,7 @@ TEST(Sounds, LoopsWrapWithoutAClick) {
 }
 
 TEST(Sounds, EveryBuildIsBitIdentical) {
+    World world{1};
     for (int i = 0; i < kSoundCount; ++i) {
         auto id = static_cast<SoundId>(i);
         ClipRef cached = Sound(id), fresh = Synthesize(id), again = Synthesize(id);
@@ -101,12 +109,13 @@ TEST(Sounds, EveryBuildIsBitIdentical) {
         EXPECT_NE(fresh, again);  // built afresh, not handed the cached one
         EXPECT_EQ(fresh->name, cached->name);
         EXPECT_EQ(fresh->lengthSeconds, cached->lengthSeconds);
-        EXPECT_TRUE(fresh->samples == cached->samples);
-        EXPECT_TRUE(again->samples == cached->samples);
+        EXPECT_TRUE(fresh->Samples() == cached->Samples());
+        EXPECT_TRUE(again->Samples() == cached->Samples());
     }
 }
 
 TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
+    World world{1};
     EXPECT_EQ(EngineHum(), EngineHum());
     EXPECT_EQ(EngineHum(), Sound(SoundId::EngineHum));
     const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(), MusicMenu(),
@@ -124,6 +133,28 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     for (int outside : {-1, kVoiceLineCount, 1000}) EXPECT_EQ(VoiceLine(outside), nullptr) << outside;
     EXPECT_EQ(Sound(SoundId::Count), nullptr);
     for (const char* kind : {"", "Petrol", "steam"}) EXPECT_EQ(VehicleEngine(kind), nullptr) << kind;
+}
+
+TEST(Sounds, EachWorldKeepsItsOwnClipsUnmadeUntilHeardAndLetsThemGo) {
+    std::weak_ptr<const AudioClip> firstsHum;
+    {
+        World first{1};
+        ClipRef hum = Sound(first, SoundId::EngineHum);
+        firstsHum = hum;
+        EXPECT_FALSE(hum->HasSamples()) << "a clip is made when first heard, not when asked for";
+        EXPECT_GT(hum->lengthSeconds, 1.0f);
+        {
+            World second{2};
+            ClipRef other = Sound(second, SoundId::EngineHum);
+            EXPECT_NE(other, hum) << "two worlds share no clip";
+            EXPECT_EQ(Sound(second, SoundId::EngineHum), other);
+            EXPECT_EQ(EngineHum(), other) << "the named clips are the current world's";
+            other->Samples();
+            EXPECT_FALSE(hum->HasSamples());
+        }
+        EXPECT_EQ(EngineHum(), hum);
+    }
+    EXPECT_TRUE(firstsHum.expired()) << "a world's clips go with it";
 }
 
 TEST(Sounds, BuildingBlocksStayInRange) {

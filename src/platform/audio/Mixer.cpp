@@ -25,7 +25,10 @@ constexpr float kSpeedSmoothingSeconds = 0.05f;  // s: evens out positions that 
 constexpr double kPlayOutSeconds = 0.06;    // s: a clip this close to its end is let finish
 constexpr float kMinDistanceFloor = 0.01f;  // m
 
-double ClipLength(const AudioClip& clip) { return static_cast<double>(clip.samples.size()) / kClipRateHz; }
+double ClipLength(const AudioClip& clip) { return static_cast<double>(clip.SampleCount()) / kClipRateHz; }
+// The audio thread never makes a clip's samples (that could take longer than a block):
+// CollectVoices makes them on the game's thread before a voice reaches a mixer.
+bool Playable(const AudioClip& clip) { return clip.HasSamples() && clip.SampleCount() > 0; }
 
 // From `from` to `to` in clip time; round a loop, the short way.
 double ClipDelta(double from, double to, bool loop, double length) {
@@ -86,8 +89,9 @@ struct Ramp {
 // a clip played once, its length when it ran out.
 double AddVoice(float* out, int frames, const AudioClip& clip, bool loop, double position, double step,
                 Ramp& ramp) {
-    const float* s = clip.samples.data();
-    const size_t n = clip.samples.size();
+    const std::vector<float>& samples = clip.Samples();
+    const float* s = samples.data();
+    const size_t n = samples.size();
     const auto count = static_cast<double>(n);
     if (n == 0) return position;
     bool silent = ramp.from.left == 0 && ramp.from.right == 0 && ramp.to.left == 0 && ramp.to.right == 0;
@@ -204,7 +208,7 @@ void MixVoices(std::span<const MixVoice> voices, const ListenerPose& listener, f
     std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
     if (outputRateHz <= 0) return;
     for (const MixVoice& v : voices) {
-        if (!v.clip || v.clip->samples.empty() || !std::isfinite(v.startSeconds)) continue;
+        if (!v.clip || !Playable(*v.clip) || !std::isfinite(v.startSeconds)) continue;
         float rate = Rate(v);
         if (rate <= 0) continue;
         StereoGain g = VoiceGain(v, listener, listenerVolume);
@@ -248,6 +252,7 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
         if (s->IsPlaying() && s->Clip()) {
             MixVoice& v = out.voices.emplace_back(base);
             v.clip = s->Clip();
+            v.clip->Samples();  // made now, when first heard
             v.startSeconds = s->PlaybackTime();
             v.loop = s->loop;
         }
@@ -256,6 +261,7 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
             MixVoice& v = out.voices.emplace_back(base);
             v.oneShot = true;
             v.clip = shot.clip;
+            v.clip->Samples();
             v.startSeconds = shot.position;
             v.volume = s->volume * shot.volume;
         }
@@ -307,7 +313,7 @@ void Mixer::Submit(const MixSnapshot& snapshot, double age) {
     selected_.clear();
     for (size_t i = 0; i < snapshot.voices.size(); ++i) {
         const MixVoice& v = snapshot.voices[i];
-        if (v.clip && !v.clip->samples.empty() && std::isfinite(v.startSeconds)) selected_.push_back(i);
+        if (v.clip && Playable(*v.clip) && std::isfinite(v.startSeconds)) selected_.push_back(i);
     }
     if (selected_.size() > kMaxVoices) {
         auto loudness = [&](size_t i) {

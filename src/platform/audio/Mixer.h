@@ -98,7 +98,8 @@ ListenerPose MainCameraListener();
 
 // Everything audible in an audio system now: each playing source's clip at its PlaybackTime()
 // and each of its one-shots. Nothing when the system is paused; muted and paused sources are
-// left out. Reuses `out`'s storage.
+// left out. Makes the samples of a clip heard for the first time (a mixer plays only clips
+// whose samples are made). Reuses `out`'s storage.
 void CollectVoices(const AudioSystem& system, const ListenerPose& listener, double realTime,
                    MixSnapshot& out);
 

@@ -344,6 +344,7 @@ struct Renderer::Impl {
         float specular;
         float distance;  // m from the camera, for the see-through pass
         Vector3 rel;     // the bounds' centre, from the camera
+        Vector3 extent;  // m, half the size of the box around the bounds, along the world's axes
         float reach;     // the bounds' radius, m
         uint32_t lights; // which of the frame's lights reach it, a bit each
         Instance instance;
@@ -362,6 +363,10 @@ struct Renderer::Impl {
         bool spot;
         Vector3 dir;
         float cosHalf;
+        // A sphere around all that the light reaches: a spot's cone is far smaller than the
+        // ball of its range.
+        Vector3 reachCenter;
+        float reachRadius;
         float score;
         float intensity;
     };
@@ -401,7 +406,8 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     std::vector<ShadowInstance> shadows;
     std::vector<GlowInstance> glows;
-    std::vector<SceneLight> lights;
+    std::vector<SceneLight> lights;   // those that light surfaces, nearest reach first
+    std::vector<SceneLight> glowing;  // every one in view, for the glows by night
     struct Ground {
         float minX, maxX, minZ, maxZ, top;
     };
@@ -765,6 +771,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         opaque.clear();
         seeThrough.clear();
         lights.clear();
+        glowing.clear();
         grounds.clear();
         casters.clear();
         for (const auto& o : world.Objects()) {
@@ -780,13 +787,14 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
                     Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
                     float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
                     Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    if (o->CompareTag("Base")) {
+                    Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
+                    Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
+                                   std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
+                                   std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
+                    if (mr->ReceivesShadows()) {
                         // The road and ground, for shadows to fall on: the top of its bounds.
-                        Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
-                        float ex = std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z;
-                        float ey = std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z;
-                        float ez = std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z;
-                        grounds.push_back({worldCenter.x - ex, worldCenter.x + ex, worldCenter.z - ez, worldCenter.z + ez, worldCenter.y + ey});
+                        grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
+                                           worldCenter.z + extent.z, worldCenter.y + extent.y});
                     }
                     Vector3 rel = worldCenter - cam.position;
                     if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
@@ -800,6 +808,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
                     item.specular = item.texture ? 0.12f : 0.5f;
                     item.distance = rel.Magnitude();
                     item.rel = rel;
+                    item.extent = extent;
                     item.reach = reach;
                     item.lights = 0;
                     Vector3 p = pose.position - cam.position;
@@ -821,23 +830,42 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
                     l.color = ToVec(light->Color()) * light->Intensity();
                     l.spot = light->Kind() == LightKind::Spot;
                     l.dir = (pose.rotation * Vector3::Forward()).Normalized();
-                    l.cosHalf = std::cos(Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad);
+                    float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+                    l.cosHalf = std::cos(halfAngle);
+                    // A spot lights nothing past its range or outside its cone: a sector of the
+                    // ball, held by the smallest sphere through its tip and rim (and apex).
+                    l.reachCenter = l.rel;
+                    l.reachRadius = l.range;
+                    if (l.spot && halfAngle <= kPi * 0.25f) {
+                        float t = l.range / (2.0f * l.cosHalf);
+                        l.reachCenter = l.rel + l.dir * t;
+                        l.reachRadius = t;
+                    } else if (l.spot && halfAngle < kPi * 0.5f) {
+                        l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
+                        l.reachRadius = l.range * std::sin(halfAngle);
+                    }
                     // The lights that reach nearest the eye matter most.
                     l.score = l.rel.Magnitude() - l.range;
                     if (!SphereVisible(planes, l.rel, l.range)) continue;
-                    lights.push_back(l);
+                    glowing.push_back(l);
+                    if (light->Illuminates()) lights.push_back(l);
                 }
             }
         }
         std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
-        // Each mesh is lit only by the lights that reach its bounds: on a software rasteriser
-        // every pixel of a draw pays for every light it is given.
+        // Each mesh is lit only by the lights that reach the box around its bounds: on a
+        // software rasteriser every pixel of a draw pays for every light it is given.
         for (std::vector<Item>* items : {&opaque, &seeThrough})
-            for (Item& it : *items)
+            for (Item& it : *items) {
                 for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
-                    float reachBoth = it.reach + lights[i].range;
-                    if ((it.rel - lights[i].rel).SqrMagnitude() < reachBoth * reachBoth) it.lights |= 1u << i;
+                    const SceneLight& l = lights[i];
+                    Vector3 d = l.reachCenter - it.rel;
+                    Vector3 out{std::max(std::fabs(d.x) - it.extent.x, 0.0f), std::max(std::fabs(d.y) - it.extent.y, 0.0f),
+                                std::max(std::fabs(d.z) - it.extent.z, 0.0f)};
+                    if (out.SqrMagnitude() < l.reachRadius * l.reachRadius) it.lights |= 1u << i;
                 }
+                if (it.lights) ++stats.objectsLit;
+            }
 
         // ---- Instances: opaque grouped by texture and mesh, see-through far to near ----
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
@@ -988,7 +1016,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         // ---- Lamp glows at night ----
         glows.clear();
         if (night) {
-            for (const SceneLight& l : lights) {
+            for (const SceneLight& l : glowing) {
                 float dist = l.rel.Magnitude();
                 if (dist < 0.5f) continue;
                 float facing = 1.0f;

@@ -38,6 +38,7 @@ public:
         bool skyRedrawn = false;  // the lighting changed and the sky was drawn afresh
         int triangles = 0;
         int objectsDrawn = 0;    // mesh renderers that passed the view test
+        int objectsLit = 0;      // of those, the ones some point or spot light reaches
         int meshesResident = 0;  // distinct meshes held in GPU buffers
     };
     Stats LastStats() const;

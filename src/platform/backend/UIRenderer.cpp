@@ -318,7 +318,7 @@ const UIRenderer::Glyph& UIRenderer::GlyphFor(Font& font, uint32_t cp) {
 }
 
 const UIRenderer::SpriteSlot* UIRenderer::SpriteFor(std::string_view name) {
-    static SpriteSlot slots[kAtlasCols * kAtlasRows];
+    SpriteSlot* slots = spriteSlots_;
     auto it = spriteCells_.find(name);
     int cell;
     if (it != spriteCells_.end()) {
@@ -372,18 +372,15 @@ float UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, 
     if (text.empty() || color.a <= 0.0f) return end;
     Font* font = FontFor(bold, static_cast<int>(std::lround(fontPx)));
     if (!font) return end;
-    static thread_local std::vector<uint32_t> cps;
+    std::vector<uint32_t>& cps = codepoints_;
     DecodeUtf8(text, cps);
 
     auto advanceOf = [&](uint32_t prev, uint32_t cp) {
         int kern = prev ? TTF_GetFontKerningSizeGlyphs32(font->ttf, prev, cp) : 0;
         return GlyphFor(*font, cp).advance + kern;
     };
-    struct Line {
-        size_t begin, end;
-        int width;
-    };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lines_;
+    lines.clear();
     size_t begin = 0;
     while (begin <= cps.size()) {
         int width = 0, widthAtSpace = 0;
@@ -505,7 +502,7 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
     Vector2 canvas{static_cast<float>(widthPx) / s, static_cast<float>(heightPx) / s};
     auto toPx = [s](const Rect& r) { return Rect{r.x * s, r.y * s, r.width * s, r.height * s}; };
 
-    static thread_local std::vector<Widget*> widgets;
+    std::vector<Widget*>& widgets = widgets_;
     widgets.clear();
     const UISystem* ui = world.FindModule<UISystem>();
     if (ui) ui->CollectWidgets(widgets);

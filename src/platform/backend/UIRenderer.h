@@ -80,6 +80,14 @@ private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint spriteAtlas_ = 0, glyphAtlas_ = 0;
     std::vector<Vertex> vertices_;
+    // Reused every frame, so that a warm frame allocates nothing.
+    struct Line {
+        size_t begin, end;  // code points
+        int width;          // pixels
+    };
+    std::vector<Line> lines_;
+    std::vector<uint32_t> codepoints_;
+    std::vector<Widget*> widgets_;
     size_t iboQuads_ = 0;
     int width_ = 0, height_ = 0;
     int* drawCalls_ = nullptr;
@@ -88,6 +96,7 @@ private:
     // Sprites render into cells of the atlas the first time they are drawn.
     static constexpr int kSpriteCell = 256, kAtlasCols = 8, kAtlasRows = 4;
     std::map<std::string, int, std::less<>> spriteCells_;  // name -> cell, -1 unknown
+    SpriteSlot spriteSlots_[kAtlasCols * kAtlasRows] = {};
     int nextCell_ = 0;
     bool spriteMipsDirty_ = false;
 

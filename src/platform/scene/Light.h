@@ -19,6 +19,10 @@ public:
     void SetRange(float m) { range_ = m; }
     float SpotAngle() const { return spotAngle_; }  // degrees, full cone
     void SetSpotAngle(float degrees) { spotAngle_ = degrees; }
+    // Point and spot lights light the surfaces in their reach. One that does not only glows by
+    // night (a tail lamp): its glow reads as well, and lighting costs every pixel it reaches.
+    bool Illuminates() const { return illuminates_; }
+    void SetIlluminates(bool on) { illuminates_ = on; }
 
 private:
     LightKind kind_ = LightKind::Directional;
@@ -26,6 +30,7 @@ private:
     float intensity_ = 1.0f;
     float range_ = 10.0f;
     float spotAngle_ = 30.0f;
+    bool illuminates_ = true;
 };
 
 }  // namespace lw

@@ -11,15 +11,23 @@ MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegree
     offset_ = position;
     rotation_ = Quaternion::Euler(eulerDegrees);
     scale_ = scale;
+    plain_ = eulerDegrees == Vector3{} && scale == Vector3::One();
     return *this;
 }
 
 uint32_t MeshBuilder::AddVertex(const Vector3& p, const Vector3& n, float u, float v) {
     Vertex vx;
-    vx.position = offset_ + rotation_ * Vector3::Scale(p, scale_);
-    Vector3 ns{n.x / (scale_.x != 0 ? scale_.x : 1), n.y / (scale_.y != 0 ? scale_.y : 1),
-               n.z / (scale_.z != 0 ? scale_.z : 1)};
-    vx.normal = (rotation_ * ns).Normalized();
+    if (plain_) {
+        // Neither turned nor scaled, as most of a road is: the primitives' normals are unit
+        // vectors already.
+        vx.position = offset_ + p;
+        vx.normal = n;
+    } else {
+        vx.position = offset_ + rotation_ * Vector3::Scale(p, scale_);
+        Vector3 ns{n.x / (scale_.x != 0 ? scale_.x : 1), n.y / (scale_.y != 0 ? scale_.y : 1),
+                   n.z / (scale_.z != 0 ? scale_.z : 1)};
+        vx.normal = (rotation_ * ns).Normalized();
+    }
     vx.color = color_;
     vx.u = u;
     vx.v = v;
@@ -80,7 +88,10 @@ MeshBuilder& MeshBuilder::CylinderX(const Vector3& center, float radius, float w
     // Build along y, then turn the axis onto x.
     offset_ = offset_ + saved * Vector3::Scale(center, scale_);
     rotation_ = saved * Quaternion::Euler(0, 0, -90);
+    bool plain = plain_;
+    plain_ = false;
     CylinderY({}, radius, width, segments);
+    plain_ = plain;
     rotation_ = saved;
     offset_ = savedOffset;
     return *this;
@@ -91,7 +102,10 @@ MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float l
     Vector3 savedOffset = offset_;
     offset_ = offset_ + saved * Vector3::Scale(center, scale_);
     rotation_ = saved * Quaternion::Euler(90, 0, 0);
+    bool plain = plain_;
+    plain_ = false;
     CylinderY({}, radius, length, segments);
+    plain_ = plain;
     rotation_ = saved;
     offset_ = savedOffset;
     return *this;
@@ -163,8 +177,11 @@ MeshBuilder& MeshBuilder::Quad(const Vector3& center, float sizeX, float sizeZ, 
     return *this;
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Build(float emission) const {
-    auto mesh = std::make_shared<Mesh>(mesh_);
+std::shared_ptr<Mesh> MeshBuilder::Build(float emission) const& { return Finish(std::make_shared<Mesh>(mesh_), emission); }
+
+std::shared_ptr<Mesh> MeshBuilder::Build(float emission) && { return Finish(std::make_shared<Mesh>(std::move(mesh_)), emission); }
+
+std::shared_ptr<Mesh> MeshBuilder::Finish(std::shared_ptr<Mesh> mesh, float emission) {
     mesh->emission = emission;
     float inf = std::numeric_limits<float>::infinity();
     Vector3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};

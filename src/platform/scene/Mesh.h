@@ -47,10 +47,13 @@ public:
     // `uvRepeat` metres along each axis (road surfaces).
     MeshBuilder& Quad(const Vector3& center, float sizeX, float sizeZ, float uvRepeat = 0);
 
-    std::shared_ptr<Mesh> Build(float emission = 0) const;
+    std::shared_ptr<Mesh> Build(float emission = 0) const&;
+    // Builds without a copy, leaving the builder empty.
+    std::shared_ptr<Mesh> Build(float emission = 0) &&;
     size_t VertexCount() const { return mesh_.vertices.size(); }
 
 private:
+    static std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> mesh, float emission);
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
     uint32_t AddVertex(const Vector3& p, const Vector3& n, float u = 0, float v = 0);
 
@@ -59,6 +62,7 @@ private:
     Vector3 offset_;
     Quaternion rotation_;
     Vector3 scale_ = Vector3::One();
+    bool plain_ = true;  // the placement neither turns nor scales
 };
 
 }  // namespace lw

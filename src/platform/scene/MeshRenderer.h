@@ -23,12 +23,17 @@ public:
     // Casts a soft shadow blob on the road below it.
     bool CastsShadow() const { return castsShadow_; }
     void SetCastsShadow(bool on) { castsShadow_ = on; }
+    // Takes the shadows cast above it (the road, the verges, a ramp): they fall on the top of
+    // its bounds. A shadow over nothing that receives falls at height 0.
+    bool ReceivesShadows() const { return receivesShadows_; }
+    void SetReceivesShadows(bool on) { receivesShadows_ = on; }
 
 private:
     std::shared_ptr<const Mesh> mesh_;
     Color tint_ = Color::White();
     std::string texture_;
     bool castsShadow_ = false;
+    bool receivesShadows_ = false;
 };
 
 }  // namespace lw

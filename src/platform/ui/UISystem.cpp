@@ -29,8 +29,14 @@ void UISystem::CollectWidgets(std::vector<Widget*>& out) const {
     for (const auto& o : world_.Objects())
         if (o->ActiveInHierarchy())
             if (Canvas* c = o->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // By sort order, ties in creation order. An insertion sort: canvases are few, and unlike
+    // std::stable_sort it needs no buffer, so a frame allocates nothing here.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->sortOrder > c->sortOrder; --j) canvases[j] = canvases[j - 1];
+        canvases[j] = c;
+    }
     for (Canvas* c : canvases) CollectUnder(c->GetTransform(), out);
 }
 

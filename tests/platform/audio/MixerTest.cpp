@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -18,12 +20,7 @@ namespace {
 constexpr int kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 
-ClipRef MakeClip(std::vector<float> samples) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->lengthSeconds = static_cast<float>(samples.size()) / kRate;
-    clip->samples = std::move(samples);
-    return clip;
-}
+ClipRef MakeClip(std::vector<float> samples) { return std::make_shared<AudioClip>("test", std::move(samples)); }
 ClipRef Constant(float value, size_t count) { return MakeClip(std::vector<float>(count, value)); }
 // Rises evenly from -0.4 to 0.4: the value played tells where in the clip the mixer is.
 ClipRef Ramp(size_t count) {
@@ -304,6 +301,65 @@ TEST(Mixer, CollectsWhatTheAudioSystemPlays) {
     system.paused = true;
     CollectVoices(system, listener, 13.0, snapshot);
     EXPECT_TRUE(snapshot.voices.empty());
+}
+
+// A clip given only its length and a recipe: playback that nobody hears (headless) never makes
+// its samples, the mixer never makes them on the audio thread, and the first collection of a
+// voice playing it makes them once.
+TEST(Mixer, AClipIsMadeWhenFirstHeardAndOnlyOnce) {
+    World world{1};
+    int made = 0;
+    auto clip = std::make_shared<AudioClip>("later", 4410, [&made] {
+        ++made;
+        return std::vector<float>(4410, 0.5f);
+    });
+    EXPECT_FLOAT_EQ(clip->lengthSeconds, 0.1f);
+    AudioSource& s = world.CreateObject("src").AddComponent<AudioSource>();
+    s.SetClip(clip);
+    s.Play();
+    world.RunFrames(3);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(made, 0) << "played unheard, its samples are never needed";
+    EXPECT_FALSE(clip->HasSamples());
+
+    MixSnapshot snapshot;
+    ListenerPose listener;
+    std::vector<float> out(2 * 256, 0.0f);
+    MixVoice early = Voice(clip);
+    MixVoices({&early, 1}, listener, 1, out.data(), 256, kRate);
+    EXPECT_EQ(made, 0) << "the audio thread does not make samples";
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+
+    CollectVoices(world.Module<AudioSystem>(), listener, world.RealTime(), snapshot);
+    CollectVoices(world.Module<AudioSystem>(), listener, world.RealTime(), snapshot);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(snapshot.voices.size(), 1u);
+    MixVoices(snapshot.voices, listener, 1, out.data(), 256, kRate);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
+    world.RunFrames(6);
+    EXPECT_FALSE(s.IsPlaying()) << "it ends by the length it was given";
+}
+
+TEST(Mixer, ADeferredClipKeepsItsGivenLengthAndIsMadeOnceAcrossThreads) {
+    struct Case {
+        size_t given, made;
+    };
+    for (Case c : {Case{100, 100}, Case{100, 60}, Case{100, 150}, Case{0, 10}}) {
+        std::atomic<int> calls{0};
+        AudioClip clip("odd", c.given, [&calls, c] {
+            ++calls;
+            return std::vector<float>(c.made, 0.25f);
+        });
+        std::vector<std::thread> askers;
+        for (int i = 0; i < 4; ++i) askers.emplace_back([&clip] { clip.Samples(); });
+        for (std::thread& t : askers) t.join();
+        EXPECT_EQ(calls.load(), 1) << c.given << " " << c.made;
+        ASSERT_EQ(clip.Samples().size(), c.given) << c.made;
+        if (c.given > c.made) {
+            EXPECT_EQ(clip.Samples().back(), 0.0f) << "padded with silence";
+        }
+        EXPECT_TRUE(clip.HasSamples());
+    }
 }
 
 // The audio thread's side over time, simulated: game frames every 1/60 s take snapshots of a

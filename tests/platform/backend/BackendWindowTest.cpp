@@ -71,9 +71,9 @@ protected:
 
     void BuildScene() {
         GameObject& road = world.CreateObject("Road");
-        road.SetTag("Base");
         auto& roadLook = road.AddComponent<MeshRenderer>(MeshBuilder().Quad({0, 0, 1000}, 10, 2000, 5).Build());
         roadLook.SetTexture("asphalt");
+        roadLook.SetReceivesShadows(true);
 
         bike = &world.CreateObject("Bike");
         bike->GetTransform().SetPosition({0, 0, 4});
@@ -232,6 +232,28 @@ TEST_F(BackendWindow, ACastingObjectDarkensTheRoadBelowIt) {
         for (int x = 0; x < with.w; ++x)
             if (with.At(x, y).Luma() + 0.03f < without.At(x, y).Luma()) ++darker;
     EXPECT_GT(darker, 100);
+}
+
+// Where a shadow falls is the mesh renderer's own flag, whatever the object's tag: a raised
+// deck that receives shadows shows the shadow of a box standing on it; one that does not hides
+// the shadow (left at the ground) inside itself.
+TEST_F(BackendWindow, ShadowsFallOnWhatReceivesThemWhateverItsTag) {
+    bike->SetActive(false);
+    GameObject& deck = world.CreateObject("Deck");
+    deck.SetTag("Base");
+    deck.GetTransform().SetPosition({0, 0, 12});
+    auto& deckLook = deck.AddComponent<MeshRenderer>(MeshBuilder().Color({0.8f, 0.8f, 0.8f}).Box({0, 0.5f, 0}, {8, 1, 8}).Build());
+    GameObject& box = world.CreateObject("Box");
+    box.GetTransform().SetPosition({0, 1.0f, 12});
+    box.AddComponent<MeshRenderer>(MeshBuilder().Color({0.2f, 0.3f, 0.9f}).Box({0, 0.4f, 0}, {1, 0.8f, 1}).Build()).SetCastsShadow(true);
+    Frame unshaded = Draw();
+    deckLook.SetReceivesShadows(true);
+    Frame shaded = Draw();
+    int darker = 0;
+    for (int y = 0; y < shaded.h; ++y)
+        for (int x = 0; x < shaded.w; ++x)
+            if (shaded.At(x, y).Luma() + 0.05f < unshaded.At(x, y).Luma()) ++darker;
+    EXPECT_GT(darker, 30);
 }
 
 TEST_F(BackendWindow, TextIsDrawnInItsRectangle) {
@@ -409,6 +431,76 @@ TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
     EXPECT_FALSE(renderer->LastStats().skyRedrawn) << "the sky is drawn again only when the lighting changes";
     // Ahead of the bike, in the beam.
     EXPECT_GT(lit.AtFraction(0.5f, 0.52f).Luma(), dark.AtFraction(0.5f, 0.52f).Luma() + 0.05f);
+}
+
+// A draw is given only the lights that can reach it: a spot light's cone, not the whole ball
+// of its range, and a point light's ball; each pixel of a draw pays for every light it has.
+TEST_F(BackendWindow, AMeshIsLitOnlyByTheLightsThatReachIt) {
+    struct Case {
+        const char* where;
+        LightKind kind;
+        Vector3 probe;
+        bool lit;
+    };
+    // The lamp stands at (0, 1, 10) facing down the road (+z), 20 m of reach, a 40-degree cone;
+    // the point light reaches 8 m.
+    const Case cases[] = {
+        {"in the beam", LightKind::Spot, {0, 0.5f, 20}, true},
+        {"behind the spot, within its range", LightKind::Spot, {0, 0.5f, 5}, false},
+        {"beside the spot's cone", LightKind::Spot, {10, 0.5f, 12}, false},
+        {"past the spot's range", LightKind::Spot, {0, 0.5f, 40}, false},
+        {"behind the point light", LightKind::Point, {0, 0.5f, 5}, true},
+        {"past the point light", LightKind::Point, {0, 0.5f, 25}, false},
+    };
+    GameObject& lamp = world.CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 1, 10});
+    Light& light = lamp.AddComponent<Light>();
+    light.SetSpotAngle(40);
+    GameObject& probe = world.CreateObject("Probe");
+    probe.AddComponent<MeshRenderer>(MeshBuilder().Box({}, {1, 1, 1}).Build());
+    for (const Case& c : cases) {
+        light.SetKind(c.kind);
+        light.SetRange(c.kind == LightKind::Spot ? 20.0f : 8.0f);
+        probe.GetTransform().SetPosition(c.probe);
+        probe.SetActive(false);
+        Draw();
+        int without = renderer->LastStats().objectsLit;
+        probe.SetActive(true);
+        Draw();
+        EXPECT_EQ(renderer->LastStats().objectsLit - without, c.lit ? 1 : 0) << c.where;
+    }
+}
+
+// A lamp that only glows (a tail lamp) shows its glow by night but lights nothing around it.
+TEST_F(BackendWindow, AGlowingLampThatDoesNotIlluminateLightsNothing) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fogColor = {0.03f, 0.04f, 0.08f};
+    sun->GetComponent<Light>()->SetIntensity(0.2f);
+    GameObject& lamp = world.CreateObject("Taillight");
+    lamp.GetTransform().SetPosition({1.5f, 0.6f, 9});
+    Light& tail = lamp.AddComponent<Light>();
+    tail.SetKind(LightKind::Point);
+    tail.SetColor({1, 0.1f, 0.05f});
+    tail.SetRange(6);
+    tail.SetIntensity(3);
+    Frame lighting = Draw();
+    tail.SetIlluminates(false);
+    Frame glowing = Draw();
+    EXPECT_EQ(renderer->LastStats().objectsLit, 0);
+    tail.SetEnabled(false);
+    Frame off = Draw();
+    auto brighter = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                if (a.At(x, y).r > b.At(x, y).r + 0.05f) ++n;
+        return n;
+    };
+    EXPECT_GT(brighter(lighting, glowing), 200) << "lighting, it reddens the road around it";
+    EXPECT_GT(brighter(glowing, off), 20) << "its glow stays";
+    EXPECT_LT(brighter(glowing, off), brighter(lighting, off));
 }
 
 TEST_F(BackendWindow, SharedMeshesUploadOnceAndDrawInFewCalls) {

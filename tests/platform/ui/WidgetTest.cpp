@@ -225,6 +225,28 @@ TEST_F(WidgetTest, AnInputFieldTakesTypingFromAPressUntilTheEditEnds) {
     EXPECT_EQ(ended.size(), 1u);
 }
 
+TEST(Canvas, CanvasesDrawBySortOrderThenCreationAndEachDepthFirst) {
+    World world{1};
+    const int orders[] = {2, 0, 1, 0, -1, 0};
+    std::vector<std::pair<int, std::vector<const Widget*>>> made;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& c = world.CreateObject("Canvas" + std::to_string(i));
+        c.AddComponent<Canvas>().sortOrder = orders[i];
+        const Widget* top = &world.CreateObject("Top", &c.GetTransform()).AddComponent<Image>();
+        GameObject& inner = world.CreateObject("Inner", &c.GetTransform());
+        const Widget* child = &world.CreateObject("Child", &inner.GetTransform()).AddComponent<Text>();
+        const Widget* last = &world.CreateObject("Last", &c.GetTransform()).AddComponent<Image>();
+        made.push_back({orders[i], {top, child, last}});
+    }
+    std::vector<const Widget*> want;
+    for (int order : {-1, 0, 1, 2})
+        for (const auto& [o, widgets] : made)
+            if (o == order) want.insert(want.end(), widgets.begin(), widgets.end());
+    std::vector<Widget*> got;
+    world.Module<UISystem>().CollectWidgets(got);
+    EXPECT_EQ(std::vector<const Widget*>(got.begin(), got.end()), want);
+}
+
 TEST(InputField, TheCharacterLimitCountsCharactersNotBytes) {
     World world{1};
     InputField& field = world.CreateObject("Name").AddComponent<InputField>();
