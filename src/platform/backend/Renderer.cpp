@@ -118,7 +118,7 @@ void main() {
         vec3 l = d / max(ld, 1e-4);
         float x = ld / r;
         float att = 1.0 - x * x;
-        att = att * att / (1.0 + 25.0 * x * x);  // as the original game's lights were tuned
+        att = att * att / (1.0 + 25.0 * x * x);  // smooth to zero at the range, bright near the lamp
         if (uLightColor[i].w > 0.5) {
             float cosOuter = uLightDir[i].w;
             att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, uLightDir[i].xyz));
