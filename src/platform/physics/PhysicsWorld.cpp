@@ -346,7 +346,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     if (p->kind == Proxy::Kind::Body)
         MarkBodyDirty(*p->rigidbody);
     else
-        DestroyProxy(p);  // its only collider has gone
+        ParkFollower(*p);  // its only collider has gone: kept on its body for its return
 }
 
 void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
@@ -524,7 +524,8 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
 
 void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     rb.structureDirty_ = false;
-    if (rb.proxy_) DestroyProxy(rb.proxy_);
+    // Left as a destroyed body would leave, and taken back below if its solids are unchanged.
+    if (rb.proxy_) ParkBody(*rb.proxy_);
 
     Transform& bodyTransform = rb.GetTransform();
     Vector3 bodyScale = bodyTransform.LossyScale();
@@ -548,7 +549,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         piece.scale = Abs(Vector3::Scale(bodyScale, pl.scale));
         pieces.push_back(std::move(piece));
     }
-    // A pooled vehicle coming back as it left takes its Bullet objects back.
+    // A pooled vehicle coming back, or a coin set with coins back on, takes its Bullet objects back.
     if (rb.parked_) {
         if (ReviveBody(rb)) {
             pieces.clear();
@@ -751,10 +752,8 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
     // Left as DestroyProxy leaves it, followers first, but the Bullet objects are kept: the pool
     // brings traffic back every few tenths of a second, and a rebuild allocates.
     Rigidbody& rb = *p.rigidbody;
-    for (size_t i = p.followers.size(); i-- > 0;) {
-        Proxy& f = *p.followers[i];
-        Unwatch(f);
-        RemoveFromWorld(f);
+    while (!p.followers.empty()) {
+        Proxy& f = *p.followers.back();
         Member& member = f.members[0];
         if (member.collider && member.collider->proxy_ == &f) {
             member.collider->proxy_ = nullptr;
@@ -762,7 +761,7 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
             pendingColliders.push_back({member.slot, member.id});
         }
         member.collider = nullptr;
-        f.parked = true;
+        ParkFollower(f);
     }
     EraseValue(bodies, &p);
     Unwatch(p);
@@ -780,33 +779,43 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
     rb.parked_ = &p;
 }
 
+void PhysicsWorld::Impl::ParkFollower(Proxy& f) {
+    Unwatch(f);
+    RemoveFromWorld(f);
+    f.parked = true;
+    EraseValue(f.body->followers, &f);
+    f.body->spareFollowers.push_back(&f);
+}
+
 bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
     Proxy& p = *rb.parked_;
     Transform& bodyTransform = rb.GetTransform();
-    if (p.kinematic != rb.kinematic_ || p.builtMass != rb.mass_ || p.builtExplicitCenter != rb.explicitCenterOfMass_ ||
+    if (p.builtMass != rb.mass_ || p.builtExplicitCenter != rb.explicitCenterOfMass_ ||
         (rb.explicitCenterOfMass_ && !(rb.centerOfMass_ == p.centerOfMass)) ||
         !(p.builtBodyScale == bodyTransform.LossyScale()))
         return false;
-    // The same colliders, in the same order, each as it was built.
-    size_t solid = 0, trigger = 0;
+    // The same solid colliders, in the same order, each as it was built; triggers ride apart, so
+    // any of them may have come or gone.
+    size_t solid = 0;
     auto same = [](const Member& m, const Piece& piece) {
         return m.builtFor == piece.collider && m.layer == piece.layer && m.onChildObject == piece.onChildObject &&
                m.placement == piece.placement && SameShape(m.builtShape, piece.desc) &&
                m.builtCenter == piece.colliderCenter && m.builtScale == piece.scale;
     };
     for (const Piece& piece : pieces) {
-        if (piece.trigger) {
-            if (trigger >= p.followers.size() || !same(p.followers[trigger]->members[0], piece)) return false;
-            ++trigger;
-        } else {
-            if (solid >= p.members.size() || !same(p.members[solid], piece)) return false;
-            ++solid;
-        }
+        if (piece.trigger) continue;
+        if (solid >= p.members.size() || !same(p.members[solid], piece)) return false;
+        ++solid;
     }
-    if (solid != p.members.size() || trigger != p.followers.size()) return false;
+    if (solid != p.members.size()) return false;
 
     rb.parked_ = nullptr;
     p.parked = false;
+    p.kinematic = rb.kinematic_;
+    p.dynamic = !rb.kinematic_;
+    p.inverseMass = p.kinematic ? 0.0f : 1.0f / rb.mass_;
+    p.inverseInertia = p.kinematic ? Vector3::Zero()
+                                   : Vector3{1.0f / rb.inertia_.x, 1.0f / rb.inertia_.y, 1.0f / rb.inertia_.z};
     if (!rb.explicitCenterOfMass_) rb.centerOfMass_ = p.centerOfMass;
     p.stepStart = btTransform::getIdentity();
     p.stepVelocity = p.targetPosition = {};
@@ -828,14 +837,22 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
         if (it != proxies.end()) std::rotate(it, it + 1, proxies.end());
     };
     moveLast(&p);
-    trigger = 0;
-    for (const Piece& piece : pieces)
-        if (piece.trigger) {
-            Proxy& f = *p.followers[trigger++];
-            TakeMember(f, f.members[0], *piece.collider, 0);
-            SetUpFollower(f, p);
-            moveLast(&f);
+    for (Piece& piece : pieces) {
+        if (!piece.trigger) continue;
+        auto spare = std::find_if(p.spareFollowers.begin(), p.spareFollowers.end(),
+                                  [&](Proxy* f) { return same(f->members[0], piece); });
+        if (spare == p.spareFollowers.end()) {
+            piece.shape = MakeShape(piece.desc, piece.scale, piece.volume);  // new to this body
+            AddFollower(p, piece);
+            continue;
         }
+        Proxy& f = **spare;
+        p.spareFollowers.erase(spare);
+        TakeMember(f, f.members[0], *piece.collider, 0);
+        SetUpFollower(f, p);
+        p.followers.push_back(&f);
+        moveLast(&f);
+    }
     return true;
 }
 
@@ -885,11 +902,13 @@ void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
 void PhysicsWorld::Impl::DestroyProxy(Proxy* p) {
     if (p->kind == Proxy::Kind::Body) {
         while (!p->followers.empty()) DestroyProxy(p->followers.back());
+        while (!p->spareFollowers.empty()) DestroyProxy(p->spareFollowers.back());
         EraseValue(bodies, p);
         if (p->rigidbody && p->rigidbody->proxy_ == p) p->rigidbody->proxy_ = nullptr;
         if (p->rigidbody && p->rigidbody->parked_ == p) p->rigidbody->parked_ = nullptr;
     } else if (p->kind == Proxy::Kind::Follower) {
         EraseValue(p->body->followers, p);
+        EraseValue(p->body->spareFollowers, p);
     }
     if (p->parkedFor && p->parkedFor->parked_ == p) p->parkedFor->parked_ = nullptr;
     Unwatch(*p);

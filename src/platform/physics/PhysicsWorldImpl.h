@@ -85,6 +85,7 @@ struct Proxy {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a Body
     btRigidBody* rb = nullptr;
     std::vector<Proxy*> followers;  // Body: its trigger colliders
+    std::vector<Proxy*> spareFollowers;  // Body: followers whose collider has left, kept for its return
 
     // Static: the shape in its object's frame; Follower: in the body object's frame.
     btTransform offset = btTransform::getIdentity();
@@ -280,6 +281,7 @@ struct PhysicsWorld::Impl {
     void Unwatch(detail::Proxy& proxy);
     void RebuildBody(Rigidbody& body);
     void ParkBody(detail::Proxy& proxy);
+    void ParkFollower(detail::Proxy& follower);
     bool ReviveBody(Rigidbody& body);
     void SetUpRigidBody(detail::Proxy& proxy, btCollisionShape* top, const Vector3& position,
                         const Quaternion& rotation);
