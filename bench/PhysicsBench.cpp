@@ -259,7 +259,7 @@ void BM_WorldStepBusy(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(ride.physics.PairCount());
     state.counters["contacts"] = static_cast<double>(ride.physics.ContactPointCount());
 }
-BENCHMARK(BM_WorldStepBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletBareBusy(benchmark::State& state) {
     BareRide ride(static_cast<int>(state.range(0)));
@@ -268,7 +268,7 @@ void BM_BulletBareBusy(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(ride.bullet.PairCount());
     state.counters["contacts"] = static_cast<double>(ride.bullet.ContactPointCount());
 }
-BENCHMARK(BM_BulletBareBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletBareBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // The physics module alone, stepped without the World's frame, behaviours or probes.
 void BM_PhysicsBusyFixedStep(benchmark::State& state) {

@@ -1,6 +1,12 @@
 // A busy ride: the real "Ingame" scene after five minutes of one-way traffic, when the traffic
 // period has reached its shortest (0.45 s) and the pool serves every placement. The bike rides
 // through the traffic untouched, and the run is stepped one physics step a frame.
+//
+// Instructions per step, repeatable where times are not:
+//   valgrind --tool=callgrind --toggle-collect='*BusyFrame*' build/laneweaver_bench
+//     --benchmark_filter=BM_BusyRide
+// then divide the total by the calls of BusyFrame (callgrind_annotate --inclusive=yes); a step is
+// 0.02 s of game time.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -12,6 +18,9 @@
 
 namespace lw {
 namespace {
+
+// Out of line, so that callgrind can count the timed frames alone (--toggle-collect).
+[[gnu::noinline]] void BusyFrame(World& world) { world.Frame(World::kFixedStep); }
 
 void BM_BusyRide(benchmark::State& state) {
     Log::SetEcho(false);
@@ -32,7 +41,7 @@ void BM_BusyRide(benchmark::State& state) {
         uint64_t steps = 0, active = 0;
         const uint64_t allocationsBefore = bench::AllocationCount();
         for (auto _ : state) {
-            world.Frame(World::kFixedStep);
+            BusyFrame(world);
             ++steps;
             active += static_cast<uint64_t>(traffic.ActiveVehicleCount());
         }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -108,6 +109,20 @@ bool MayPair(const Proxy& a, const Proxy& b) {
     return a.dynamic || b.dynamic;  // kinematic and static solids never touch
 }
 
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+    const Proxy* p = ProxyOf(proxy);
+    if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    // Deferred, the move files the box and leaves the look for pairs to the next collide(), which
+    // is told nothing was deferred: the look is skipped.
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+}
+
 }  // namespace detail
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -168,8 +183,10 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     if (auto* collider = dynamic_cast<Collider*>(&component)) {
         RemoveCollider(*collider);
         if (collider->parked_) impl_->DestroyProxy(collider->parked_);
-    } else if (auto* body = dynamic_cast<Rigidbody*>(&component))
+    } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
         RemoveBody(*body);
+        if (body->parked_) impl_->DestroyProxy(body->parked_);
+    }
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->PrepareQuery(); }
@@ -286,7 +303,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     Impl& s = *impl_;
     if (body.physicsSlot_ == kNoSlot) return;
-    if (body.proxy_) s.DestroyProxy(body.proxy_);  // its colliders go back to pending
+    if (body.proxy_) s.ParkBody(*body.proxy_);  // its colliders go back to pending
     s.bodySlots[body.physicsSlot_] = {};
     s.freeBodySlots.push_back(body.physicsSlot_);
     body.physicsSlot_ = kNoSlot;
@@ -329,7 +346,7 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     if (p->kind == Proxy::Kind::Body)
         MarkBodyDirty(*p->rigidbody);
     else
-        DestroyProxy(p);  // its only collider has gone
+        ParkFollower(*p);  // its only collider has gone: kept on its body for its return
 }
 
 void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
@@ -394,6 +411,8 @@ void PhysicsWorld::Impl::RefileAll() {
 }
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
+    p.inWorld = true;
+    broadphase.AddPresentLayers(p.layerBits);
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
         dynamics.addRigidBody(p.rb, group, mask);
@@ -402,6 +421,8 @@ void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
+    if (!p.inWorld) return;
+    p.inWorld = false;
     if (p.rb)
         dynamics.removeRigidBody(p.rb);
     else
@@ -493,6 +514,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
     handle->m_collisionFilterGroup = static_cast<int>(p.layerBits);
     handle->m_collisionFilterMask = static_cast<int>(p.collideMask);
+    broadphase.AddPresentLayers(p.layerBits);
     // Placed (and its pairs found) as if it had moved there.
     dynamics.updateSingleAabb(p.object.get());
     c.proxy_ = &p;
@@ -502,14 +524,14 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
 
 void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     rb.structureDirty_ = false;
-    if (rb.proxy_) DestroyProxy(rb.proxy_);
+    // Left as a destroyed body would leave, and taken back below if its solids are unchanged.
+    if (rb.proxy_) ParkBody(*rb.proxy_);
 
     Transform& bodyTransform = rb.GetTransform();
     Vector3 bodyScale = bodyTransform.LossyScale();
     gathered.clear();
     rb.GetGameObject().GetComponentsInChildren<Collider>(gathered);
     pieces.clear();
-    size_t solids = 0;
     for (Collider* c : gathered) {
         if (c->physicsSlot_ == kNoSlot || c->AttachedRigidbody() != &rb) continue;
         if (c->proxy_) DetachCollider(*c);  // from a static proxy or a body it no longer belongs to
@@ -522,8 +544,23 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         piece.center = Vector3::Scale(bodyScale, pl.position + pl.rotation * Vector3::Scale(pl.scale, c->Center()));
         piece.rotation = pl.rotation;
         piece.layer = c->GetGameObject().Layer();
-        Vector3 scale = Abs(Vector3::Scale(bodyScale, pl.scale));
-        piece.shape = MakeShape(c->Shape(), scale, piece.volume);
+        piece.desc = c->Shape();
+        piece.colliderCenter = c->Center();
+        piece.scale = Abs(Vector3::Scale(bodyScale, pl.scale));
+        pieces.push_back(std::move(piece));
+    }
+    // A pooled vehicle coming back, or a coin set with coins back on, takes its Bullet objects back.
+    if (rb.parked_) {
+        if (ReviveBody(rb)) {
+            pieces.clear();
+            return;
+        }
+        DestroyProxy(rb.parked_);
+    }
+
+    size_t solids = 0;
+    for (Piece& piece : pieces) {
+        piece.shape = MakeShape(piece.desc, piece.scale, piece.volume);
         piece.shape->setUserIndex(piece.layer);
         if (!piece.trigger) {
             // Swept a little inside itself, so that what it rests on or grazes as the step begins
@@ -532,10 +569,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
             piece.shape->getAabb(btTransform::getIdentity(), lo, hi);
             btVector3 half = (hi - lo) * 0.5f;
             float unused = 0;
-            piece.sweepShape = MakeShape(c->Shape(), scale, unused, std::min(kSweepInset, 0.5f * half[half.minAxis()]));
+            piece.sweepShape =
+                MakeShape(piece.desc, piece.scale, unused, std::min(kSweepInset, 0.5f * half[half.minAxis()]));
+            ++solids;
         }
-        if (!piece.trigger) ++solids;
-        pieces.push_back(std::move(piece));
     }
 
     float solidVolume = 0;
@@ -570,6 +607,9 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     p.dynamic = !rb.kinematic_;
     p.hasSolids = solids > 0;
     p.centerOfMass = com;
+    p.builtBodyScale = bodyScale;
+    p.builtMass = rb.mass_;
+    p.builtExplicitCenter = rb.explicitCenterOfMass_;
 
     // Shapes: a lone centred collider is used as it is; anything else goes in a compound.
     bool direct = lone && lone->center - com == Vector3::Zero() && lone->rotation == Quaternion::Identity();
@@ -606,21 +646,15 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
                       : inertia.z) += turned + childMass * (local.SqrMagnitude() - along * along);
         }
         Member member;
-        member.collider = piece.collider;
-        member.slot = piece.collider->physicsSlot_;
-        member.id = piece.collider->physicsId_;
-        member.layer = piece.layer;
         member.onChildObject = piece.onChildObject;
         member.placement = piece.placement;
         member.shape = shape;
         member.sweepShape = piece.sweepShape.get();
-        if (piece.onChildObject) {
-            member.watched = &piece.collider->GetTransform();
-            member.watched->Watch();
-        }
-        piece.collider->proxy_ = &p;
-        piece.collider->member_ = static_cast<int32_t>(p.members.size());
+        member.builtShape = piece.desc;
+        member.builtCenter = piece.colliderCenter;
+        member.builtScale = piece.scale;
         p.members.push_back(member);
+        TakeMember(p, p.members.back(), *piece.collider, static_cast<int>(p.members.size() - 1));
         p.layerBits |= 1u << piece.layer;
         p.shapes.push_back(std::move(piece.shape));
         p.shapes.push_back(std::move(piece.sweepShape));
@@ -633,19 +667,63 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     p.inverseInertia = p.kinematic ? Vector3::Zero() : Vector3{1.0f / inertia.x, 1.0f / inertia.y, 1.0f / inertia.z};
     p.collideMask = CollideMaskOf(p);
 
-    Vector3 position = bodyTransform.Position();
-    Quaternion rotation = bodyTransform.Rotation();
-    btRigidBody::btRigidBodyConstructionInfo info(p.kinematic ? 0.0f : mass, nullptr, top,
+    if (p.hasSolids) {
+        btVector3 lo, hi;
+        top->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        // Beyond this a step is swept (SweepFastBodies) with the body's own shapes, which stops it
+        // where it first touches a solid; Bullet's CCD would sweep again, with a sphere inside.
+        p.sweepThreshold = std::max(half[half.minAxis()], kSmallestSize);
+    }
+    SetUpRigidBody(p, top, bodyTransform.Position(), bodyTransform.Rotation());
+    bodies.push_back(&p);
+    proxies.push_back(std::move(owner));
+
+    for (Piece& piece : pieces)
+        if (piece.trigger) AddFollower(p, piece);
+    pieces.clear();
+}
+
+void PhysicsWorld::Impl::TakeMember(Proxy& p, Member& member, Collider& collider, int index) {
+    member.collider = &collider;
+    member.builtFor = &collider;
+    member.slot = collider.physicsSlot_;
+    member.id = collider.physicsId_;
+    member.layer = collider.GetGameObject().Layer();
+    if (member.shape) member.shape->setUserIndex(member.layer);  // back from kLeftShape
+    if (member.onChildObject) {
+        member.watched = &collider.GetTransform();
+        member.watched->Watch();
+    }
+    collider.proxy_ = &p;
+    collider.member_ = index;
+}
+
+void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const Vector3& position,
+                                        const Quaternion& rotation) {
+    Rigidbody& rb = *p.rigidbody;
+    Vector3 inertia = rb.inertia_;
+    btRigidBody::btRigidBodyConstructionInfo info(p.kinematic ? 0.0f : rb.mass_, nullptr, top,
                                                   p.kinematic ? btVector3(0, 0, 0) : ToBt(inertia));
-    info.m_startWorldTransform = Pose(position + rotation * com, rotation);
+    info.m_startWorldTransform = Pose(position + rotation * p.centerOfMass, rotation);
     info.m_linearDamping = 0;  // drag is ours
     info.m_angularDamping = 0;
     // No friction: a velocity written for a step is the one it moves with, on the road too.
     info.m_friction = 0;
-    auto body = std::make_unique<btRigidBody>(info);
+    if (p.rb) {
+        // A returning body starts as a new one would, in the memory it had.
+        p.rb->~btRigidBody();
+        new (p.rb) btRigidBody(info);
+    } else {
+        auto body = std::make_unique<btRigidBody>(info);
+        p.rb = body.get();
+        p.object = std::move(body);
+    }
+    btRigidBody* body = p.rb;
     body->setUserPointer(&p);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
+    p.appliedConstraints = 0xffffffffu;
     body->setGravity(ToBt(p.appliedGravity));
     if (p.kinematic) {
         // Not static: Bullet then gives it the velocity of its moves, which pushes what it meets.
@@ -656,16 +734,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         body->setLinearVelocity(ToBt(rb.velocity_));
         body->setAngularVelocity(ToBt(rb.angularVelocity_));
     }
-    if (p.hasSolids) {
-        btVector3 lo, hi;
-        top->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        // Beyond this a step is swept (SweepFastBodies) with the body's own shapes, which stops it
-        // where it first touches a solid; Bullet's CCD would sweep again, with a sphere inside.
-        p.sweepThreshold = std::max(half[half.minAxis()], kSmallestSize);
-    }
-    p.rb = body.get();
-    p.object = std::move(body);
+    Transform& bodyTransform = rb.GetTransform();
     p.knownPosition = position;
     p.knownRotation = rotation;
     p.watched = &bodyTransform;
@@ -677,12 +746,114 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     rb.sleeping_ = false;
     rb.proxy_ = &p;
     AddToWorld(p);
-    bodies.push_back(&p);
-    proxies.push_back(std::move(owner));
+}
 
-    for (Piece& piece : pieces)
-        if (piece.trigger) AddFollower(p, piece);
-    pieces.clear();
+void PhysicsWorld::Impl::ParkBody(Proxy& p) {
+    // Left as DestroyProxy leaves it, followers first, but the Bullet objects are kept: the pool
+    // brings traffic back every few tenths of a second, and a rebuild allocates.
+    Rigidbody& rb = *p.rigidbody;
+    while (!p.followers.empty()) {
+        Proxy& f = *p.followers.back();
+        Member& member = f.members[0];
+        if (member.collider && member.collider->proxy_ == &f) {
+            member.collider->proxy_ = nullptr;
+            member.collider->member_ = -1;
+            pendingColliders.push_back({member.slot, member.id});
+        }
+        member.collider = nullptr;
+        ParkFollower(f);
+    }
+    EraseValue(bodies, &p);
+    Unwatch(p);
+    RemoveFromWorld(p);
+    for (Member& member : p.members) {
+        if (member.collider && member.collider->proxy_ == &p) {
+            member.collider->proxy_ = nullptr;
+            member.collider->member_ = -1;
+            pendingColliders.push_back({member.slot, member.id});
+        }
+        member.collider = nullptr;
+    }
+    p.parked = true;
+    rb.proxy_ = nullptr;
+    rb.parked_ = &p;
+}
+
+void PhysicsWorld::Impl::ParkFollower(Proxy& f) {
+    Unwatch(f);
+    RemoveFromWorld(f);
+    f.parked = true;
+    EraseValue(f.body->followers, &f);
+    f.body->spareFollowers.push_back(&f);
+}
+
+bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
+    Proxy& p = *rb.parked_;
+    Transform& bodyTransform = rb.GetTransform();
+    if (p.builtMass != rb.mass_ || p.builtExplicitCenter != rb.explicitCenterOfMass_ ||
+        (rb.explicitCenterOfMass_ && !(rb.centerOfMass_ == p.centerOfMass)) ||
+        !(p.builtBodyScale == bodyTransform.LossyScale()))
+        return false;
+    // The same solid colliders, in the same order, each as it was built; triggers ride apart, so
+    // any of them may have come or gone.
+    size_t solid = 0;
+    auto same = [](const Member& m, const Piece& piece) {
+        return m.builtFor == piece.collider && m.layer == piece.layer && m.onChildObject == piece.onChildObject &&
+               m.placement == piece.placement && SameShape(m.builtShape, piece.desc) &&
+               m.builtCenter == piece.colliderCenter && m.builtScale == piece.scale;
+    };
+    for (const Piece& piece : pieces) {
+        if (piece.trigger) continue;
+        if (solid >= p.members.size() || !same(p.members[solid], piece)) return false;
+        ++solid;
+    }
+    if (solid != p.members.size()) return false;
+
+    rb.parked_ = nullptr;
+    p.parked = false;
+    p.kinematic = rb.kinematic_;
+    p.dynamic = !rb.kinematic_;
+    p.inverseMass = p.kinematic ? 0.0f : 1.0f / rb.mass_;
+    p.inverseInertia = p.kinematic ? Vector3::Zero()
+                                   : Vector3{1.0f / rb.inertia_.x, 1.0f / rb.inertia_.y, 1.0f / rb.inertia_.z};
+    if (!rb.explicitCenterOfMass_) rb.centerOfMass_ = p.centerOfMass;
+    p.stepStart = btTransform::getIdentity();
+    p.stepVelocity = p.targetPosition = {};
+    p.targetRotation = {};
+    p.wasActive = p.kinematicMoved = p.aabbStale = false;
+    solid = 0;
+    for (const Piece& piece : pieces)
+        if (!piece.trigger) {
+            TakeMember(p, p.members[solid], *piece.collider, static_cast<int>(solid));
+            ++solid;
+        }
+    p.collideMask = CollideMaskOf(p);
+    btCollisionShape* top = p.compound ? static_cast<btCollisionShape*>(p.compound.get()) : p.members[0].shape;
+    SetUpRigidBody(p, top, bodyTransform.Position(), bodyTransform.Rotation());
+    bodies.push_back(&p);
+    // Last in creation order, as a body built now would be, and its followers after it.
+    auto moveLast = [this](Proxy* q) {
+        auto it = std::find_if(proxies.begin(), proxies.end(), [q](const auto& owner) { return owner.get() == q; });
+        if (it != proxies.end()) std::rotate(it, it + 1, proxies.end());
+    };
+    moveLast(&p);
+    for (Piece& piece : pieces) {
+        if (!piece.trigger) continue;
+        auto spare = std::find_if(p.spareFollowers.begin(), p.spareFollowers.end(),
+                                  [&](Proxy* f) { return same(f->members[0], piece); });
+        if (spare == p.spareFollowers.end()) {
+            piece.shape = MakeShape(piece.desc, piece.scale, piece.volume);  // new to this body
+            AddFollower(p, piece);
+            continue;
+        }
+        Proxy& f = **spare;
+        p.spareFollowers.erase(spare);
+        TakeMember(f, f.members[0], *piece.collider, 0);
+        SetUpFollower(f, p);
+        p.followers.push_back(&f);
+        moveLast(&f);
+    }
+    return true;
 }
 
 void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
@@ -693,43 +864,51 @@ void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
     f.body = &body;
     f.rigidbody = body.rigidbody;
     f.trigger = true;
-    f.layerBits = 1u << piece.layer;
-    f.collideMask = layerRows[piece.layer];
     f.offset = btTransform(ToBt(piece.rotation), ToBt(piece.center));
     Member member;
-    member.collider = piece.collider;
-    member.slot = piece.collider->physicsSlot_;
-    member.id = piece.collider->physicsId_;
-    member.layer = piece.layer;
     member.onChildObject = piece.onChildObject;
     member.placement = piece.placement;
     member.shape = piece.shape.get();
-    if (piece.onChildObject) {
-        member.watched = &piece.collider->GetTransform();
-        member.watched->Watch();
-    }
+    member.builtShape = piece.desc;
+    member.builtCenter = piece.colliderCenter;
+    member.builtScale = piece.scale;
     f.members.push_back(member);
+    TakeMember(f, f.members[0], *piece.collider, 0);
     f.shapes.push_back(std::move(piece.shape));
-    f.object = std::make_unique<btCollisionObject>();
+    SetUpFollower(f, body);
+    body.followers.push_back(&f);
+    proxies.push_back(std::move(owner));
+}
+
+void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
+    const Member& member = f.members[0];
+    f.layerBits = 1u << member.layer;
+    f.collideMask = layerRows[member.layer];
+    if (f.object) {
+        f.object->~btCollisionObject();  // a returning follower starts as a new one would
+        new (f.object.get()) btCollisionObject();
+    } else {
+        f.object = std::make_unique<btCollisionObject>();
+    }
     f.object->setCollisionShape(member.shape);
     f.object->setUserPointer(&f);
     f.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     f.object->setActivationState(DISABLE_DEACTIVATION);
     f.object->setWorldTransform(Pose(body.knownPosition, body.knownRotation) * f.offset);
-    piece.collider->proxy_ = &f;
-    piece.collider->member_ = 0;
+    f.parked = false;
     AddToWorld(f);
-    body.followers.push_back(&f);
-    proxies.push_back(std::move(owner));
 }
 
 void PhysicsWorld::Impl::DestroyProxy(Proxy* p) {
     if (p->kind == Proxy::Kind::Body) {
         while (!p->followers.empty()) DestroyProxy(p->followers.back());
+        while (!p->spareFollowers.empty()) DestroyProxy(p->spareFollowers.back());
         EraseValue(bodies, p);
         if (p->rigidbody && p->rigidbody->proxy_ == p) p->rigidbody->proxy_ = nullptr;
+        if (p->rigidbody && p->rigidbody->parked_ == p) p->rigidbody->parked_ = nullptr;
     } else if (p->kind == Proxy::Kind::Follower) {
         EraseValue(p->body->followers, p);
+        EraseValue(p->body->spareFollowers, p);
     }
     if (p->parkedFor && p->parkedFor->parked_ == p) p->parkedFor->parked_ = nullptr;
     Unwatch(*p);

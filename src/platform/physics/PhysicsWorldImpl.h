@@ -51,6 +51,11 @@ struct Member {
     Transform* watched = nullptr;  // its collider's transform, watched while the member holds it
     btCollisionShape* shape = nullptr;
     btConvexShape* sweepShape = nullptr;  // Body: the shape a little shrunk, for sweeps
+    // What it was built from, to tell whether a parked body's returning colliders can have it back.
+    Collider* builtFor = nullptr;
+    ColliderShape builtShape;
+    Vector3 builtCenter;  // m, the collider's centre in its object's frame
+    Vector3 builtScale;   // the scale the shape was made at
 };
 
 // One collision object in the Bullet world.
@@ -65,7 +70,10 @@ struct Proxy {
     bool dynamic = false;    // a Body that is not kinematic
     bool kinematic = false;  // a Body that is
     bool hasSolids = false;
-    bool parked = false;       // Static: its collider has left; kept in the Bullet world, inert, for its return
+    // Static: its collider has left; kept in the Bullet world, inert, for its return. Body: its
+    // object has left; out of the Bullet world with its followers, kept for its return.
+    bool parked = false;
+    bool inWorld = false;
     uint32_t layerBits = 0;    // the layers of its colliders
     uint32_t collideMask = 0;  // the layers that any of them collides with
     Proxy* body = nullptr;     // Body: itself; Follower: the body it rides on; Static: none
@@ -77,6 +85,7 @@ struct Proxy {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a Body
     btRigidBody* rb = nullptr;
     std::vector<Proxy*> followers;  // Body: its trigger colliders
+    std::vector<Proxy*> spareFollowers;  // Body: followers whose collider has left, kept for its return
 
     // Static: the shape in its object's frame; Follower: in the body object's frame.
     btTransform offset = btTransform::getIdentity();
@@ -93,6 +102,9 @@ struct Proxy {
     int builtLayer = 0;
 
     // Body only.
+    Vector3 builtBodyScale;  // lossy scale of the body's object
+    float builtMass = 0;     // kg
+    bool builtExplicitCenter = false;
     Vector3 centerOfMass;                                // m, object frame
     Vector3 inverseInertia;                              // 1/(kg·m²), object axes
     float inverseMass = 0;                               // 1/kg
@@ -136,6 +148,23 @@ struct Began {
 };
 
 bool MayPair(const Proxy& a, const Proxy& b);
+
+// Bullet's tree broadphase, which looks for new pairs whenever an object's box moves in it. An
+// object that collides with no layer anything in the world stands on (traffic, whose layer the
+// scene keeps from the road, the bike and other traffic) can gain no pair by moving, so its box is
+// moved without the look: the pairs found are the same, in the same order. Layers are counted
+// present from the moment something on them enters the world and never forgotten, and whatever
+// enters looks for its own pairs, so no pair that may be made is missed.
+class Broadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
+    uint32_t PresentLayers() const { return presentLayers_; }
+
+private:
+    uint32_t presentLayers_ = 0;
+};
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -174,8 +203,11 @@ struct PhysicsWorld::Impl {
         detail::Placement placement;
         Vector3 center;  // m, body object frame
         Quaternion rotation;
-        float volume;  // m³
+        float volume = 0;  // m³
         int layer;
+        ColliderShape desc;
+        Vector3 colliderCenter;  // m, the collider's own centre
+        Vector3 scale;           // the shape's scale
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btConvexShape> sweepShape;  // solid pieces
     };
@@ -189,7 +221,7 @@ struct PhysicsWorld::Impl {
     World& world;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    detail::Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     PairFilter filter;
@@ -248,6 +280,13 @@ struct PhysicsWorld::Impl {
     void Park(detail::Proxy& proxy, Collider& collider);
     void Unwatch(detail::Proxy& proxy);
     void RebuildBody(Rigidbody& body);
+    void ParkBody(detail::Proxy& proxy);
+    void ParkFollower(detail::Proxy& follower);
+    bool ReviveBody(Rigidbody& body);
+    void SetUpRigidBody(detail::Proxy& proxy, btCollisionShape* top, const Vector3& position,
+                        const Quaternion& rotation);
+    void SetUpFollower(detail::Proxy& follower, const detail::Proxy& body);
+    void TakeMember(detail::Proxy& proxy, detail::Member& member, Collider& collider, int index);
     void AddFollower(detail::Proxy& body, Piece& piece);
     void DestroyProxy(detail::Proxy* proxy);
     void AddToWorld(detail::Proxy& proxy);

@@ -147,6 +147,7 @@ private:
     uint32_t physicsId_ = 0;
     bool structureDirty_ = false;
     detail::Proxy* proxy_ = nullptr;
+    detail::Proxy* parked_ = nullptr;  // its Bullet objects, kept while it is out of the simulation
 };
 
 }  // namespace lw
