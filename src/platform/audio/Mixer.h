@@ -103,7 +103,7 @@ ListenerPose MainCameraListener();
 void CollectVoices(const AudioSystem& system, const ListenerPose& listener, double realTime,
                    MixSnapshot& out);
 
-// The mix over time, for the audio thread. Each Submit brings the game's latest snapshot; each
+// The mix over time, for the audio thread. Of many voices only the nearest kMaxVoices play. Each Submit brings the game's latest snapshot; each
 // Render plays the next block. A voice keeps its own play cursor between blocks so that blocks
 // and game frames need not line up, and is steered (by at most 1 % of rate) to stay with the
 // source's PlaybackTime() so the two clocks never drift apart. A source that restarts or seeks
@@ -111,7 +111,10 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
 // clicking. Moving voices get a Doppler shift from how their distance changes between snapshots.
 class Mixer {
 public:
-    static constexpr size_t kMaxVoices = 64;  // the quietest beyond this are dropped
+    // Traffic brings sixty engines and a few sirens; beyond the nearest 24 they are too far
+    // and too masked by the near ones to hear, and each voice costs the audio thread.
+    static constexpr size_t kMaxVoices = 24;
+    static constexpr float kKeepBias = 0.9f;  // a voice already playing ranks at 0.9 of its distance
 
     explicit Mixer(int outputRateHz);
     // `age` is how long ago the snapshot was taken, in s, on the audio thread's clock.
@@ -120,6 +123,8 @@ public:
 
     int OutputRateHz() const { return outputRateHz_; }
     size_t VoiceCount() const { return tracks_.size(); }
+    // Whether a voice of this source is in the mix and not fading out.
+    bool Mixes(uintptr_t sourceId) const;
 
 private:
     struct Track {
@@ -146,7 +151,12 @@ private:
     double lastRealTime_ = 0;  // s
     std::vector<Track> tracks_;
     std::vector<Track> spawned_;  // fading copies of voices that jumped this block
+    struct Rank {
+        float distance;  // m, as ranked
+        size_t index;    // in the snapshot
+    };
     std::vector<size_t> selected_;
+    std::vector<Rank> ranks_;
     Limiter limiter_;
 };
 
