@@ -671,6 +671,40 @@ TEST_F(MixerTraffic, AVoiceThatDropsOutFadesOverAFewMilliseconds) {
     EXPECT_LT(fadeMs, 10.0);
 }
 
+TEST_F(MixerTraffic, DopplerRaisesAnApproachingEngineAndLowersARecedingOne) {
+    // The other engines are silent clips, so the output is the moving one alone, while the
+    // mix around it keeps changing as the traffic passes.
+    struct Case {
+        float closing;  // m/s towards the listener
+        double factor;
+    };
+    const Case cases[] = {{20.0f, 1.0 + 20.0 / 343.0}, {-20.0f, 1.0 - 20.0 / 343.0}, {0.0f, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.closing << " m/s");
+        mixer = Mixer(kRate);
+        snapshot = MixSnapshot{};
+        left.clear();
+        right.clear();
+        SixtyEngines(Constant(0.0f, kRate));
+        Add(900, Sine(100, kRate, 0.5f), {2, 0, c.closing > 0 ? 60.0f : 15.0f}).volume = 1;  // 441 Hz
+        auto step = [&] {
+            for (MixVoice& v : snapshot.voices) {
+                if (v.sourceId == 900) v.position.z -= c.closing * static_cast<float>(kBlockSeconds);
+                else v.position.z -= 10.0f * static_cast<float>(kBlockSeconds);  // the traffic drifts by
+            }
+            Block();
+        };
+        for (int i = 0; i < 40; ++i) step();  // long enough for the speed to be known
+        ASSERT_TRUE(mixer.Mixes(900));
+        size_t from = left.size();
+        for (int i = 0; i < 150; ++i) step();
+        int crossings = 0;
+        for (size_t i = from + 1; i < left.size(); ++i) crossings += left[i - 1] < 0 && left[i] >= 0;
+        double hz = crossings / (double(left.size() - from) / kRate);
+        EXPECT_NEAR(hz / 441.0, c.factor, 0.006);
+    }
+}
+
 TEST_F(MixerTraffic, TheMixOfAllOfThemNeverPassesFullScale) {
     // Sixty loud engines of different notes and three sirens, all close by.
     for (int n = 0; n < 60; ++n)
