@@ -268,11 +268,13 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
     }
 }
 
-Mixer::Mixer(int outputRateHz) : outputRateHz_(std::max(outputRateHz, 1)) {
-    tracks_.reserve(kMaxVoices * 4);
-    spawned_.reserve(kMaxVoices * 2);
-    selected_.reserve(kMaxVoices * 4);
-    ranks_.reserve(kMaxVoices * 4);
+Mixer::Mixer(int outputRateHz, size_t maxVoices)
+    : outputRateHz_(std::max(outputRateHz, 1)), maxVoices_(std::max<size_t>(maxVoices, 1)) {
+    // Room for a full mix with as many fading out, made once so the audio thread need not.
+    tracks_.reserve(maxVoices_ * 4);
+    spawned_.reserve(maxVoices_ * 2);
+    selected_.reserve(maxVoices_ * 4);
+    ranks_.reserve(maxVoices_ * 4);
 }
 
 void Mixer::StartTrack(const MixVoice& voice, double age) {
@@ -311,7 +313,7 @@ void Mixer::Submit(const MixSnapshot& snapshot, double age) {
     lastRealTime_ = snapshot.realTime;
     if (!std::isfinite(age) || age < 0) age = 0;
 
-    // Only what can be heard, and of that the nearest kMaxVoices. Plain stereo (music, the
+    // Only what can be heard, and of that the nearest maxVoices_. Plain stereo (music, the
     // rider's own sounds) counts as nearest of all. A voice already playing counts as a little
     // nearer than it is, so that two sources at the edge of the mix do not trade places every
     // frame; one that loses its place fades out like a stopped one.
@@ -329,12 +331,12 @@ void Mixer::Submit(const MixSnapshot& snapshot, double age) {
         if (heard && v.sourceId != 0) distance *= kKeepBias;
         ranks_.push_back({distance, i});
     }
-    if (ranks_.size() > kMaxVoices) {
+    if (ranks_.size() > maxVoices_) {
         // Ties go to the earlier voice, so the choice never depends on sort internals.
-        std::nth_element(ranks_.begin(), ranks_.begin() + kMaxVoices, ranks_.end(), [](const Rank& a, const Rank& b) {
+        std::nth_element(ranks_.begin(), ranks_.begin() + static_cast<std::ptrdiff_t>(maxVoices_), ranks_.end(), [](const Rank& a, const Rank& b) {
             return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
         });
-        ranks_.resize(kMaxVoices);
+        ranks_.resize(maxVoices_);
     }
     for (const Rank& r : ranks_) selected_.push_back(r.index);
     std::sort(selected_.begin(), selected_.end());
