@@ -2,10 +2,10 @@
 // the coin set "Coinset", the magnet's flying coin "Coinobj" and the road pickup "Booster".
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Scenes.h"
 #include "VehicleTable.h"
