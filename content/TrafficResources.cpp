@@ -1,11 +1,15 @@
 // The traffic's stored resources: the sixteen vehicles "Prefabs/Vehicle1" to "Prefabs/Vehicle16",
 // the coin set "Coinset", the magnet's flying coin "Coinobj" and the road pickup "Booster".
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Scenes.h"
 #include "VehicleTable.h"
+#include "models/PickupModel.h"
 #include "models/VehicleModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -28,9 +32,6 @@ namespace lw::content {
 
 namespace {
 
-constexpr int kCoinsPerSet = 8;
-constexpr float kCoinSpacing = 3.0f;      // m along z between the coins of a set
-constexpr float kCoinHeight = 1.0f;       // m above the road
 constexpr float kProbeAhead = 0.05f;      // m: the probe starts just clear of the front bumper
 constexpr float kFlyingCoinSeconds = 0.6f;  // s a magnet's coin flies before it is put away
 
@@ -38,8 +39,21 @@ constexpr float kFlyingCoinSeconds = 0.6f;  // s a magnet's coin flies before it
 struct TrafficMeshes : EngineModule {
     explicit TrafficMeshes(World&) {}
     std::array<std::unique_ptr<VehicleMeshes>, Resources::VehicleCount + 1> vehicles;
-    std::shared_ptr<Mesh> coin, booster, magnet;
+    std::optional<PickupMeshes> pickups;
+    std::vector<std::vector<Vector3>> coinPatterns;
 };
+
+const PickupMeshes& Pickups(World& world) {
+    auto& cache = world.Module<TrafficMeshes>();
+    if (!cache.pickups) cache.pickups = BuildPickupMeshes();
+    return *cache.pickups;
+}
+
+const std::vector<std::vector<Vector3>>& Patterns(World& world) {
+    auto& cache = world.Module<TrafficMeshes>();
+    if (cache.coinPatterns.empty()) cache.coinPatterns = CoinPatterns();
+    return cache.coinPatterns;
+}
 
 const VehicleMeshes& MeshesFor(World& world, const VehicleSpec& kind) {
     auto& slot = world.Module<TrafficMeshes>().vehicles[static_cast<size_t>(kind.number)];
@@ -160,30 +174,23 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         GameObject& ramp = Drawn(world, proper, "Ramp", m.ramp);
         ramp.SetTag(std::string(Tags::Ramp));
         ramp.SetLayer(Layers::LiveVehicle);
-        BoxCollider& slope = ramp.AddComponent<BoxCollider>();
-        slope.SetCenter(m.rampCollider.center);
-        slope.SetSize(m.rampCollider.size);
+        // The plate is sloped, so its collider is a box turned to the same slope on a child:
+        // a bike rides up the face instead of striking the end of a level box.
+        GameObject& slope = Child(world, ramp, "Rampslope", m.rampCollider.center);
+        slope.GetTransform().SetLocalEulerAngles({m.rampPitch, 0, 0});
+        slope.SetTag(std::string(Tags::Ramp));
+        slope.SetLayer(Layers::LiveVehicle);
+        slope.AddComponent<BoxCollider>().SetSize(m.rampCollider.size);
         car.Rampobj = &ramp;
     }
     return root;
-}
-
-const std::shared_ptr<Mesh>& CoinMesh(World& world) {
-    auto& mesh = world.Module<TrafficMeshes>().coin;
-    if (!mesh) {
-        MeshBuilder b;
-        b.Color({1.0f, 0.78f, 0.12f}).CylinderX({}, 0.38f, 0.08f, 20);
-        b.Color({1.0f, 0.92f, 0.45f}).CylinderX({}, 0.26f, 0.1f, 16);
-        mesh = b.Build(0.25f);
-    }
-    return mesh;
 }
 
 // The coin holds still and its look spins: a collider turning on a body would have physics
 // rebuild the body's shape every frame.
 GameObject& Coin(World& world, GameObject& parent, const char* name, const Vector3& local) {
     GameObject& coin = Child(world, parent, name, local);
-    Drawn(world, coin, "Look", CoinMesh(world)).AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
+    Drawn(world, coin, "Look", Pickups(world).coin).AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
     return coin;
 }
 
@@ -194,8 +201,12 @@ GameObject& BuildCoinset(World& world) {
     body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     Coinset& set = root.AddComponent<Coinset>();
     set._Coinsetrigidbody = &body;
-    for (int i = 0; i < kCoinsPerSet; ++i) {
-        GameObject& coin = Coin(world, root, "Coin", {0, kCoinHeight, static_cast<float>(i) * kCoinSpacing});
+    // Enough coins for the longest pattern; each lay puts them on a pattern drawn afresh.
+    set.Coinpatterns = Patterns(world);
+    size_t coins = 0;
+    for (const auto& p : set.Coinpatterns) coins = std::max(coins, p.size());
+    for (size_t i = 0; i < coins; ++i) {
+        GameObject& coin = Coin(world, root, "Coin", {});
         coin.SetTag(std::string(Tags::Coin));
         SphereCollider& touch = coin.AddComponent<SphereCollider>();
         touch.SetTrigger(true);
@@ -208,25 +219,14 @@ GameObject& BuildCoinset(World& world) {
 
 GameObject& BuildFlyingCoin(World& world) {
     GameObject& root = world.CreateObject(std::string(Resources::Coinobj));
-    root.AddComponent<MeshRenderer>(CoinMesh(world));
+    root.AddComponent<MeshRenderer>(Pickups(world).coin);
     root.AddComponent<RotateScript>().counterwise = 6;
     root.AddComponent<Disableit>().Timedelay = kFlyingCoinSeconds;
     return root;
 }
 
 GameObject& BuildBooster(World& world) {
-    TrafficMeshes& cache = world.Module<TrafficMeshes>();
-    if (!cache.booster) {
-        MeshBuilder b;
-        b.Color({0.15f, 0.55f, 1.0f}).CylinderY({0, 0, 0}, 0.35f, 0.9f, 16);
-        b.Color({1.0f, 0.55f, 0.1f}).Wedge({0, 0.62f, 0}, {0.5f, 0.35f, 0.5f}, 0.0f);
-        cache.booster = b.Build(0.4f);
-        MeshBuilder m;
-        m.Color({0.9f, 0.1f, 0.12f}).Box({-0.3f, 0, 0}, {0.22f, 0.9f, 0.22f}).Box({0.3f, 0, 0}, {0.22f, 0.9f, 0.22f});
-        m.Color({0.9f, 0.1f, 0.12f}).Box({0, -0.4f, 0}, {0.82f, 0.22f, 0.22f});
-        m.Color({0.85f, 0.87f, 0.9f}).Box({-0.3f, 0.5f, 0}, {0.22f, 0.16f, 0.22f}).Box({0.3f, 0.5f, 0}, {0.22f, 0.16f, 0.22f});
-        cache.magnet = m.Build(0.4f);
-    }
+    const PickupMeshes& looks = Pickups(world);
     GameObject& root = world.CreateObject(std::string(Resources::Booster));
     Rigidbody& body = root.AddComponent<Rigidbody>();
     body.SetUseGravity(false);
@@ -234,9 +234,9 @@ GameObject& BuildBooster(World& world) {
     BoxCollider& touch = root.AddComponent<BoxCollider>();
     touch.SetTrigger(true);
     touch.SetSize({1.4f, 1.6f, 1.4f});
-    GameObject& boost = Drawn(world, root, "Boosterobj", cache.booster);
+    GameObject& boost = Drawn(world, root, "Boosterobj", looks.booster);
     boost.AddComponent<RotateScript>();
-    GameObject& magnet = Drawn(world, root, "Magnetobj", cache.magnet);
+    GameObject& magnet = Drawn(world, root, "Magnetobj", looks.magnet);
     magnet.AddComponent<RotateScript>().counterwise = -1;
     Checkbooster& pickup = root.AddComponent<Checkbooster>();
     pickup.Boosterobj = &boost;

@@ -1,5 +1,8 @@
 #include "traffic/AIvehilcecontrol.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Gamecontrol.h"
@@ -167,7 +170,10 @@ void AIvehilcecontrol::Createcoins() {
     coinpos.z = bikeZ + 250;
     coinpos.x = RandomRange(-Playerposx, Playerposx);
     if (!Stopcreatingcoins) {
-        if (GameObject* set = Instantiate(Resources::Coinset, coinpos, Quaternion::Identity())) Coinsets.push_back(set);
+        if (GameObject* set = Instantiate(Resources::Coinset, coinpos, Quaternion::Identity())) {
+            Coinsets.push_back(set);
+            KeepOnRoad(*set);
+        }
         if (Coinsets.size() >= kMaxCoinsets) Stopcreatingcoins = true;
         return;
     }
@@ -175,9 +181,21 @@ void AIvehilcecontrol::Createcoins() {
         if (set->GetTransform().Position().z < bikeZ - 50) {
             set->GetTransform().SetPosition(coinpos);
             if (auto* coins = set->GetComponent<Coinset>()) coins->Resetelements();
+            KeepOnRoad(*set);
             return;
         }
     }
+}
+
+void AIvehilcecontrol::KeepOnRoad(GameObject& set) {
+    // The band holds the set's x; its pattern reaches further across, so the x drawn is scaled
+    // into what the pattern leaves of the band. Every coin then lies within the band.
+    const Coinset* coins = set.GetComponent<Coinset>();
+    const float band = std::fabs(Playerposx);
+    if (!coins || !(band > 0)) return;
+    const float room = std::max(0.0f, band - coins->Halfwidth());
+    coinpos.x = Clamp(coinpos.x * room / band, -room, room);
+    set.GetTransform().SetPosition(coinpos);
 }
 
 void AIvehilcecontrol::CheckBoosters() {

@@ -75,6 +75,7 @@ private:
     float LaneX();
     void CreateVehicle();
     void ApplyDirection(GameObject& vehicle);
+    void KeepOnRoad(GameObject& set);  // moves a laid coin set so that its whole pattern is in the band
 };
 
 }  // namespace lw

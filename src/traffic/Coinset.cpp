@@ -1,5 +1,8 @@
 #include "traffic/Coinset.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Gamecontrol.h"
@@ -28,11 +31,20 @@ void Coinset::Resetelements() {
         coin->GetTransform().SetLocalScale({0, 0, 0});
         coin->SetActive(false);
     }
-    // The bound is drawn afresh for every coin: at least two show, the last never does, and the
-    // ones shown are always the first in order.
-    const int n = static_cast<int>(Allcoins.size());
+    // The coins that can show: all of them, or as many as the drawn pattern has places for.
+    size_t count = Allcoins.size();
+    Patternindex = -1;
+    if (!Coinpatterns.empty()) {
+        Patternindex = RandomRange(0, static_cast<int>(Coinpatterns.size()));
+        const std::vector<Vector3>& places = Coinpatterns[static_cast<size_t>(Patternindex)];
+        count = std::min(count, places.size());
+        for (size_t i = 0; i < count; ++i) Allcoins[i]->GetTransform().SetLocalPosition(places[i]);
+    }
+    // The bound is drawn afresh for every coin: at least two show and the ones shown are always
+    // the first in order. It reaches the count itself, so that a full set can show.
+    const int n = static_cast<int>(count);
     for (int i = 0; i < n; ++i) {
-        int bound = RandomRange(2, n);
+        int bound = RandomRange(2, n + 1);
         if (i >= bound) break;
         GameObject* coin = Allcoins[static_cast<size_t>(i)];
         coin->GetTransform().SetLocalScale(Vector3::One() * Scalefactor);
@@ -75,6 +87,16 @@ void Coinset::CheckPlayerDistance() {
         Disableanimators();
     }
     if (z > bikeZ + kGlideAhead) Movenow = true;
+}
+
+float Coinset::Halfwidth() const {
+    float reach = 0;
+    if (Patternindex >= 0 && static_cast<size_t>(Patternindex) < Coinpatterns.size()) {
+        for (const Vector3& p : Coinpatterns[static_cast<size_t>(Patternindex)]) reach = std::max(reach, std::fabs(p.x));
+    } else {
+        for (const GameObject* coin : Allcoins) reach = std::max(reach, std::fabs(coin->GetTransform().LocalPosition().x));
+    }
+    return reach;
 }
 
 void Coinset::Disableanimators() {

@@ -23,12 +23,16 @@ public:
     std::vector<Animator*> Allanimators;   // index for index with Allcoins
     float Scalefactor = 1;                 // scale of a shown coin
     Rigidbody* _Coinsetrigidbody = nullptr;
+    // Coin places in the set's own space (m), nearest first. Each lay draws one and puts the
+    // first coins on it; with none, the coins stay where the set-up placed them.
+    std::vector<std::vector<Vector3>> Coinpatterns;
 
     // ---- State ----
     Ref<Coinpool> _Coinpoolref;
     Ref<Gamecontrol> _gamecontrolref;
     GameObject* Playerobj = nullptr;
     bool Movenow = false;  // gliding forward
+    int Patternindex = -1;  // the pattern laid last; -1 without patterns
 
     static constexpr float kGlideSpeed = 25.0f;    // m/s
     static constexpr float kGlideAhead = 100.0f;   // m ahead of the bike at a check
@@ -42,6 +46,9 @@ public:
     void Resetelements();
     void Disableanimators();
     void CheckPlayerDistance();
+
+    // m: how far across the road the laid pattern reaches either side of the set's own x.
+    float Halfwidth() const;
 };
 
 }  // namespace lw

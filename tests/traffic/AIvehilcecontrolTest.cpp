@@ -2,6 +2,7 @@
 // kind, coin sets and pickups capped at five, and the traffic increases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/RideFixture.h"
 #include "support/TrafficFixture.h"
+#include "traffic/Coinset.h"
 
 namespace lw {
 namespace {
@@ -108,6 +110,42 @@ TEST_F(AIvehilcecontrolTest, KindsAreMostlyDistinctAtFirstThenUniform) {
         EXPECT_EQ(spawner->GetNumber(), expected) << "entry " << before;
         EXPECT_EQ(spawner->number, expected);
         EXPECT_EQ(spawner->Vehicleindex.back(), expected);
+    }
+}
+
+TEST_F(AIvehilcecontrolTest, EveryCoinOfALaidSetLiesWithinTheBand) {
+    // New sets and sets laid again, over many draws of x and of the pattern.
+    struct Case {
+        const char* name;
+        float band;  // m, Playerposx
+    };
+    const Case cases[] = {{"the game's band", 4.0f}, {"a band narrower than a pattern", 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawner->Playerposx = c.band;
+        float widest = 0;
+        for (int lay = 0; lay < 300; ++lay) {
+            PlaceBike({0, 0, 400.0f * static_cast<float>(lay)});  // every earlier set is far behind
+            spawner->Createcoins();
+            const GameObject* laid = nullptr;
+            for (GameObject* set : spawner->Coinsets)
+                if (set->GetTransform().Position().z == 400.0f * static_cast<float>(lay) + 250) laid = set;
+            ASSERT_NE(laid, nullptr);
+            const Coinset& coins = *laid->GetComponent<Coinset>();
+            const float setX = laid->GetTransform().Position().x;
+            EXPECT_FLOAT_EQ(setX, spawner->coinpos.x);
+            // The set's x leaves room for its pattern; a pattern wider than the band is centred.
+            ASSERT_LE(std::fabs(setX), std::max(0.0f, c.band - coins.Halfwidth()) + 1e-4f);
+            widest = std::max(widest, std::fabs(setX));
+            for (const GameObject* coin : coins.Allcoins)
+                if (coin->ActiveSelf())
+                    ASSERT_LE(std::fabs(coin->GetTransform().Position().x), std::max(c.band, coins.Halfwidth()) + 1e-4f);
+        }
+        EXPECT_EQ(spawner->Coinsets.size(), 5u);
+        // The narrow patterns still range over the band.
+        EXPECT_GT(widest, c.band * 0.5f);
+        spawner->Coinsets.clear();
+        spawner->Stopcreatingcoins = false;
     }
 }
 

@@ -1,6 +1,10 @@
 // Coin sets, the magnet's flying coins, road pickups and the small helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/physics/Rigidbody.h"
 #include "support/TrafficFixture.h"
 #include "traffic/Checkbooster.h"
@@ -31,21 +35,49 @@ protected:
     Coinset* set = nullptr;
 };
 
-TEST_F(CoinsetTest, ShowsTheFirstCoinsAtLeastTwoAndNeverTheLast) {
-    set->Allcoins.resize(6);  // a set of six
+TEST_F(CoinsetTest, ShowsTheFirstCoinsAtLeastTwoAndSometimesAll) {
+    set->Coinpatterns.clear();  // six coins where the set-up left them
+    set->Allcoins.resize(6);
     set->Allanimators.resize(6);
-    int withThird = 0;
-    constexpr int kLays = 4000;
+    std::vector<int> shownCount(7, 0);
+    constexpr int kLays = 5000;
     for (int i = 0; i < kLays; ++i) {
         set->Resetelements();
         const int shown = Shown();
         ASSERT_GE(shown, 2);
-        ASSERT_LE(shown, 5);
         for (int c = 0; c < 6; ++c) ASSERT_EQ(set->Allcoins[c]->ActiveSelf(), c < shown);
         ASSERT_EQ(set->Allcoins[0]->GetTransform().LocalScale(), Vector3::One() * set->Scalefactor);
-        withThird += set->Allcoins[2]->ActiveSelf() ? 1 : 0;
+        ASSERT_EQ(set->Allcoins[5]->GetTransform().LocalScale(), shown == 6 ? Vector3::One() * set->Scalefactor : Vector3{});
+        ++shownCount[static_cast<size_t>(shown)];
     }
-    EXPECT_NEAR(static_cast<double>(withThird) / kLays, 0.75, 0.03);
+    // Each further coin i shows, given the one before it did, with chance (6 - i) / 5: the third
+    // four times in five, all six 4/5 * 3/5 * 2/5 * 1/5 of the time.
+    EXPECT_NEAR(1.0 - static_cast<double>(shownCount[2]) / kLays, 0.8, 0.02);
+    EXPECT_NEAR(static_cast<double>(shownCount[6]) / kLays, 24.0 / 625.0, 0.01);
+}
+
+TEST_F(CoinsetTest, EachLayDrawsAPatternAndPutsTheShownCoinsOnIt) {
+    ASSERT_GE(set->Coinpatterns.size(), 4u) << "the content lays several patterns";
+    size_t longest = 0;
+    for (const auto& p : set->Coinpatterns) longest = std::max(longest, p.size());
+    EXPECT_EQ(set->Allcoins.size(), longest) << "enough coins for the longest pattern";
+    std::vector<int> drawn(set->Coinpatterns.size(), 0);
+    int full = 0;
+    for (int lay = 0; lay < 700; ++lay) {
+        set->Resetelements();
+        ASSERT_GE(set->Patternindex, 0);
+        const auto& places = set->Coinpatterns[static_cast<size_t>(set->Patternindex)];
+        ++drawn[static_cast<size_t>(set->Patternindex)];
+        float reach = 0;
+        for (const Vector3& p : places) reach = std::max(reach, std::fabs(p.x));
+        ASSERT_FLOAT_EQ(set->Halfwidth(), reach);
+        const int shown = Shown();
+        ASSERT_LE(shown, static_cast<int>(places.size()));
+        full += shown == static_cast<int>(places.size()) ? 1 : 0;
+        for (int c = 0; c < shown; ++c) ASSERT_EQ(set->Allcoins[static_cast<size_t>(c)]->GetTransform().LocalPosition(), places[static_cast<size_t>(c)]);
+    }
+    for (int n : drawn) EXPECT_GT(n, 50) << "every pattern is drawn";
+    EXPECT_GT(full, 0) << "a pattern can show its last coin";
 }
 
 TEST_F(CoinsetTest, GlidesOnlyFromMoreThanAHundredMetresAheadAndIdlesFiftyBehind) {

@@ -268,3 +268,50 @@ TEST(WheelColliderTest, RefusesValuesThatMeanNothing) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+class RampTest : public test::TrafficFixture {};
+
+// A bike-sized body rolls at a ramp carrier that holds still; it must ride up the sloped plate,
+// not stop against it. Ridden at a level box of the same size it would be stopped or thrown.
+TEST_F(RampTest, ABodyDrivenAtTheRampRidesUpIt) {
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, false);  // as once the bike meets traffic
+    MovingAICar& car = Make(kRampCar, {0, 0, 0});
+    car.IsRedSignal = true;  // holds still
+    ASSERT_NE(car.Rampobj, nullptr);
+    Step();
+    const BoxCollider* slope = car.Rampobj->GetComponentInChildren<BoxCollider>();
+    ASSERT_NE(slope, nullptr) << "the ramp has a collider";
+    EXPECT_EQ(slope->GetGameObject().Tag(), Tags::Ramp);
+    EXPECT_EQ(slope->GetGameObject().Layer(), Layers::LiveVehicle);
+    EXPECT_GT(std::fabs(slope->GetTransform().LocalEulerAngles().x), 5.0f) << "the collider is tilted";
+
+    GameObject& ground = world->CreateObject("Ground");
+    ground.SetLayer(Layers::Road);
+    ground.AddComponent<Rigidbody>().SetKinematic(true);
+    ground.AddComponent<BoxCollider>().SetSize({20, 1, 200});
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+
+    GameObject& rider = world->CreateObject("Rider");
+    Rigidbody& body = rider.AddComponent<Rigidbody>();
+    body.SetMass(200);
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    rider.AddComponent<SphereCollider>().SetRadius(0.35f);
+    rider.GetTransform().SetPosition({0, 0.36f, Position(car).z - 14});
+    float highest = 0, startY = 0;
+    Step();
+    startY = rider.GetTransform().Position().y;
+    for (int i = 0; i < 120; ++i) {
+        Vector3 v = body.Velocity();
+        body.SetVelocity({0, v.y, 10});  // ridden forward at 10 m/s
+        Step();
+        highest = std::max(highest, rider.GetTransform().Position().y);
+    }
+    EXPECT_GT(highest, startY + 0.6f) << "the body rose up the ramp";
+    EXPECT_GT(rider.GetTransform().Position().z, Position(car).z - 6) << "and was not stopped at its foot";
+}
+
+}  // namespace
+}  // namespace lw

@@ -268,9 +268,13 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
     }
 }
 
-Mixer::Mixer(int outputRateHz) : outputRateHz_(std::max(outputRateHz, 1)) {
-    tracks_.reserve(kMaxVoices * 2);
-    spawned_.reserve(kMaxVoices);
+Mixer::Mixer(int outputRateHz, size_t maxVoices)
+    : outputRateHz_(std::max(outputRateHz, 1)), maxVoices_(std::max<size_t>(maxVoices, 1)) {
+    // Room for a full mix with as many fading out, made once so the audio thread need not.
+    tracks_.reserve(maxVoices_ * 4);
+    spawned_.reserve(maxVoices_ * 2);
+    selected_.reserve(maxVoices_ * 4);
+    ranks_.reserve(maxVoices_ * 4);
 }
 
 void Mixer::StartTrack(const MixVoice& voice, double age) {
@@ -309,22 +313,33 @@ void Mixer::Submit(const MixSnapshot& snapshot, double age) {
     lastRealTime_ = snapshot.realTime;
     if (!std::isfinite(age) || age < 0) age = 0;
 
-    // Too many voices: the loudest are kept.
+    // Only what can be heard, and of that the nearest maxVoices_. Plain stereo (music, the
+    // rider's own sounds) counts as nearest of all. A voice already playing counts as a little
+    // nearer than it is, so that two sources at the edge of the mix do not trade places every
+    // frame; one that loses its place fades out like a stopped one.
     selected_.clear();
+    ranks_.clear();
     for (size_t i = 0; i < snapshot.voices.size(); ++i) {
         const MixVoice& v = snapshot.voices[i];
-        if (v.clip && Playable(*v.clip) && std::isfinite(v.startSeconds)) selected_.push_back(i);
+        if (!v.clip || !Playable(*v.clip) || !std::isfinite(v.startSeconds)) continue;
+        StereoGain g = VoiceGain(v, listener_, 1.0f);
+        if (!(g.left + g.right > 0)) continue;
+        float distance = Blend(v) > 0 ? Distance(v, listener_) : 0.0f;
+        if (!std::isfinite(distance)) continue;
+        bool heard = std::any_of(tracks_.begin(), tracks_.end(),
+                                 [&](const Track& t) { return !t.dying && t.voice.sourceId == v.sourceId; });
+        if (heard && v.sourceId != 0) distance *= kKeepBias;
+        ranks_.push_back({distance, i});
     }
-    if (selected_.size() > kMaxVoices) {
-        auto loudness = [&](size_t i) {
-            StereoGain g = VoiceGain(snapshot.voices[i], listener_, 1.0f);
-            return g.left + g.right;
-        };
-        std::nth_element(selected_.begin(), selected_.begin() + kMaxVoices, selected_.end(),
-                         [&](size_t a, size_t b) { return loudness(a) > loudness(b); });
-        selected_.resize(kMaxVoices);
-        std::sort(selected_.begin(), selected_.end());
+    if (ranks_.size() > maxVoices_) {
+        // Ties go to the earlier voice, so the choice never depends on sort internals.
+        std::nth_element(ranks_.begin(), ranks_.begin() + static_cast<std::ptrdiff_t>(maxVoices_), ranks_.end(), [](const Rank& a, const Rank& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+        });
+        ranks_.resize(maxVoices_);
     }
+    for (const Rank& r : ranks_) selected_.push_back(r.index);
+    std::sort(selected_.begin(), selected_.end());
 
     for (Track& t : tracks_) t.matched = false;
     for (size_t index : selected_) {
@@ -384,6 +399,11 @@ void Mixer::Submit(const MixSnapshot& snapshot, double age) {
         if (!t.voice.loop && remaining < kPlayOutSeconds) t.freeRunning = true;
         else t.dying = true;
     }
+}
+
+bool Mixer::Mixes(uintptr_t sourceId) const {
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [&](const Track& t) { return !t.dying && t.voice.sourceId == sourceId; });
 }
 
 void Mixer::RenderTrack(Track& t, float* out, int frames) {

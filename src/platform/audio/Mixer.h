@@ -103,23 +103,30 @@ ListenerPose MainCameraListener();
 void CollectVoices(const AudioSystem& system, const ListenerPose& listener, double realTime,
                    MixSnapshot& out);
 
-// The mix over time, for the audio thread. Each Submit brings the game's latest snapshot; each
-// Render plays the next block. A voice keeps its own play cursor between blocks so that blocks
+// The mix over time, for the audio thread. Of many voices only the nearest few play. Each
+// Submit brings the game's latest snapshot; each Render plays the next block. A voice keeps its own play cursor between blocks so that blocks
 // and game frames need not line up, and is steered (by at most 1 % of rate) to stay with the
 // source's PlaybackTime() so the two clocks never drift apart. A source that restarts or seeks
 // jumps, and voices that start mid-clip, stop or jump fade over a few milliseconds instead of
 // clicking. Moving voices get a Doppler shift from how their distance changes between snapshots.
 class Mixer {
 public:
-    static constexpr size_t kMaxVoices = 64;  // the quietest beyond this are dropped
+    // Traffic brings sixty engines and a few sirens; beyond the nearest 24 they are too far
+    // and too masked by the near ones to hear, and each voice costs the audio thread.
+    static constexpr size_t kMaxVoices = 24;
+    static constexpr float kKeepBias = 0.9f;  // a voice already playing ranks at 0.9 of its distance
 
-    explicit Mixer(int outputRateHz);
+    // `maxVoices` is how many voices mix at most; the game's is kMaxVoices.
+    explicit Mixer(int outputRateHz, size_t maxVoices = kMaxVoices);
     // `age` is how long ago the snapshot was taken, in s, on the audio thread's clock.
     void Submit(const MixSnapshot& snapshot, double age = 0.0);
     void Render(float* interleavedStereo, int frames);
 
     int OutputRateHz() const { return outputRateHz_; }
+    size_t MaxVoices() const { return maxVoices_; }
     size_t VoiceCount() const { return tracks_.size(); }
+    // Whether a voice of this source is in the mix and not fading out.
+    bool Mixes(uintptr_t sourceId) const;
 
 private:
     struct Track {
@@ -140,13 +147,19 @@ private:
     void RenderTrack(Track& track, float* out, int frames);
 
     int outputRateHz_;
+    size_t maxVoices_;
     ListenerPose listener_;
     float listenerVolume_ = 1.0f;
     bool hasSnapshot_ = false;
     double lastRealTime_ = 0;  // s
     std::vector<Track> tracks_;
     std::vector<Track> spawned_;  // fading copies of voices that jumped this block
+    struct Rank {
+        float distance;  // m, as ranked
+        size_t index;    // in the snapshot
+    };
     std::vector<size_t> selected_;
+    std::vector<Rank> ranks_;
     Limiter limiter_;
 };
 

@@ -527,3 +527,203 @@ TEST_F(MixerStream, DopplerShiftsTheVoicesOfMovingSources) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+// Traffic as the mixer hears it: sixty engine loops and a few sirens along the road, the
+// listener at the origin, snapshots every 10 ms as the sources play on.
+class MixerTraffic : public ::testing::Test {
+protected:
+    static constexpr int kBlockFrames = kRate / 100;  // 10 ms
+    static constexpr double kBlockSeconds = 0.01;
+
+    MixVoice& Add(uintptr_t id, ClipRef clip, Vector3 at) {
+        MixVoice v = Placed(std::move(clip), at, 2, 400);
+        v.sourceId = id;
+        v.loop = true;
+        v.volume = 0.75f;
+        return snapshot.voices.emplace_back(v);
+    }
+    // Sixty engines with ids 1..60, the n-th nearest at 10 + 7 n m but added in a scrambled
+    // order; three sirens (ids 101..103) beyond them.
+    void SixtyEngines(ClipRef clip) {
+        for (int k = 0; k < 60; ++k) {
+            int n = (k * 37) % 60;  // 37 is prime to 60: every rank once
+            Add(static_cast<uintptr_t>(n + 1), clip, {n % 2 ? 2.0f : -2.0f, 0, 10.0f + 7.0f * static_cast<float>(n)});
+        }
+        for (int s = 0; s < 3; ++s) Add(101 + static_cast<uintptr_t>(s), clip, {0, 0, -450.0f - 10.0f * static_cast<float>(s)});
+    }
+    // Submits the snapshot, renders a block, and moves the sources' play positions on.
+    void Block() {
+        mixer.Submit(snapshot);
+        std::vector<float> block(2 * kBlockFrames);
+        mixer.Render(block.data(), kBlockFrames);
+        for (int f = 0; f < kBlockFrames; ++f) left.push_back(block[2 * f]), right.push_back(block[2 * f + 1]);
+        snapshot.realTime += kBlockSeconds;
+        for (MixVoice& v : snapshot.voices)
+            v.startSeconds = std::fmod(v.startSeconds + kBlockSeconds * v.pitch, v.clip->lengthSeconds);
+    }
+    std::vector<uintptr_t> Mixed() const {
+        std::vector<uintptr_t> ids;
+        for (const MixVoice& v : snapshot.voices)
+            if (mixer.Mixes(v.sourceId)) ids.push_back(v.sourceId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<uintptr_t> Ids(uintptr_t from, uintptr_t to) {
+        std::vector<uintptr_t> ids;
+        for (uintptr_t i = from; i <= to; ++i) ids.push_back(i);
+        return ids;
+    }
+
+    Mixer mixer{kRate};
+    MixSnapshot snapshot;
+    std::vector<float> left, right;
+};
+
+TEST_F(MixerTraffic, OnlyTheNearestTwentyFourVoicesMix) {
+    static_assert(Mixer::kMaxVoices == 24);
+    SixtyEngines(Sine(100, kRate, 0.3f));
+    // Nearest, not loudest: the nearest engine idles so quietly that the 25th sounds louder.
+    for (MixVoice& v : snapshot.voices)
+        if (v.sourceId == 1) v.volume = 0.02f;
+    Block();
+    EXPECT_EQ(Mixed(), Ids(1, 24));
+    EXPECT_EQ(mixer.VoiceCount(), 24u);
+
+    // Plain stereo (the music) always has a place; it takes the farthest engine's.
+    MixVoice music = Voice(Sine(150, kRate, 0.3f));
+    music.sourceId = 500;
+    music.loop = true;
+    snapshot.voices.push_back(music);
+    // A voice that cannot be heard takes no place, however near.
+    Add(600, Sine(100, kRate, 0.3f), {0, 0, 3}).volume = 0;
+    Block();
+    std::vector<uintptr_t> expected = Ids(1, 23);
+    expected.push_back(500);
+    EXPECT_EQ(Mixed(), expected);
+    for (int i = 0; i < 3; ++i) Block();
+    EXPECT_EQ(mixer.VoiceCount(), 24u) << "the dropped engine has faded and gone";
+
+    // The traffic moves on: the sirens come nearest and the farthest engines give way.
+    snapshot.voices.pop_back();
+    for (MixVoice& v : snapshot.voices)
+        if (v.sourceId > 100 && v.sourceId < 200) v.position.z = 5.0f;
+    Block();
+    expected = Ids(1, 20);
+    for (uintptr_t id : {uintptr_t{101}, uintptr_t{102}, uintptr_t{103}, uintptr_t{500}}) expected.push_back(id);
+    EXPECT_EQ(Mixed(), expected);
+}
+
+TEST_F(MixerTraffic, AVoiceAtTheEdgeKeepsItsPlaceUntilAnotherIsClearlyNearer) {
+    // Engine 24 plays at 171 m; a newcomer takes its place only from under 0.9 of that.
+    struct Case {
+        float newcomerDistance;  // m
+        bool displaces;
+    };
+    const Case cases[] = {{165.0f, false}, {150.0f, true}, {10.0f, true}, {180.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.newcomerDistance << " m");
+        mixer = Mixer(kRate);
+        snapshot = MixSnapshot{};
+        SixtyEngines(Sine(100, kRate, 0.3f));
+        Block();
+        ASSERT_TRUE(mixer.Mixes(24));
+        // The far side of the road: the same distance from the listener as its z.
+        Add(700, Sine(100, kRate, 0.3f), {0, 0, c.newcomerDistance});
+        Block();
+        EXPECT_EQ(mixer.Mixes(700), c.displaces);
+        EXPECT_EQ(mixer.Mixes(24), !c.displaces);
+        // Once in, the newcomer holds its place against the engine it pushed out.
+        Block();
+        EXPECT_EQ(mixer.Mixes(700), c.displaces);
+    }
+}
+
+TEST_F(MixerTraffic, AVoiceThatDropsOutFadesOverAFewMilliseconds) {
+    // Constant clips make each voice a steady level: any step in the output is a voice's edge.
+    SixtyEngines(Constant(0.5f, kRate));
+    for (int i = 0; i < 5; ++i) Block();  // past every fade-in
+    const float before = left.back();
+    // A silent newcomer near the listener pushes engine 24 out; nothing else changes.
+    Add(700, Constant(0.0f, kRate), {0, 0, 4});
+    size_t from = left.size();
+    Block();
+    Block();
+    EXPECT_FALSE(mixer.Mixes(24));
+    const MixVoice* dropped = nullptr;
+    for (const MixVoice& v : snapshot.voices)
+        if (v.sourceId == 24) dropped = &v;
+    ASSERT_NE(dropped, nullptr);
+    const float share = 0.5f * VoiceGain(*dropped, snapshot.listener, 1).left;
+    ASSERT_GT(share, 1e-4f);
+    EXPECT_NEAR(left.back(), before - share, share * 0.01f) << "gone after 20 ms";
+    float largest = 0;
+    size_t settled = from;
+    for (size_t i = from; i < left.size(); ++i) {
+        largest = std::max(largest, std::fabs(left[i] - left[i - 1]));
+        if (std::fabs(left[i] - (before - share)) > share * 0.01f) settled = i;
+    }
+    EXPECT_LT(largest, share / 100) << "a cut would step by the whole share at once";
+    const double fadeMs = 1000.0 * static_cast<double>(settled - from) / kRate;
+    EXPECT_GT(fadeMs, 2.0);
+    EXPECT_LT(fadeMs, 10.0);
+}
+
+TEST_F(MixerTraffic, DopplerRaisesAnApproachingEngineAndLowersARecedingOne) {
+    // The other engines are silent clips, so the output is the moving one alone, while the
+    // mix around it keeps changing as the traffic passes.
+    struct Case {
+        float closing;  // m/s towards the listener
+        double factor;
+    };
+    const Case cases[] = {{20.0f, 1.0 + 20.0 / 343.0}, {-20.0f, 1.0 - 20.0 / 343.0}, {0.0f, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.closing << " m/s");
+        mixer = Mixer(kRate);
+        snapshot = MixSnapshot{};
+        left.clear();
+        right.clear();
+        SixtyEngines(Constant(0.0f, kRate));
+        Add(900, Sine(100, kRate, 0.5f), {2, 0, c.closing > 0 ? 60.0f : 15.0f}).volume = 1;  // 441 Hz
+        auto step = [&] {
+            for (MixVoice& v : snapshot.voices) {
+                if (v.sourceId == 900) v.position.z -= c.closing * static_cast<float>(kBlockSeconds);
+                else v.position.z -= 10.0f * static_cast<float>(kBlockSeconds);  // the traffic drifts by
+            }
+            Block();
+        };
+        for (int i = 0; i < 40; ++i) step();  // long enough for the speed to be known
+        ASSERT_TRUE(mixer.Mixes(900));
+        size_t from = left.size();
+        for (int i = 0; i < 150; ++i) step();
+        int crossings = 0;
+        for (size_t i = from + 1; i < left.size(); ++i) crossings += left[i - 1] < 0 && left[i] >= 0;
+        double hz = crossings / (double(left.size() - from) / kRate);
+        EXPECT_NEAR(hz / 441.0, c.factor, 0.006);
+    }
+}
+
+TEST_F(MixerTraffic, TheMixOfAllOfThemNeverPassesFullScale) {
+    // Sixty loud engines of different notes and three sirens, all close by.
+    for (int n = 0; n < 60; ++n)
+        Add(static_cast<uintptr_t>(n + 1), Sine(60.0 + 3.0 * n, kRate, 0.95f, 0.1 * n), {static_cast<float>(n % 5) - 2, 0, 1.0f + 0.5f * static_cast<float>(n)})
+            .volume = 1.0f;
+    for (int s = 0; s < 3; ++s) Add(101 + static_cast<uintptr_t>(s), Sine(40.0 + 7.0 * s, kRate, 1.0f), {0, 0, 2}).volume = 1.0f;
+    for (int i = 0; i < 100; ++i) {
+        // The traffic passes: the voices that mix change as they go by.
+        for (MixVoice& v : snapshot.voices) v.position.z -= 0.2f;
+        Block();
+    }
+    float peak = 0;
+    for (size_t i = 0; i < left.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
+        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.5f) << "limited, not silenced";
+}
+
+}  // namespace
+}  // namespace lw
