@@ -188,6 +188,7 @@ TEST_F(AdsManagerTest, TheLocalInterstitialCoversTheGameUntilClosed) {
 }
 
 TEST_F(AdsManagerTest, TheFirstLaunchLeavesFullScreenAndComesBackASecondLater) {
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);  // the player's window
     LoadScene(Scenes::Menu);
     DeviceSystem& device = world->Module<DeviceSystem>();
     bool on = true;
@@ -205,9 +206,30 @@ TEST_F(AdsManagerTest, TheFirstLaunchLeavesFullScreenAndComesBackASecondLater) {
     world.reset();
     OpenStore();
     world = std::make_unique<World>(kSeed);
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);
     LoadScene(Scenes::Menu);
     world->RunFor(2);
     EXPECT_FALSE(world->Module<DeviceSystem>().TakeFullScreenRequest(on));
+}
+
+// Headless runs, screenshots and test windows share the player's data folder or none: they must
+// neither change the screen nor use up the first launch's switch.
+TEST_F(AdsManagerTest, WithoutThePlayersWindowTheFirstLaunchIsLeftForLater) {
+    for (std::string_view scene : {Scenes::Menu, Scenes::Ingame}) {
+        LoadScene(scene);
+        world->RunFor(2);
+        bool on = false;
+        EXPECT_FALSE(world->Module<DeviceSystem>().TakeFullScreenRequest(on)) << scene;
+        EXPECT_FALSE(Prefs::HasKey(Storedkeys::EnableFullScreen)) << scene;
+    }
+    // The launch in a window still finds its first launch.
+    world.reset();
+    world = std::make_unique<World>(kSeed);
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);
+    LoadScene(Scenes::Menu);
+    world->RunFor(1.1);
+    EXPECT_EQ(Prefs::GetInt(Storedkeys::EnableFullScreen), 1);
+    EXPECT_TRUE(world->Module<DeviceSystem>().FullScreen());
 }
 
 }  // namespace
