@@ -63,7 +63,9 @@ public:
             close(out[1]);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            std::vector<std::string> args = {LANEWEAVER_BINARY, "--report", "--data-dir", data.string()};
+            // The gift claimed at 1.5 s is the game's own mark that it has run past the switch's 1 s.
+            std::vector<std::string> args = {LANEWEAVER_BINARY, "--report", "--data-dir", data.string(),
+                                             "--press", "claimBtnClick@1.5"};
             if (windowed) args.push_back("--windowed");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -110,22 +112,24 @@ int StoredFullScreen(const std::filesystem::path& data) {
     auto store = PreferenceStore::Open(data / kPrefsFileName);
     return store ? store->GetInt(Storedkeys::EnableFullScreen) : -1;
 }
+bool RanPastTheSwitch(const std::filesystem::path& data) {
+    auto store = PreferenceStore::Open(data / kPrefsFileName);
+    return store && store->HasKey(Storedkeys::WelcomeGiftClaimed);
+}
 
 TEST(FirstLaunch, ThePlayersWindowSwitchesUnlessAskedToStayAWindow) {
     test::TempDir usual, windowed;
     WindowedGame first(usual.Path(), false), stays(windowed.Path(), true);
-    // However slow the machine, the first game gets there; the second has then run as long.
-    for (int i = 0; i < 600 && StoredFullScreen(usual.Path()) != 1; ++i) {
-        if (first.Gone()) GTEST_SKIP() << "the game found no window to open on this machine";
+    for (int i = 0; i < 900 && !(RanPastTheSwitch(usual.Path()) && RanPastTheSwitch(windowed.Path())); ++i) {
+        if (first.Gone() || stays.Gone()) GTEST_SKIP() << "the game found no window to open on this machine";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     nlohmann::json staysReport = stays.Close();
     nlohmann::json firstReport = first.Close();
-    ASSERT_FALSE(firstReport.is_discarded()) << "no window on this machine?";
-    EXPECT_EQ(StoredFullScreen(usual.Path()), 1);
+    ASSERT_FALSE(firstReport.is_discarded());
     ASSERT_FALSE(staysReport.is_discarded());
-    EXPECT_GT(staysReport["seconds"].get<double>(), 1.2) << staysReport.dump();
+    ASSERT_TRUE(RanPastTheSwitch(usual.Path()) && RanPastTheSwitch(windowed.Path()));
+    EXPECT_EQ(StoredFullScreen(usual.Path()), 1);
     EXPECT_EQ(StoredFullScreen(windowed.Path()), 0) << "--windowed: no switch, and the next launch still may";
 }
 
