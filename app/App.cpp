@@ -20,6 +20,7 @@
 #include "sounds/Sounds.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
@@ -43,6 +44,7 @@ struct Options {
     double at = 8.0;
     std::string size = "1280x720";
     bool fullscreen = false;
+    bool windowed = false;
 };
 
 std::filesystem::path DataDir(const Options& options) {
@@ -121,7 +123,9 @@ int Play(const Options& options, World& world) {
         return code;
     }
 
-    // The window opens on the title page, or straight into a ride with --ride.
+    // The window opens on the title page, or straight into a ride with --ride. Only here, in the
+    // player's own window, may the first launch switch to full screen.
+    world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed);
     if (!StartGame(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 1;
@@ -226,6 +230,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0e5));
     cli.add_option("--size", options.size, "Size of the screenshot, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles it)");
+    cli.add_flag("--windowed", options.windowed,
+                 "Stay in a window: no switch to full screen a second after the first launch opens");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {

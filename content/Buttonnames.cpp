@@ -14,11 +14,15 @@ const std::vector<std::string>& KnownButtonNames() {
             "Playbuttonclicked", "Backbuttonclicked", "Continuebuttonclicked",
             ButtonName("Onewayclicked", false), ButtonName("Onewayclicked", true),
             ButtonName("Twowayclicked", false), ButtonName("Twowayclicked", true),
+            // The title page's rate and share buttons, and the pop-ups over the menus.
+            "RateClicked", "SharePage.Open", "RateClick", "ThankYouClick", "RatePage.Close", "ShareClick",
+            "SharePage.Close", "claimBtnClick", "WelcomeGiftPage.Close", "MenuAdClick", "MenuAdPage.Close",
             // The run's HUD.
             "Leftmove", "Rightmove", "Deaccel", "Accelnow", "BoosterClicked", "Checkcamveiew", "Showarrowcontrol",
             "ShowTitlcontrol"};
         for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
+        for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
         return n;
     }();
     return names;

@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "platform/ads/Ads.h"
 #include "platform/ui/Widget.h"
+#include "prompts/Bannerclearance.h"
 #include "ride/Camfollow.h"
 #include "run/UIcontrol.h"
 
@@ -78,10 +80,13 @@ UIcontrol& BuildHud(World& world) {
     hud.AddComponent<Canvas>();
     UIcontrol& ui = hud.AddComponent<UIcontrol>();
 
-    // Distance, top centre.
-    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 52}, {260, 78}, kPanel);
-    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 26}, {240, 20}, 16);
+    // Distance, top centre; it moves down out of the way while a top banner shows.
+    Image& distance = Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 52}, {260, 78}, kPanel);
+    Text& distanceLabel = Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 26}, {240, 20}, 16);
     ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 60}, {240, 44}, 40, true);
+    Bannerclearance& clear = Node(world, hud, "Distanceclearance").AddComponent<Bannerclearance>();
+    clear.Widgets = {&distance, &distanceLabel, ui.Ingamedistancetravelled};
+    clear.Shift = ads::kBannerCanvasHeight + 8 - (52 - 78 * 0.5f);  // the panel's top just under the banner
 
     // Speed, top right.
     Panel(world, hud, "Speedpanel", {1, 0}, {-110, 60}, {170, 96}, kPanel, "gauge");

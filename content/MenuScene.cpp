@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "BikeResources.h"
 #include "BikeTable.h"
@@ -21,12 +22,17 @@
 #include "menus/Profilepage.h"
 #include "menus/Settingspage.h"
 #include "menus/Upgradepage.h"
+#include "prompts/Bannerclearance.h"
+#include "prompts/Menuprompts.h"
+#include "prompts/SharePage.h"
+#include "platform/ads/Ads.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/RenderSettings.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/Widget.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
@@ -115,9 +121,15 @@ PageParts Page(World& world, GameObject& canvas, const std::string& name, bool s
     return {&o, &anim};
 }
 
+// A page's heading, top centre, where a top banner would cover it: it moves down while one shows.
 Text& Heading(World& world, GameObject& page, const std::string& text) {
-    Panel(world, page, "Headingbar", {0.5f, 0}, {0, 58}, {620, 72}, kPanel);
-    return Label(world, page, "Heading", text, {0.5f, 0}, {0, 58}, {600, 60}, 40, true);
+    constexpr float kY = 58, kHeight = 72;
+    Image& bar = Panel(world, page, "Headingbar", {0.5f, 0}, {0, kY}, {620, kHeight}, kPanel);
+    Text& label = Label(world, page, "Heading", text, {0.5f, 0}, {0, kY}, {600, 60}, 40, true);
+    Bannerclearance& clear = bar.GetGameObject().AddComponent<Bannerclearance>();
+    clear.Widgets = {&bar, &label};
+    clear.Shift = ads::kBannerCanvasHeight + 8 - (kY - kHeight * 0.5f);
+    return label;
 }
 
 // A big choice card: a picture, a title and a line under it.
@@ -145,9 +157,17 @@ Menupage& BuildTitle(World& world, GameObject& canvas) {
               "play", 32);
     TapButton(world, *p.root, "ShowUpgradenow", "GARAGE", {0.5f, 0.72f}, {150, 0}, {260, 76}, kButton,
               [m] { m->ShowUpgradenow(); }, "gear", 30);
-    // The rate and share buttons, the welcome gift at the first start and the menu ad join this
-    // page with the pop-ups: RatePage, SharePage, WelcomeGiftPage and MenuAdPage, opened through
-    // their instances' Open(), each tested for presence first.
+    // Rate and share, bottom corners. The rate button opens the rate pop-up and greys out once the
+    // player has rated; its own click does nothing more (RateBtnHandler::RateClicked).
+    Button& rate = TapButton(world, *p.root, "RateClicked", "RATE", {0, 1}, {130, -60}, {200, 64}, kButton, [] {},
+                             "star");
+    BindRateButton(rate);
+    TapButton(world, *p.root, "SharePage.Open", "SHARE", {1, 1}, {-130, -60}, {200, 64}, kButton,
+              [] {
+                  if (SharePage::instance) SharePage::instance->Open();
+              },
+              "heart");
+    // The welcome gift and the menu ad open by themselves (Menuprompts, built with the pop-ups).
     return page;
 }
 
@@ -510,6 +530,10 @@ void BuildMenu(World& world) {
     garage.Loginscreen = &BuildProfile(world, canvas).GetGameObject();
     garage.Multiplayerloadingset = &BuildMatchmaking(world, canvas, garage);
 
+    // The pop-ups over every page, under the loading screen and the fade.
+    BuildPromptPages(world, canvas);
+    world.CreateObject("Menuprompts").AddComponent<Menuprompts>();
+
     GameObject& loading = Node(world, canvas, "Loadingset");
     Image& cover = loading.AddComponent<Image>();
     cover.Place({0.5f, 0.5f}, {}, {4000, 4000});
@@ -534,7 +558,12 @@ void BuildMenu(World& world) {
     source.volume = 0.5f;
     title.AudiosourceMenu = &music;
 
-    world.CreateObject("Menukeys").AddComponent<Menukeys>();
+    Menukeys& keys = world.CreateObject("Menukeys").AddComponent<Menukeys>();
+    for (auto [root, close] : {std::pair{"Ratepage", "RatePage.Close"}, std::pair{"Sharepage", "SharePage.Close"},
+                               std::pair{"Welcomegiftpage", "WelcomeGiftPage.Close"},
+                               std::pair{"Menuadpage", "MenuAdPage.Close"}})
+        keys.Popups.push_back({&FindWidget<Image>(world, root, true)->GetGameObject(), FindWidget<Button>(world, close, true)});
+    BuildFpsOverlay(world, canvas);
     BuildAds(world);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BikeTable.h"
+#include "Buttonnames.h"
 #include "platform/ads/Ads.h"
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
@@ -107,7 +108,7 @@ void BuildRatePage(World& world, GameObject& canvas) {
     page.GamePageUrl = std::string(Gamelinks::GamePage);
     RatePage* rate = &page;
     for (int n = 1; n <= 5; ++n) {
-        std::string name = "Star" + std::to_string(n);
+        std::string name = ButtonName("StarClick", n);
         GameObject& o = Node(world, p, name);
         Button& star = o.AddComponent<Button>();
         star.Place({0.5f, 0.5f}, {static_cast<float>(n - 3) * 96.0f, -10}, {84, 84});
@@ -119,13 +120,13 @@ void BuildRatePage(World& world, GameObject& canvas) {
         page.FillStars.push_back(&lit.GetGameObject());
         star.AddClick([rate, n] { rate->StarClick(n); });
     }
-    Button& rateBtn = Action(world, p, "Ratebtn", "RATE US", {0, 120}, kGo);
-    Button& thanks = Action(world, p, "Thankyoubtn", "THANK YOU", {0, 120}, kCalm);
+    Button& rateBtn = Action(world, p, "RateClick", "RATE US", {0, 120}, kGo);
+    Button& thanks = Action(world, p, "ThankYouClick", "THANK YOU", {0, 120}, kCalm);
     page.RateBtn = &rateBtn.GetGameObject();
     page.ThankYouBtn = &thanks.GetGameObject();
     rateBtn.AddClick([rate] { rate->RateClick(); });
     thanks.AddClick([rate] { rate->ThankYouClick(); });
-    CloseButton(world, p, "Rateclose").AddClick([rate] { rate->Close(); });
+    CloseButton(world, p, "RatePage.Close").AddClick([rate] { rate->Close(); });
 }
 
 void BuildSharePage(World& world, GameObject& canvas) {
@@ -142,8 +143,8 @@ void BuildSharePage(World& world, GameObject& canvas) {
     page.ShareLine = "Weave through the traffic with me in laneweaver:";
     page.GamePageUrl = std::string(Gamelinks::GamePage);
     SharePage* share = &page;
-    Action(world, p, "Sharebtn", "COPY LINK", {0, 120}, kCalm).AddClick([share] { share->ShareClick(); });
-    Button& close = CloseButton(world, p, "Shareclose");
+    Action(world, p, "ShareClick", "COPY LINK", {0, 120}, kCalm).AddClick([share] { share->ShareClick(); });
+    Button& close = CloseButton(world, p, "SharePage.Close");
     close.AddClick([share] { share->Close(); });
     page.CloseBtn = &close.GetGameObject();
 }
@@ -160,16 +161,16 @@ void BuildWelcomeGiftPage(World& world, GameObject& canvas) {
     page.PopUp = &p;
     page.Giftcoins = kWelcomeGiftCoins;
     WelcomeGiftPage* gift = &page;
-    Button& claim = Action(world, p, "Claimbtn", "CLAIM", {0, 130}, kGold);
+    Button& claim = Action(world, p, "claimBtnClick", "CLAIM", {0, 130}, kGold);
     claim.AddClick([gift] { gift->claimBtnClick(); });
     page.ClaimBtn = &claim.GetGameObject();
-    CloseButton(world, p, "Giftclose").AddClick([gift] { gift->Close(); });
+    CloseButton(world, p, "WelcomeGiftPage.Close").AddClick([gift] { gift->Close(); });
 }
 
 void BuildMenuAdPage(World& world, GameObject& canvas) {
     GameObject& root = PopupRoot(world, canvas, "Menuadpage");
     // The picture fills the panel; it starts clear and fades in each time the ad opens.
-    Image& picture = Picture(world, root, "Menuadimg", "nightride", {0.5f, 0.5f}, {}, {1040, 560}, {1, 1, 1, 0});
+    Image& picture = Picture(world, root, "MenuAdClick", "nightride", {0.5f, 0.5f}, {}, {1040, 560}, {1, 1, 1, 0});
     picture.cornerRadius = 20;
     picture.raycastTarget = true;
     Button& tap = picture.GetGameObject().AddComponent<Button>();
@@ -179,7 +180,7 @@ void BuildMenuAdPage(World& world, GameObject& canvas) {
     page.MenuAdImg = &picture;
     MenuAdPage* ad = &page;
     tap.AddClick([ad] { ad->MenuAdClick(); });
-    Button& close = CloseButton(world, picture.GetGameObject(), "Menuadclose");
+    Button& close = CloseButton(world, picture.GetGameObject(), "MenuAdPage.Close");
     close.AddClick([ad] { ad->Close(); });
     page.CloseBtn = &close.GetGameObject();
 }

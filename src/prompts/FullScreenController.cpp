@@ -9,6 +9,7 @@ namespace lw {
 FullScreenController::FullScreenController() { Bind("ShowFullScreen", &FullScreenController::ShowFullScreen); }
 
 void FullScreenController::Awake() {
+    if (!GetWorld().Module<DeviceSystem>().FirstLaunchFullScreenAllowed()) return;
     if (Prefs::GetInt(Storedkeys::EnableFullScreen, 0) != 0) return;
     GetWorld().Module<DeviceSystem>().SetFullScreen(false);
     Invoke("ShowFullScreen", kDelaySeconds);

@@ -6,6 +6,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "ride/Gamecontrol.h"
 #include "platform/ui/Widget.h"
+#include "prompts/AdsManager.h"
 #include "state/Vocabulary.h"
 
 namespace lw {
@@ -25,6 +26,8 @@ void UIcontrol::Start() {
     // The control set for the steering mode with the button that offers the other, and the
     // camera hint until the player has found the first-person view (never in a race).
     ShowSteering(IsTilt);
+    // A banner over every run but the race; the results page takes it down.
+    if (!Menupage::IsMultiplayer && AdsManager::instance) AdsManager::instance->RequestBannerTop();
     if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer && Camerahelpobj)
         Camerahelpobj->SetActive(true);
 }

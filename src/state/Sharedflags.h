@@ -32,6 +32,9 @@ struct SharedValues {
     // AIvehilcecontrol: traffic in both directions, copied from Menupage::Checkistwoway.
     bool Istwoway = false;
 
+    // Menuprompts: the menu ad has shown once this launch.
+    bool Menuadshown = false;
+
     // Gamecontrol: the player's bike as other parts of the run see it, and its input flags.
     struct Ride {
         bool Gamestopnow = false;     // the run is stopped (crash, results)
@@ -87,6 +90,10 @@ struct Hudflags {
 
 struct Soundflags {
     static inline bool& IsMute = Sharedstate::values.IsMute;
+};
+
+struct Promptflags {
+    static inline bool& Menuadshown = Sharedstate::values.Menuadshown;
 };
 
 struct Trafficflags {

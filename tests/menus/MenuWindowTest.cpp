@@ -1,5 +1,6 @@
 // The menus drawn for real (SDL's offscreen driver and Mesa): the player's mouse presses on the
-// drawn buttons lead from the mode page to the garage, whose showroom is drawn behind its panels.
+// drawn buttons lead from the mode page to the garage, whose showroom is drawn behind its panels,
+// and work the pop-ups, which keep presses off the page under them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/backend/Window.h"
 #include "support/HiddenWindow.h"
 #include "support/MenuFixture.h"
+#include "support/RecordingLinks.h"
 
 namespace lw {
 namespace {
@@ -90,6 +92,37 @@ TEST_F(MenuWindowTest, MousePressesOnDrawnButtonsRideFromTheModesToTheShowroom) 
     ASSERT_TRUE(window->PumpEvents(*world));
     Run(1.1);
     EXPECT_EQ(Showing(), "Upgradepage");
+}
+
+TEST_F(MenuWindowTest, MousePressesWorkThePopupsAndNothingUnderThem) {
+    test::RecordingLinks links;  // the game's page opens, so the rating counts
+    world->Module<DeviceSystem>().UseLinks(&links);
+    LoadScene(Scenes::Menu);
+    Run(3.0);
+    ASSERT_TRUE(Active("Welcomegiftpage"));
+    Click("ShowDayNightmodeselection");  // under the gift's shade
+    EXPECT_EQ(Showing(), "Modeselectionpage");
+    Click("WelcomeGiftPage.Close");
+    EXPECT_FALSE(Active("Welcomegiftpage"));
+
+    Click("ShowMenunow");
+    ASSERT_EQ(Showing(), "Menupage");
+    Click("RateClicked");
+    ASSERT_TRUE(Active("Ratepage"));
+    Click("StarClick:5");
+    Click("RateClick");
+    EXPECT_FALSE(Active("Ratepage"));
+    EXPECT_EQ(links.opened.size(), 1u);
+    EXPECT_FALSE(FindWidget<Button>(*world, "RateClicked")->Interactable());
+    Click("RateClicked");  // greyed out: opens nothing
+    EXPECT_FALSE(Active("Ratepage"));
+
+    Click("SharePage.Open");
+    ASSERT_TRUE(Active("Sharepage"));
+    Run(2.0);  // its close button has sprung up
+    Click("SharePage.Close");
+    EXPECT_FALSE(Active("Sharepage"));
+    world->Module<DeviceSystem>().UseLinks(nullptr);
 }
 
 }  // namespace

@@ -15,51 +15,13 @@
 #include "prompts/CallbacksController.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
+#include "support/RecordingAds.h"
 
 namespace lw {
 namespace {
 
-// A provider that writes down every call it gets; its interstitials load when told.
-struct RecordingProvider : ads::AdProvider {
-    std::vector<std::string> calls;
-    bool adsArrive = false;
-
-    struct Interstitial : ads::InterstitialAd {
-        RecordingProvider& p;
-        bool shown = false;
-        explicit Interstitial(RecordingProvider& provider) : p(provider) {}
-        void LoadAd(const ads::AdRequest&) override { p.calls.push_back("load interstitial"); }
-        bool IsLoaded() const override { return p.adsArrive && !shown; }
-        void Show() override {
-            shown = true;
-            p.calls.push_back("show interstitial");
-        }
-    };
-    struct Banner : ads::BannerView {
-        RecordingProvider& p;
-        explicit Banner(RecordingProvider& provider) : p(provider) {}
-        void LoadAd(const ads::AdRequest&) override { p.calls.push_back("load banner"); }
-        void Destroy() override { p.calls.push_back("destroy banner"); }
-    };
-
-    void Initialize(std::function<void()> onComplete) override {
-        calls.push_back("initialize");
-        onComplete();
-    }
-    std::unique_ptr<ads::InterstitialAd> CreateInterstitial(const std::string& unitId) override {
-        calls.push_back("interstitial " + unitId);
-        return std::make_unique<Interstitial>(*this);
-    }
-    std::unique_ptr<ads::BannerView> CreateBanner(const std::string& unitId, ads::AdSize size,
-                                                  ads::AdPosition position) override {
-        EXPECT_EQ(size, ads::AdSize::Banner);
-        calls.push_back("banner " + unitId + (position == ads::AdPosition::Top ? " top" : " bottom"));
-        return std::make_unique<Banner>(*this);
-    }
-    std::vector<std::string> Take() { return std::exchange(calls, {}); }
-};
-
-using Calls = std::vector<std::string>;
+using test::Calls;
+using test::RecordingProvider;
 
 class AdsManagerTest : public test::GameFixture {
 protected:
@@ -188,6 +150,7 @@ TEST_F(AdsManagerTest, TheLocalInterstitialCoversTheGameUntilClosed) {
 }
 
 TEST_F(AdsManagerTest, TheFirstLaunchLeavesFullScreenAndComesBackASecondLater) {
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);  // the player's window
     LoadScene(Scenes::Menu);
     DeviceSystem& device = world->Module<DeviceSystem>();
     bool on = true;
@@ -205,9 +168,30 @@ TEST_F(AdsManagerTest, TheFirstLaunchLeavesFullScreenAndComesBackASecondLater) {
     world.reset();
     OpenStore();
     world = std::make_unique<World>(kSeed);
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);
     LoadScene(Scenes::Menu);
     world->RunFor(2);
     EXPECT_FALSE(world->Module<DeviceSystem>().TakeFullScreenRequest(on));
+}
+
+// Headless runs, screenshots and test windows share the player's data folder or none: they must
+// neither change the screen nor use up the first launch's switch.
+TEST_F(AdsManagerTest, WithoutThePlayersWindowTheFirstLaunchIsLeftForLater) {
+    for (std::string_view scene : {Scenes::Menu, Scenes::Ingame}) {
+        LoadScene(scene);
+        world->RunFor(2);
+        bool on = false;
+        EXPECT_FALSE(world->Module<DeviceSystem>().TakeFullScreenRequest(on)) << scene;
+        EXPECT_FALSE(Prefs::HasKey(Storedkeys::EnableFullScreen)) << scene;
+    }
+    // The launch in a window still finds its first launch.
+    world.reset();
+    world = std::make_unique<World>(kSeed);
+    world->Module<DeviceSystem>().AllowFirstLaunchFullScreen(true);
+    LoadScene(Scenes::Menu);
+    world->RunFor(1.1);
+    EXPECT_EQ(Prefs::GetInt(Storedkeys::EnableFullScreen), 1);
+    EXPECT_TRUE(world->Module<DeviceSystem>().FullScreen());
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ TEST_F(FpscountTest, F3SwitchesItAndTheChoiceIsKept) {
     EXPECT_NEAR(fps->GetFPS(), 60.0f, 1e-2);
 }
 
+// Both scenes carry the box and its switch: F3 pressed in the menus shows it in the run too.
+TEST_F(FpscountTest, TheMenusAndTheRunBothCarryTheBox) {
+    for (std::string_view scene : {Scenes::Menu, Scenes::Ingame}) {
+        Prefs::SetInt(Storedkeys::ShowFps, 0);
+        LoadScene(scene);
+        world->Frame(1.0 / 60);
+        EXPECT_TRUE(world->Module<UISystem>().GuiBoxes().empty()) << scene;
+        PressF3();
+        world->Frame(1.0 / 60);
+        ASSERT_EQ(world->Module<UISystem>().GuiBoxes().size(), 1u) << scene;
+        EXPECT_NE(world->Module<UISystem>().GuiBoxes()[0].text.find(" | QSetting: "), std::string::npos) << scene;
+    }
+}
+
 TEST(DeviceQuality, TheSceneScaleReadsAsNamedSteps) {
     World world;
     DeviceSystem& device = world.Module<DeviceSystem>();

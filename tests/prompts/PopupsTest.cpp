@@ -93,13 +93,13 @@ TEST_F(PopupsTest, TheStarsShowTheLastRatingAndOfferTheMatchingButton) {
     for (const Case& c : cases) {
         RatePage::instance->Open();
         EXPECT_EQ(LitStars(), ".....");
-        EXPECT_FALSE(Shown("Ratebtn"));
-        EXPECT_FALSE(Shown("Thankyoubtn"));
-        for (int n : c.stars) Widget(("Star" + std::to_string(n)).c_str()).Click();
+        EXPECT_FALSE(Shown("RateClick"));
+        EXPECT_FALSE(Shown("ThankYouClick"));
+        for (int n : c.stars) Widget(("StarClick:" + std::to_string(n)).c_str()).Click();
         std::string what = "after stars " + std::to_string(c.stars.front()) + (c.stars.size() > 1 ? " then more" : "");
         EXPECT_EQ(LitStars(), c.lit) << what;
-        EXPECT_EQ(Shown("Ratebtn"), c.rateOffered) << what;
-        EXPECT_EQ(Shown("Thankyoubtn"), !c.rateOffered) << what;
+        EXPECT_EQ(Shown("RateClick"), c.rateOffered) << what;
+        EXPECT_EQ(Shown("ThankYouClick"), !c.rateOffered) << what;
         RatePage::instance->Close();
     }
 }
@@ -113,8 +113,8 @@ TEST_F(PopupsTest, ThankingRecordsTheRatingTellsTheListenersAndGreysTheRateButto
     RatePage::RateSuccessCallBack.Add(&b, [&] { told.push_back(2); });
 
     RatePage::instance->Open();
-    Widget("Star2").Click();
-    Widget("Thankyoubtn").Click();
+    Widget("StarClick:2").Click();
+    Widget("ThankYouClick").Click();
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsRated), "true");
     EXPECT_EQ(told, (std::vector<int>{1, 2}));  // in the order they were added
     EXPECT_FALSE(RatePage::instance->GetGameObject().ActiveSelf());
@@ -133,16 +133,16 @@ TEST_F(PopupsTest, RatingOpensTheGamesPageAndCountsOnlyWhenItOpened) {
     world->Frame(1.0 / 60);
     links.works = false;
     RatePage::instance->Open();
-    Widget("Star5").Click();
-    Widget("Ratebtn").Click();
+    Widget("StarClick:5").Click();
+    Widget("RateClick").Click();
     EXPECT_EQ(links.opened, (std::vector<std::string>{std::string(Gamelinks::GamePage)}));
     EXPECT_FALSE(Prefs::HasKey(Storedkeys::IsRated));
     EXPECT_TRUE(rateButton->Interactable());  // the player can try again
 
     links.works = true;
     rateButton->Click();
-    Widget("Star4").Click();
-    Widget("Ratebtn").Click();
+    Widget("StarClick:4").Click();
+    Widget("RateClick").Click();
     EXPECT_EQ(links.opened.size(), 2u);
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsRated), "true");
     EXPECT_FALSE(rateButton->Interactable());
@@ -158,8 +158,8 @@ TEST_F(PopupsTest, ARateButtonThatIsGoneIsNoLongerTold) {
     Destroy(rateButton->GetGameObject());
     EXPECT_EQ(RatePage::RateSuccessCallBack.Count(), 0u);
     RatePage::instance->Open();
-    Widget("Star1").Click();
-    Widget("Thankyoubtn").Click();  // tells no one, touches nothing freed
+    Widget("StarClick:1").Click();
+    Widget("ThankYouClick").Click();  // tells no one, touches nothing freed
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsRated), "true");
 }
 
@@ -180,7 +180,7 @@ TEST_F(PopupsTest, ThePanelDropsInFromAboveAndSettles) {
 
 TEST_F(PopupsTest, TheShareCloseButtonStaysHiddenForTwoAndAHalfSecondsEveryTimeItOpens) {
     SharePage& share = *SharePage::instance;
-    Button& close = Widget("Shareclose");
+    Button& close = Widget("SharePage.Close");
     share.Open();
     Run(0.45);  // settled
     const Vector2 at = close.RectOn({1280, 720}).Center();
@@ -194,7 +194,7 @@ TEST_F(PopupsTest, TheShareCloseButtonStaysHiddenForTwoAndAHalfSecondsEveryTimeI
     // still come back at full size, not at the size it had when the second opening began.
     share.Open();
     Run(1.0);
-    Widget("Sharebtn").Click();
+    Widget("ShareClick").Click();
     Run(0.5);
     share.Open();
     Run(5.0);
@@ -206,13 +206,13 @@ TEST_F(PopupsTest, TheShareCloseButtonStaysHiddenForTwoAndAHalfSecondsEveryTimeI
 TEST_F(PopupsTest, SharingCopiesTheLineAndLinkAndIsRecordedOnlyWhenCopied) {
     links.works = false;
     SharePage::instance->Open();
-    Widget("Sharebtn").Click();
+    Widget("ShareClick").Click();
     EXPECT_FALSE(Prefs::HasKey(Storedkeys::IsFBShared));
     EXPECT_FALSE(SharePage::instance->GetGameObject().ActiveSelf());
 
     links.works = true;
     SharePage::instance->Open();
-    Widget("Sharebtn").Click();
+    Widget("ShareClick").Click();
     ASSERT_EQ(links.copied.size(), 2u);
     EXPECT_EQ(links.copied[1], SharePage::instance->ShareLine + " " + std::string(Gamelinks::GamePage));
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsFBShared), "true");
@@ -221,7 +221,7 @@ TEST_F(PopupsTest, SharingCopiesTheLineAndLinkAndIsRecordedOnlyWhenCopied) {
 TEST_F(PopupsTest, TheWelcomeGiftPaysOncePerInstall) {
     Storedprogress::Addcash(50);
     WelcomeGiftPage::instance->Open();
-    Button& claim = Widget("Claimbtn");
+    Button& claim = Widget("claimBtnClick");
     EXPECT_TRUE(claim.Interactable());
     claim.Click();
     EXPECT_FALSE(WelcomeGiftPage::instance->GetGameObject().ActiveSelf());
@@ -232,7 +232,7 @@ TEST_F(PopupsTest, TheWelcomeGiftPaysOncePerInstall) {
 
     Relaunch();
     WelcomeGiftPage::instance->Open();
-    EXPECT_FALSE(Widget("Claimbtn").Interactable());
+    EXPECT_FALSE(Widget("claimBtnClick").Interactable());
     WelcomeGiftPage::instance->claimBtnClick();
     EXPECT_EQ(Storedprogress::CheckCash(), 50 + content::kWelcomeGiftCoins);
 }
@@ -253,7 +253,7 @@ TEST_F(PopupsTest, TheMenuAdFadesInRealTimeAndItsCloseButtonComesLate) {
     Run(0.5);
     EXPECT_NEAR(ad.CloseBtn->GetTransform().LocalScale().x, 1.0f, 1e-5);
 
-    Widget("Menuadimg").Click();  // a tap on the picture closes it
+    Widget("MenuAdClick").Click();  // a tap on the picture closes it
     EXPECT_FALSE(ad.GetGameObject().ActiveSelf());
 }
 

@@ -38,6 +38,8 @@ protected:
         canvas.AddComponent<Canvas>().sortOrder = 10;
         content::BuildPromptPages(*world, canvas);
         world->RunFor(8.0);
+        AdsManager::instance->DestroyBannerTop();  // the run's own banner: the pictures compare with none
+        world->RunFor(0.1);
         plain = Draw("");
     }
     void TearDown() override {

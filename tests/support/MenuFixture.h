@@ -20,9 +20,11 @@ namespace lw::test {
 class MenuFixture : public GameFixture {
 protected:
     // The first load of a launch: the title, then the mode page.
+    // A fresh install also offers the welcome gift over it, which the player closes here.
     void OpenMenus() {
         LoadScene(Scenes::Menu);
         Run(3.0);
+        if (Active("Welcomegiftpage")) Tap("WelcomeGiftPage.Close");
     }
     void Run(double seconds) { world->RunFor(seconds); }
     // Taps the showing button of this name; false when none shows.

@@ -19,6 +19,9 @@ struct AdRequest {};
 
 // The provider's standard banner: 320 x 50 device units.
 enum class AdSize { Banner };
+// The standard banner on the game's canvas: twice its device units, so that it reads on a phone.
+inline constexpr float kBannerCanvasWidth = 640;   // canvas units
+inline constexpr float kBannerCanvasHeight = 100;  // canvas units
 enum class AdPosition { Top, Bottom };
 
 // A full-screen ad: it loads in the background, and once loaded it can be shown once.

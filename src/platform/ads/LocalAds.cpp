@@ -136,8 +136,8 @@ private:
     // The standard banner, 320 x 50 device units, is drawn at twice that in canvas units.
     void Build(World& world, GameObject& shown, const AdCreative& ad) {
         bool top = position_ == AdPosition::Top;
-        Image& panel = Picture(world, shown, "Bannerpanel", "", {0.5f, top ? 0.0f : 1.0f}, {0, top ? 50.0f : -50.0f},
-                               {640, 100}, {0.06f, 0.08f, 0.14f, 0.96f});
+        Image& panel = Picture(world, shown, "Bannerpanel", "", {0.5f, top ? 0.0f : 1.0f}, {0, (top ? 0.5f : -0.5f) * kBannerCanvasHeight},
+                               {kBannerCanvasWidth, kBannerCanvasHeight}, {0.06f, 0.08f, 0.14f, 0.96f});
         panel.cornerRadius = 8;
         panel.raycastTarget = true;  // a press on the banner does not reach the game under it
         GameObject& p = panel.GetGameObject();

@@ -40,6 +40,11 @@ public:
     bool TakeFullScreenRequest(bool& on);
     // For the window: the mode it is in (F11 changes it too).
     void ReportFullScreen(bool on) { fullScreen_ = on; }
+    // The first launch's switch to full screen is for a player's window only: headless runs,
+    // screenshots and test windows leave the screen and its stored mark alone. The game's
+    // window turns it on unless the player asked to stay in a window.
+    void AllowFirstLaunchFullScreen(bool allowed) { firstLaunchFullScreen_ = allowed; }
+    bool FirstLaunchFullScreenAllowed() const { return firstLaunchFullScreen_; }
 
     // ---- Graphics quality ----
     // The share of the window's width and height the 3D scene is drawn at (0.5 to 1), as the
@@ -59,6 +64,7 @@ private:
     bool fullScreen_ = false;
     bool requested_ = false;
     bool requestedOn_ = false;
+    bool firstLaunchFullScreen_ = false;
     float sceneScale_ = 1.0f;
 };
 
