@@ -1,0 +1,82 @@
+#include "ride/hands.h"
+
+#include <cmath>
+
+#include "platform/anim/Animator.h"
+#include "ride/Gamecontrol.h"
+
+namespace lw {
+
+void hands::OnEnable() {
+    if (Riderbody) Riderbody->SetActive(false);
+}
+
+void hands::OnDisable() {
+    if (Riderbody) Riderbody->SetActive(true);
+}
+
+void hands::Start() {
+    anim = GetGameObject().GetComponent<Animator>();
+    if (!anim) Log::SetupFault("{} has no animator for the rider's arms", GetGameObject().Name());
+    if (rightIkTarget) {
+        rightHandDefaulRot = rightIkTarget->LocalRotation();
+        rightHandDefaultPos = rightIkTarget->LocalPosition();
+    }
+    if (leftIkTarget) {
+        leftHandDefaulRot = leftIkTarget->LocalRotation();
+        leftHandDefaultPos = leftIkTarget->LocalPosition();
+    }
+    if (Steeringobj) rot = Steeringobj->GetTransform().LocalRotation();
+    else Log::SetupFault("{} has no handlebar to turn", GetGameObject().Name());
+}
+
+void hands::LateUpdate() {
+    float input = Gamecontrol::Steerinput;
+    float dt = Time::DeltaTime();
+    // The target is clamped so that a steering value out of its range (or not a number) cannot
+    // carry the bar past its lock.
+    if (std::fabs(input) > kCentred)
+        steerangle = Lerp(steerangle, Clamp(input, -1.0f, 1.0f) * kMaxSteerAngle, dt * kFollowRate);
+    else
+        steerangle = Lerp(steerangle, 0.0f, dt * kReturnRate);
+
+    if (Steeringobj) Steeringobj->GetTransform().SetLocalRotation(rot * Quaternion::Euler(0, steerangle, 0));
+    if (rightIkTarget) {
+        rightIkTarget->SetLocalRotation(rightHandDefaulRot);
+        rightIkTarget->SetLocalPosition(rightHandDefaultPos);
+    }
+    if (leftIkTarget) {
+        leftIkTarget->SetLocalRotation(leftHandDefaulRot);
+        leftIkTarget->SetLocalPosition(leftHandDefaultPos);
+    }
+    if (anim) {
+        anim->SetBool("rightOpen", false);
+        anim->SetBool("leftOpen", false);
+    }
+}
+
+void hands::OnAnimatorIK(int) {
+    if (!anim) return;
+    if (hintLeft) {
+        anim->SetIKHintPositionWeight(AvatarIKHint::LeftElbow, ikWeightLeft1);
+        anim->SetIKHintPosition(AvatarIKHint::LeftElbow, hintLeft->Position());
+    }
+    if (hintRight) {
+        anim->SetIKHintPositionWeight(AvatarIKHint::RightElbow, ikWeightRight1);
+        anim->SetIKHintPosition(AvatarIKHint::RightElbow, hintRight->Position());
+    }
+    if (leftIkTarget) {
+        anim->SetIKPositionWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
+        anim->SetIKPosition(AvatarIKGoal::LeftHand, leftIkTarget->Position());
+        anim->SetIKRotationWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
+        anim->SetIKRotation(AvatarIKGoal::LeftHand, leftIkTarget->Rotation());
+    }
+    if (rightIkTarget) {
+        anim->SetIKPositionWeight(AvatarIKGoal::RightHand, ikWeightRight1);
+        anim->SetIKPosition(AvatarIKGoal::RightHand, rightIkTarget->Position());
+        anim->SetIKRotationWeight(AvatarIKGoal::RightHand, ikWeightRight1);
+        anim->SetIKRotation(AvatarIKGoal::RightHand, rightIkTarget->Rotation());
+    }
+}
+
+}  // namespace lw
