@@ -51,7 +51,7 @@ GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& 
     Animator& anim = handsObj.AddComponent<Animator>();
     hands& rider = handsObj.AddComponent<hands>();
     rider.Steeringobj = &bar;
-    rider.Riderbody = &Drawn(world, carbody, "Rider", {}, m.rider, true);
+    rider.Riderbody.push_back(&Drawn(world, carbody, "Rider", {}, m.rider, true));
 
     for (float side : {-1.0f, 1.0f}) {
         bool right = side > 0;
@@ -59,8 +59,8 @@ GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& 
         Vector3 mirror{side, 1, 1};
         Transform& hint = Child(world, handsObj, right ? "Rightelbowhint" : "Leftelbowhint",
                                 Vector3::Scale(a.elbowHint, mirror)).GetTransform();
-        GameObject& upper = Drawn(world, carbody, right ? "Rightupperarm" : "Leftupperarm",
-                                  Vector3::Scale(a.shoulder, mirror), m.upperArm);
+        GameObject& upper = Child(world, carbody, right ? "Rightupperarm" : "Leftupperarm", Vector3::Scale(a.shoulder, mirror));
+        rider.Riderbody.push_back(&Drawn(world, upper, "Sleeve", {}, m.upperArm));
         GameObject& fore = Drawn(world, upper, right ? "Rightforearm" : "Leftforearm", {0, 0, a.upperArm}, m.forearm);
         GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm}, m.glove);
         // Pose the arm on its grip now, so the chase views and the garage show it holding the bar

@@ -164,13 +164,14 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
     arms.upperArm = reach * 0.52f;
     arms.forearm = reach * 0.48f;
     arms.elbowHint = arms.shoulder + Vector3{0.35f, -0.30f, toGrip.z * 0.3f};
-    // The eye sits at the rider's shoulders, far enough behind the bars for both grips to show
-    // within 28 degrees of the middle, and the lens tips down until the grips show 18 degrees
-    // below it: the bars, hands and forearms fill the bottom of the picture, the road the rest.
-    // The rider's body, which would stand in the way, is hidden while the view is in use.
-    arms.eye = {0, arms.shoulder.y + 0.05f, gripZ - arms.grip / std::tan(28.0f * kDegToRad)};
+    // The eye sits at the rider's eye height, far enough behind the bars for both grips to
+    // show within 22 degrees of the middle (clear of the on-screen buttons), and the lens tips
+    // down until the grips show 15 degrees below it: the bars, hands and arms fill the bottom of
+    // the picture, the road the rest. The rider's body, which would stand in the way, is hidden
+    // while the view is in use.
+    arms.eye = {0, arms.shoulder.y + 0.14f, gripZ - arms.grip / std::tan(22.0f * kDegToRad)};
     float gripDrop = std::atan2(arms.eye.y - gripY, gripZ - arms.eye.z) * kRadToDeg;
-    arms.eyePitch = Clamp(gripDrop - 18.0f, 4.5f, 20.0f);
+    arms.eyePitch = Clamp(gripDrop - 15.0f, 4.5f, 18.0f);
     m.body = b.Build();
 
     // Wheel: tyre, rim, hub and brake disc; spokes make its turning visible.
@@ -197,9 +198,9 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
     for (float side : {-1.0f, 1.0f}) {
         hb.Color(kRubber).CylinderX({side * arms.grip, 0, 0}, 0.026f, 0.12f, 10);
         hb.Color(kChrome).CylinderX({side * (arms.grip + 0.065f), 0, 0}, 0.022f, 0.015f, 8);
-        hb.Color(kEngine).CylinderY({side * (arms.grip - 0.08f), 0.07f, 0}, 0.008f, 0.14f, 6);
-        hb.Color(kEngine).Box({side * (arms.grip - 0.08f), 0.15f, 0.01f}, {0.11f, 0.06f, 0.02f});
-        hb.Color(kGlass).Box({side * (arms.grip - 0.08f), 0.15f, -0.002f}, {0.09f, 0.045f, 0.005f});
+        hb.Color(kEngine).CylinderY({side * (arms.grip - 0.09f), 0.05f, 0}, 0.007f, 0.10f, 6);
+        hb.Color(kEngine).Box({side * (arms.grip - 0.09f), 0.11f, 0.01f}, {0.08f, 0.045f, 0.02f});
+        hb.Color(kGlass).Box({side * (arms.grip - 0.09f), 0.11f, -0.002f}, {0.066f, 0.034f, 0.005f});
         // Brake and clutch levers ahead of the grips.
         hb.Color(kChrome).Box({side * (arms.grip - 0.01f), 0.0f, 0.06f}, {0.14f, 0.012f, 0.018f});
     }
@@ -208,19 +209,22 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
     // Sleeves of the riding suit, tapering toward the wrist; a glove closed round the grip.
     Color sleeve = Shade(trim, 0.5f);
     MeshBuilder up;
-    up.Color(sleeve).Box({0, 0, arms.upperArm * 0.5f}, {0.115f, 0.115f, arms.upperArm + 0.04f});
-    up.Color(paint).Box({0, 0.0f, arms.upperArm * 0.35f}, {0.12f, 0.12f, 0.05f});  // stripe
-    up.Color(sleeve).Sphere({0, 0, arms.upperArm}, 0.06f, 8);                      // elbow
+    up.Color(sleeve).Sphere({}, 0.062f, 10);                                       // shoulder
+    up.Color(sleeve).Box({0, 0, arms.upperArm * 0.5f}, {0.10f, 0.10f, arms.upperArm});
+    up.Color(paint).Box({0, 0.0f, arms.upperArm * 0.35f}, {0.105f, 0.105f, 0.05f});  // stripe
+    up.Color(sleeve).Sphere({0, 0, arms.upperArm}, 0.052f, 8);                      // elbow
     m.upperArm = up.Build();
     MeshBuilder fa;
-    fa.Color(sleeve).Box({0, 0, arms.forearm * 0.45f}, {0.10f, 0.095f, arms.forearm * 0.9f});
-    fa.Color(kLeather).Box({0, 0, arms.forearm * 0.86f}, {0.085f, 0.08f, arms.forearm * 0.14f});  // cuff
+    fa.Color(sleeve).Box({0, 0, arms.forearm * 0.42f}, {0.09f, 0.085f, arms.forearm * 0.84f});
+    fa.Color(kLeather).Box({0, 0, arms.forearm * 0.84f}, {0.08f, 0.075f, arms.forearm * 0.16f});  // cuff
     m.forearm = fa.Build();
+    const Color glove{0.30f, 0.28f, 0.27f};
     MeshBuilder gl;
-    gl.Color(kLeather).Box({0, 0.012f, -0.004f}, {0.095f, 0.072f, 0.075f});         // fist over the grip
-    gl.Color(kLeather).Box({0, 0.028f, 0.028f}, {0.088f, 0.036f, 0.03f});           // knuckles
-    gl.Color(Shade(trim, 0.8f)).Box({0, 0.048f, 0.004f}, {0.08f, 0.008f, 0.05f});   // knuckle guard
-    gl.Color(kLeather).Box({0, -0.03f, 0.015f}, {0.09f, 0.03f, 0.04f});             // fingers under
+    gl.Color(glove).Box({0, 0.014f, -0.006f}, {0.105f, 0.075f, 0.08f});             // fist over the grip
+    gl.Color(glove).Box({0, 0.03f, 0.03f}, {0.098f, 0.04f, 0.035f});                // knuckles
+    gl.Color(paint).Box({0, 0.054f, 0.006f}, {0.09f, 0.012f, 0.06f});               // knuckle guard
+    gl.Color(Shade(glove, 0.8f)).Box({0, -0.032f, 0.016f}, {0.10f, 0.032f, 0.045f}); // fingers under
+    gl.Color(glove).Box({0, 0.02f, -0.06f}, {0.085f, 0.07f, 0.06f});                // wrist
     m.glove = gl.Build();
 
     MeshBuilder a;

@@ -8,11 +8,13 @@
 namespace lw {
 
 void hands::OnEnable() {
-    if (Riderbody) Riderbody->SetActive(false);
+    for (GameObject* part : Riderbody)
+        if (part) part->SetActive(false);
 }
 
 void hands::OnDisable() {
-    if (Riderbody) Riderbody->SetActive(true);
+    for (GameObject* part : Riderbody)
+        if (part) part->SetActive(true);
 }
 
 void hands::Start() {

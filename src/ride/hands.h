@@ -3,6 +3,8 @@
 // player's steering, and the animator's inverse-kinematics pass keeps the hands on its grips and
 // the elbows bent toward fixed hint points. It runs only while its object is shown, and the
 // handlebar picks up from the angle it had when the view returns.
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace lw {
@@ -17,9 +19,9 @@ public:
     Transform* rightIkTarget = nullptr;
     Transform* hintLeft = nullptr;           // the left elbow bends toward it
     Transform* hintRight = nullptr;
-    // The rider's body, hidden while the first-person view shows his arms: its eye sits behind
-    // the shoulders, where the torso and helmet would fill the picture. Optional.
-    GameObject* Riderbody = nullptr;
+    // The rider's body and upper arms, hidden while the first-person view shows his forearms and
+    // hands: its eye sits behind the shoulders, where they would fill the picture.
+    std::vector<GameObject*> Riderbody;
     float ikWeightLeft1 = 1;                 // 0..1, every goal and hint of the left arm
     float ikWeightRight1 = 1;
 
