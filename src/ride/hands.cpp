@@ -18,6 +18,8 @@ void hands::OnDisable() {
 }
 
 void hands::Start() {
+    // The body may have been named after the component was first enabled.
+    OnEnable();
     anim = GetGameObject().GetComponent<Animator>();
     if (!anim) Log::SetupFault("{} has no animator for the rider's arms", GetGameObject().Name());
     if (rightIkTarget) {
