@@ -37,8 +37,8 @@ void hands::Start() {
 void hands::LateUpdate() {
     float input = Gamecontrol::Steerinput;
     float dt = Time::DeltaTime();
-    // The target is clamped so that a steering value out of its range (or not a number) cannot
-    // carry the bar past its lock.
+    // Steering out of its range is held at the lock; one that is not a number fails the size
+    // test and counts as none.
     if (std::fabs(input) > kCentred)
         steerangle = Lerp(steerangle, Clamp(input, -1.0f, 1.0f) * kMaxSteerAngle, dt * kFollowRate);
     else
@@ -61,6 +61,7 @@ void hands::LateUpdate() {
 
 void hands::OnAnimatorIK(int) {
     if (!anim) return;
+    // Elbow hints first, then where the hands go, then how they turn.
     if (hintLeft) {
         anim->SetIKHintPositionWeight(AvatarIKHint::LeftElbow, ikWeightLeft1);
         anim->SetIKHintPosition(AvatarIKHint::LeftElbow, hintLeft->Position());
@@ -72,12 +73,16 @@ void hands::OnAnimatorIK(int) {
     if (leftIkTarget) {
         anim->SetIKPositionWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
         anim->SetIKPosition(AvatarIKGoal::LeftHand, leftIkTarget->Position());
-        anim->SetIKRotationWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
-        anim->SetIKRotation(AvatarIKGoal::LeftHand, leftIkTarget->Rotation());
     }
     if (rightIkTarget) {
         anim->SetIKPositionWeight(AvatarIKGoal::RightHand, ikWeightRight1);
         anim->SetIKPosition(AvatarIKGoal::RightHand, rightIkTarget->Position());
+    }
+    if (leftIkTarget) {
+        anim->SetIKRotationWeight(AvatarIKGoal::LeftHand, ikWeightLeft1);
+        anim->SetIKRotation(AvatarIKGoal::LeftHand, leftIkTarget->Rotation());
+    }
+    if (rightIkTarget) {
         anim->SetIKRotationWeight(AvatarIKGoal::RightHand, ikWeightRight1);
         anim->SetIKRotation(AvatarIKGoal::RightHand, rightIkTarget->Rotation());
     }

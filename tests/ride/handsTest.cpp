@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "BikeTable.h"
 #include "platform/anim/Animator.h"
@@ -91,6 +92,7 @@ TEST_F(HandsRig, TheBarFollowsQuicklyReturnsSlowlyAndStaysWithinItsLock) {
         {"0.05 counts as no input", -30, -0.05f, 0.02, 1, -28.8f},
         {"steering past full is held at the lock", 0, 2, 0.04, 1, 30},
         {"and the other way", 20, -7, 0.1, 4, -30},
+        {"not a number counts as no input", 30, std::numeric_limits<float>::quiet_NaN(), 0.1, 1, 24},
     };
     Frame(0.02);  // starts the component
     for (const Case& c : cases) {
