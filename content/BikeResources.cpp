@@ -117,12 +117,12 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     GameObject& nitro = Drawn(world, carbody, "Nitro", {0.17f, m.wheelRadius + 0.12f, -0.85f}, m.flame);
     GameObject& fps = Child(world, carbody, "Fpsview", m.arms.eye);
     fps.GetTransform().SetLocalEulerAngles({m.arms.eyePitch, 0, 0});
-    GameObject& hands = BuildRiderArms(world, carbody, m);
+    GameObject& riderHands = BuildRiderArms(world, carbody, m);
     GameObject& aura = Drawn(world, chassis, "Magnetaura", {}, m.aura);
     GameObject& shield = Drawn(world, chassis, "Shield", {}, m.shield);
     GameObject& puffFront = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, m.wheelBase * 0.5f}, m.puff);
     GameObject& puffRear = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, -m.wheelBase * 0.5f}, m.puff);
-    for (GameObject* off : {&nitro, &hands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
+    for (GameObject* off : {&nitro, &riderHands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
 
     auto sound = [&](const char* name, bool loop, float volume) -> AudioSource& {
         AudioSource& s = Child(world, root, name, {}).AddComponent<AudioSource>();
@@ -144,7 +144,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Nitroeffect = &nitro;
     control.Magneteffect = &aura;
     control.Shieldobj = &shield;
-    control.Handsobj = &hands;
+    control.Handsobj = &riderHands;
     control.Fpsviewobj = &fps;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);

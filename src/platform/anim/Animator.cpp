@@ -1,10 +1,8 @@
 #include "platform/anim/Animator.h"
 
-#include "platform/anim/TwoBoneIk.h"
-
 #include <algorithm>
-#include <cmath>
 
+#include "platform/anim/TwoBoneIk.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 
