@@ -9,6 +9,7 @@
 #include "Ride.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "ride/Camfollow.h"
 #include "ride/Gamecontrol.h"
 
 namespace lw {
@@ -66,6 +67,38 @@ void BM_FreeRidePhysicsStep(benchmark::State& state) {
     Prefs::Use(nullptr);
 }
 BENCHMARK(BM_FreeRidePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// A warm frame of the ride in a chase view (1) and in the first-person view (3), where the
+// handlebar turns and the arms are bent onto it every frame: time and allocations per frame.
+void BM_FreeRideFrameInView(benchmark::State& state) {
+    Log::SetEcho(false);
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    {
+        World world(7);
+        content::RegisterContent();
+        app::RideOptions options;
+        options.seconds = 70;
+        app::RideReport report;
+        std::string error;
+        app::RunRide(options, report, error);
+        if (state.range(0) == 3 && Camfollow::Obj) {
+            Camfollow::Obj->Checkcamveiew();
+            Camfollow::Obj->Checkcamveiew();
+        }
+        for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60.0);  // the view's first frames start its parts
+        uint64_t frames = 0;
+        uint64_t before = bench::AllocationCount();
+        for (auto _ : state) {
+            world.Frame(1.0 / 60.0);
+            ++frames;
+        }
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+    }
+    Prefs::Use(nullptr);
+}
+BENCHMARK(BM_FreeRideFrameInView)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lw

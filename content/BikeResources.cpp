@@ -9,6 +9,7 @@
 #include "bikes/AIcontrol.h"
 #include "models/BikeModel.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/TwoBoneIk.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/AssetCache.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/MeshRenderer.h"
 #include "ride/Enginesound.h"
 #include "ride/Gamecontrol.h"
+#include "ride/hands.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
 
@@ -35,6 +37,44 @@ GameObject& Drawn(World& world, GameObject& parent, const char* name, const Vect
     GameObject& o = Child(world, parent, name, local);
     o.AddComponent<MeshRenderer>(std::move(mesh)).SetCastsShadow(shadow);
     return o;
+}
+
+// The handlebar, the rider's arms posed on its grips, and the "Hands" object whose animator keeps
+// them there while the first-person view shows them. The arms are seen from the chase views too,
+// so they live beside "Hands", not under it.
+GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& m) {
+    const RiderArms& a = m.arms;
+    GameObject& bar = Drawn(world, carbody, "Handlebar", a.bar, m.handlebar);
+    bar.GetTransform().SetLocalEulerAngles({-a.barTilt, 0, 0});
+
+    GameObject& handsObj = Child(world, carbody, "Hands", {});
+    Animator& anim = handsObj.AddComponent<Animator>();
+    hands& rider = handsObj.AddComponent<hands>();
+    rider.Steeringobj = &bar;
+    rider.Riderbody.push_back(&Drawn(world, carbody, "Rider", {}, m.rider, true));
+
+    for (float side : {-1.0f, 1.0f}) {
+        bool right = side > 0;
+        Transform& grip = Child(world, bar, right ? "Rightgrip" : "Leftgrip", {side * a.grip, 0, 0}).GetTransform();
+        Vector3 mirror{side, 1, 1};
+        Transform& hint = Child(world, handsObj, right ? "Rightelbowhint" : "Leftelbowhint",
+                                Vector3::Scale(a.elbowHint, mirror)).GetTransform();
+        GameObject& upper = Child(world, carbody, right ? "Rightupperarm" : "Leftupperarm", Vector3::Scale(a.shoulder, mirror));
+        rider.Riderbody.push_back(&Drawn(world, upper, "Sleeve", {}, m.upperArm));
+        GameObject& fore = Drawn(world, upper, right ? "Rightforearm" : "Leftforearm", {0, 0, a.upperArm}, m.forearm);
+        GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm}, m.glove);
+        // Pose the arm on its grip now, so the chase views and the garage show it holding the bar
+        // before the first-person view first bends it.
+        Transform& shoulder = upper.GetTransform();
+        shoulder.SetRotation(Quaternion::LookRotation(grip.Position() - shoulder.Position()));
+        SolveTwoBoneIk(shoulder, fore.GetTransform(), hand.GetTransform(), grip.Position(), 1, hint.Position(), 1);
+        hand.GetTransform().SetRotation(grip.Rotation());
+        anim.SetLimb(right ? AvatarIKGoal::RightHand : AvatarIKGoal::LeftHand, &shoulder, &fore.GetTransform(),
+                     &hand.GetTransform());
+        (right ? rider.rightIkTarget : rider.leftIkTarget) = &grip;
+        (right ? rider.hintRight : rider.hintLeft) = &hint;
+    }
+    return handsObj;
 }
 
 }  // namespace
@@ -75,13 +115,14 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     light.SetSpotAngle(50);
     lamp.GetTransform().SetLocalEulerAngles({6, 0, 0});
     GameObject& nitro = Drawn(world, carbody, "Nitro", {0.17f, m.wheelRadius + 0.12f, -0.85f}, m.flame);
-    GameObject& fps = Child(world, carbody, "Fpsview", {0, m.seatHeight + 0.62f, -0.02f});
-    GameObject& hands = Drawn(world, carbody, "Hands", {0, m.seatHeight + 0.2f, m.wheelBase * 0.5f - 0.3f}, m.hands);
+    GameObject& fps = Child(world, carbody, "Fpsview", m.arms.eye);
+    fps.GetTransform().SetLocalEulerAngles({m.arms.eyePitch, 0, 0});
+    GameObject& riderHands = BuildRiderArms(world, carbody, m);
     GameObject& aura = Drawn(world, chassis, "Magnetaura", {}, m.aura);
     GameObject& shield = Drawn(world, chassis, "Shield", {}, m.shield);
     GameObject& puffFront = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, m.wheelBase * 0.5f}, m.puff);
     GameObject& puffRear = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, -m.wheelBase * 0.5f}, m.puff);
-    for (GameObject* off : {&nitro, &hands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
+    for (GameObject* off : {&nitro, &riderHands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
 
     auto sound = [&](const char* name, bool loop, float volume) -> AudioSource& {
         AudioSource& s = Child(world, root, name, {}).AddComponent<AudioSource>();
@@ -103,7 +144,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Nitroeffect = &nitro;
     control.Magneteffect = &aura;
     control.Shieldobj = &shield;
-    control.Handsobj = &hands;
+    control.Handsobj = &riderHands;
     control.Fpsviewobj = &fps;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);

@@ -1,6 +1,7 @@
 #include "models/BikeModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lw::content {
 
@@ -16,8 +17,9 @@ const Color kLeather{0.10f, 0.09f, 0.09f};
 const Color kLamp{1.0f, 0.97f, 0.85f};
 const Color kTail{0.95f, 0.08f, 0.06f};
 
-// The rider sits over the seat with hands on the grips; taller bars sit him upright.
-void Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, float gripY, float gripZ, float lean) {
+// The rider sits over the seat; his arms are separate meshes posed on the grips. Taller bars
+// sit him upright. Returns the right shoulder.
+Vector3 Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, float lean) {
     Color suit = Shade(look.trim, 0.5f);
     Color accent = look.paint;
     float hipY = seatY + 0.12f;
@@ -35,17 +37,8 @@ void Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, float
     b.Color(accent).At({0, (hipY + shoulderY) * 0.5f + 0.05f, torsoZ - 0.01f}, {-lean * 55.0f, 0, 0})
         .Box({}, {0.42f, 0.12f, 0.24f});
     b.Reset();
-    // Arms to the grips.
-    for (float side : {-1.0f, 1.0f}) {
-        Vector3 s{side * 0.22f, shoulderY - 0.04f, shoulderZ};
-        Vector3 g{side * 0.33f, gripY, gripZ};
-        Vector3 mid = (s + g) * 0.5f;
-        Vector3 d = g - s;
-        float len = d.Magnitude();
-        Quaternion q = Quaternion::LookRotation(d);
-        b.Color(suit).At(mid, q.EulerAngles()).Box({}, {0.11f, 0.11f, len});
-        b.Reset();
-    }
+    // Shoulder caps, where the sleeves start.
+    for (float side : {-1.0f, 1.0f}) b.Color(suit).Sphere({side * 0.22f, shoulderY - 0.04f, shoulderZ}, 0.075f, 10);
     // Helmet with its visor.
     float headY = shoulderY + 0.22f;
     float headZ = shoulderZ + 0.06f;
@@ -53,6 +46,7 @@ void Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, float
     b.Color(look.trim).Box({0, headY + 0.06f, headZ - 0.02f}, {0.05f, 0.06f, 0.30f});
     b.Color(kGlass).At({0, headY - 0.01f, headZ + 0.12f}, {-10, 0, 0}).Box({}, {0.24f, 0.10f, 0.06f});
     b.Reset();
+    return {0.22f, shoulderY - 0.04f, shoulderZ};
 }
 
 }  // namespace
@@ -149,17 +143,35 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
         b.Color(kChrome).CylinderZ({0, seatY - 0.05f, fz - 0.02f}, 0.12f, 0.14f, 16);
         b.Color(paint).Box({0, r * 2.0f + 0.02f, fz}, {0.22f, 0.04f, 0.55f});  // front fender
     }
-    // Headlamp glass and handlebar.
+    // Headlamp glass; the handlebar is its own mesh, for it turns.
     float gripY = seatY + (cruiser ? 0.40f : (moto || touring ? 0.30f : (naked ? 0.26f : 0.14f)));
     float gripZ = fz - (cruiser ? 0.40f : 0.26f);
     b.Color(kLamp).CylinderZ({0, seatY + (sport ? -0.06f : 0.05f), fz + (sport ? 0.08f : 0.01f)}, 0.07f, 0.02f, 12);
-    b.Color(kEngine).CylinderX({0, gripY, gripZ}, 0.018f, cruiser ? 0.78f : 0.66f, 8);
-    for (float side : {-1.0f, 1.0f}) b.Color(kRubber).CylinderX({side * 0.30f, gripY, gripZ}, 0.026f, 0.11f, 8);
-    // Mirrors.
-    for (float side : {-1.0f, 1.0f}) b.Color(kEngine).Box({side * 0.30f, gripY + 0.14f, gripZ + 0.02f}, {0.10f, 0.06f, 0.02f});
+    // The steering head, under the bar's clamp.
+    b.Color(kEngine).CylinderY({0, gripY - 0.08f, gripZ + 0.02f}, 0.035f, 0.14f, 8);
 
     float lean = sport ? 0.75f : (naked ? 0.35f : (cruiser ? 0.0f : 0.2f));
-    Rider(b, look, seatY, seatZ, gripY, gripZ, lean);
+    RiderArms& arms = m.arms;
+    MeshBuilder rb;
+    arms.shoulder = Rider(rb, look, seatY, seatZ, lean);
+    m.rider = rb.Build();
+    arms.bar = {0, gripY, gripZ};
+    arms.barTilt = forkRake;
+    arms.grip = cruiser ? 0.36f : 0.30f;
+    // Arms long enough to reach either grip with the bar at full lock, elbows still bent.
+    Vector3 toGrip = Vector3{arms.grip, gripY, gripZ} - arms.shoulder;
+    float reach = toGrip.Magnitude() + 0.12f;
+    arms.upperArm = reach * 0.52f;
+    arms.forearm = reach * 0.48f;
+    arms.elbowHint = arms.shoulder + Vector3{0.35f, -0.30f, toGrip.z * 0.3f};
+    // The eye sits at the rider's eye height, far enough behind the bars for both grips to
+    // show within 22 degrees of the middle (clear of the on-screen buttons), and the lens tips
+    // down until the grips show 15 degrees below it: the bars, hands and arms fill the bottom of
+    // the picture, the road the rest. The rider's body, which would stand in the way, is hidden
+    // while the view is in use.
+    arms.eye = {0, arms.shoulder.y + 0.14f, gripZ - arms.grip / std::tan(22.0f * kDegToRad)};
+    float gripDrop = std::atan2(arms.eye.y - gripY, gripZ - arms.eye.z) * kRadToDeg;
+    arms.eyePitch = Clamp(gripDrop - 15.0f, 4.5f, 18.0f);
     m.body = b.Build();
 
     // Wheel: tyre, rim, hub and brake disc; spokes make its turning visible.
@@ -178,12 +190,42 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
     f.Color({1.0f, 0.85f, 0.35f}).CylinderZ({0, 0, -0.12f}, 0.045f, 0.25f, 10);
     m.flame = f.Build(1.0f);
 
-    MeshBuilder h;
+    // Handlebar about its centre: bar, rubber grips, bar ends and mirrors on stalks.
+    MeshBuilder hb;
+    float barWidth = arms.grip * 2.0f + 0.06f;
+    hb.Color(kEngine).CylinderX({}, 0.018f, barWidth, 8);
+    hb.Color(kChrome).Box({0, 0, 0}, {0.08f, 0.05f, 0.06f});  // clamp
     for (float side : {-1.0f, 1.0f}) {
-        h.Color(kLeather).Box({side * 0.30f, 0, 0}, {0.09f, 0.07f, 0.11f});
-        h.Color(Shade(trim, 0.5f)).Box({side * 0.27f, 0.04f, -0.16f}, {0.09f, 0.09f, 0.24f});
+        hb.Color(kRubber).CylinderX({side * arms.grip, 0, 0}, 0.026f, 0.12f, 10);
+        hb.Color(kChrome).CylinderX({side * (arms.grip + 0.065f), 0, 0}, 0.022f, 0.015f, 8);
+        hb.Color(kEngine).CylinderY({side * (arms.grip - 0.09f), 0.05f, 0}, 0.007f, 0.10f, 6);
+        hb.Color(kEngine).Box({side * (arms.grip - 0.09f), 0.11f, 0.01f}, {0.08f, 0.045f, 0.02f});
+        hb.Color(kGlass).Box({side * (arms.grip - 0.09f), 0.11f, -0.002f}, {0.066f, 0.034f, 0.005f});
+        // Brake and clutch levers ahead of the grips.
+        hb.Color(kChrome).Box({side * (arms.grip - 0.01f), 0.0f, 0.06f}, {0.14f, 0.012f, 0.018f});
     }
-    m.hands = h.Build();
+    m.handlebar = hb.Build();
+
+    // Sleeves of the riding suit, tapering toward the wrist; a glove closed round the grip.
+    Color sleeve = Shade(trim, 0.5f);
+    MeshBuilder up;
+    up.Color(sleeve).Sphere({}, 0.062f, 10);                                       // shoulder
+    up.Color(sleeve).Box({0, 0, arms.upperArm * 0.5f}, {0.10f, 0.10f, arms.upperArm});
+    up.Color(paint).Box({0, 0.0f, arms.upperArm * 0.35f}, {0.105f, 0.105f, 0.05f});  // stripe
+    up.Color(sleeve).Sphere({0, 0, arms.upperArm}, 0.052f, 8);                      // elbow
+    m.upperArm = up.Build();
+    MeshBuilder fa;
+    fa.Color(sleeve).Box({0, 0, arms.forearm * 0.42f}, {0.09f, 0.085f, arms.forearm * 0.84f});
+    fa.Color(kLeather).Box({0, 0, arms.forearm * 0.84f}, {0.08f, 0.075f, arms.forearm * 0.16f});  // cuff
+    m.forearm = fa.Build();
+    const Color glove{0.30f, 0.28f, 0.27f};
+    MeshBuilder gl;
+    gl.Color(glove).Box({0, 0.014f, -0.006f}, {0.105f, 0.075f, 0.08f});             // fist over the grip
+    gl.Color(glove).Box({0, 0.03f, 0.03f}, {0.098f, 0.04f, 0.035f});                // knuckles
+    gl.Color(paint).Box({0, 0.054f, 0.006f}, {0.09f, 0.012f, 0.06f});               // knuckle guard
+    gl.Color(Shade(glove, 0.8f)).Box({0, -0.032f, 0.016f}, {0.10f, 0.032f, 0.045f}); // fingers under
+    gl.Color(glove).Box({0, 0.02f, -0.06f}, {0.085f, 0.07f, 0.06f});                // wrist
+    m.glove = gl.Build();
 
     MeshBuilder a;
     for (int i = 0; i < 16; ++i) {

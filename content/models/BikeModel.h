@@ -1,6 +1,7 @@
 #pragma once
-// The look of a bike, built from primitives: its body with the rider, its wheels, and the small
-// parts the game switches on and off (nitro flame, hands, magnet aura, shield).
+// The look of a bike, built from primitives: its body, the rider, the handlebar and the rider's
+// arms, its wheels, and the small parts the game switches on and off (nitro flame, magnet aura,
+// shield).
 #include <memory>
 #include <string>
 
@@ -14,17 +15,36 @@ struct BikeLook {
     int seed = 0;       // small variations between bikes of one style
 };
 
+// Where the rider's arms and the handlebar sit, in the body's frame (m, y up from the road, z
+// forward). The left side mirrors the right in x.
+struct RiderArms {
+    Vector3 shoulder;         // the right shoulder
+    Vector3 bar;              // the handlebar's centre, on the steering axis
+    float barTilt = 25;       // degrees the steering axis leans back from upright
+    float grip = 0.30f;       // m from the bar's centre to the middle of each grip
+    float upperArm = 0.30f;   // m, shoulder to elbow
+    float forearm = 0.30f;    // m, elbow to the middle of the hand
+    Vector3 elbowHint;        // the right elbow bends toward it: out, down and a little back
+    Vector3 eye;              // the first-person view's mount, inside the rider's chest
+    float eyePitch = 4.5f;    // degrees the first-person view looks down
+};
+
 struct BikeMeshes {
-    std::shared_ptr<Mesh> body;    // frame, engine, bodywork and rider, y up from the road
+    std::shared_ptr<Mesh> body;    // frame, engine and bodywork, y up from the road
+    std::shared_ptr<Mesh> rider;   // the rider's legs, torso and helmet; his arms are posed apart
     std::shared_ptr<Mesh> wheel;   // one wheel about its axle (local x), centred on it
     std::shared_ptr<Mesh> flame;   // nitro flame behind the exhaust, self-lit
-    std::shared_ptr<Mesh> hands;   // gloved hands on the grips, for the first-person view
+    std::shared_ptr<Mesh> handlebar;  // bar, grips and mirrors about the bar's centre, bar along x
+    std::shared_ptr<Mesh> upperArm;   // sleeve from the shoulder along +z
+    std::shared_ptr<Mesh> forearm;    // sleeve from the elbow along +z
+    std::shared_ptr<Mesh> glove;      // a fist closed round a grip that runs along x
     std::shared_ptr<Mesh> aura;    // magnet ring around the bike, self-lit
     std::shared_ptr<Mesh> shield;  // shield dome, self-lit
     std::shared_ptr<Mesh> puff;    // a tyre-smoke puff
     float wheelRadius = 0.33f;     // m
     float wheelBase = 1.42f;       // m between axles
     float seatHeight = 0.82f;      // m
+    RiderArms arms;
 };
 
 BikeMeshes BuildBikeMeshes(const BikeLook& look);
