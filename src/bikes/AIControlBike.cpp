@@ -211,11 +211,12 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
                 }
             }
         }
-        // The axle follows the suspension.
+        // The axle hangs as far below its place at creation (the top of the suspension) as the
+        // wheel's centre hangs below the collider. Measured from where the axle was drawn last
+        // step instead, it would sink by the hang every step, to full travel at rest.
         const Transform& t = col.GetTransform();
         float h = Vector3::Dot(t.Position() - hit.point, GetTransform().Up());
-        float axleY = w.axle ? w.axle->LocalPosition().y : w.startPos.y;
-        w.pos_y = Clamp(axleY - (h - col.Radius()), w.startPos.y - bikeWheels.setting.Distance,
+        w.pos_y = Clamp(w.startPos.y - (h - col.Radius()), w.startPos.y - bikeWheels.setting.Distance,
                         w.startPos.y + bikeWheels.setting.Distance);
         if (body_) body_->SetAngularDrag(crash ? 0 : 10);
         grounded = true;
