@@ -48,7 +48,7 @@ WheelComponent AIControl::SetWheelComponent(Transform* wheel, Transform* axle, b
     result.drive = drive;
     result.maxSteer = maxSteer;
     if (!wheel) {
-        Log::Info("Set-up fault: \"{}\" has a wheel without its visual", GetGameObject().Name());
+        Log::SetupFault("\"{}\" has a wheel without its visual", GetGameObject().Name());
         return result;
     }
     GameObject& o = GetWorld().CreateObject(wheel->GetGameObject().Name() + "WheelCollider", &GetTransform());
@@ -174,7 +174,7 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
                 Particle[index] = copy->GetComponent<ParticleEmitter>();
                 if (!copy->GetComponent<AudioSource>()) copy->AddComponent<AudioSource>();
                 if (!Particle[index])
-                    Log::Info("Set-up fault: \"{}\" has no particle emitter", bikeParticles.brakeParticlePrefab);
+                    Log::SetupFault("\"{}\" has no particle emitter", bikeParticles.brakeParticlePrefab);
             }
         }
         ParticleEmitter* particle = Particle[index];

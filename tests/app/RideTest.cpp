@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ride.h"
+#include "bikes/AIControlBike.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "support/RideFixture.h"
@@ -195,6 +196,35 @@ TEST(KeyHolds, ParseByTheKeysUsualNames) {
         EXPECT_EQ(hold.to, c.to) << c.text;
         EXPECT_EQ(hold.tap, c.tap) << c.text;
     }
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class WheelTouchTest : public test::GameFixture {};
+
+TEST_F(WheelTouchTest, TheTouchHookRidesAndSteersTheWheelBike) {
+    ASSERT_FALSE(app::DriveWheelBike(*world, {}));  // no wheel bike here yet
+    LoadScene(Scenes::Wheelride);
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    for (int i = 0; i < 50; ++i) world->Frame(World::kFixedStep);
+    app::WheelTouch touch;
+    touch.accelFwd = 1;
+    touch.steerAmount = 0.5f;
+    ASSERT_TRUE(app::DriveWheelBike(*world, touch));
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    world->Frame(World::kFixedStep);
+    EXPECT_NEAR(bike->steer, 0.07f, 1e-6f);  // towards the touch steering by 0.07 a step
+    for (int i = 0; i < 500; ++i) world->Frame(World::kFixedStep);
+    EXPECT_EQ(bike->steer, 0.5f);
+    EXPECT_GE(bike->currentGear, 1);
+    Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
+    EXPECT_GT(body->Velocity().Magnitude(), 2.0f);
+    EXPECT_GT(std::abs(body->Position().x), 1.0f);  // and it turned off its line
 }
 
 }  // namespace
