@@ -353,7 +353,9 @@ void AIControl::FixedUpdate() {
     if (motorRPM > kEngineTopRPM) motorRPM = kLimiterRPM;
 
     // 10. Torque.
-    int entry = efficiencyTableStep > 0 ? static_cast<int>(std::clamp(motorRPM / efficiencyTableStep, 0.0f, 1e6f)) : 0;
+    // Clamped before the cast: a float out of an int's range (or not a number) has no int.
+    float position = efficiencyTableStep > 0 ? motorRPM / efficiencyTableStep : 0.0f;
+    int entry = std::isfinite(position) ? static_cast<int>(std::clamp(position, 0.0f, 1e6f)) : 0;
     float efficiency = 0;
     if (!efficiencyTable.empty())
         efficiency = efficiencyTable[static_cast<size_t>(Clamp(entry, 0, static_cast<int>(efficiencyTable.size()) - 1))];
