@@ -39,6 +39,7 @@ struct Options {
     std::string ride;
     std::vector<std::string> presses;
     std::vector<std::string> typings;
+    std::vector<std::string> keys;
     RideOptions rideOptions;
     std::string screenshot;
     double at = 8.0;
@@ -85,6 +86,7 @@ int Play(const Options& options, World& world) {
     RideOptions ride = options.rideOptions;
     ride.seconds = options.seconds;
     ride.menus = options.ride.empty();
+    if (!options.ride.empty()) ride.mode = options.ride;
     std::string error;
     if (!CheckPresses(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
@@ -98,7 +100,7 @@ int Play(const Options& options, World& world) {
             std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
             return 1;
         }
-        ScriptPlayer script(ride.presses, ride.typings);
+        ScriptPlayer script(ride.presses, ride.typings, ride.keys);
         world.Module<UISystem>().SetScreenSize(w, h);  // presses land where the picture has them
         script.RunUntil(world, options.at);
         PrintMissed(script.Missed());
@@ -130,7 +132,7 @@ int Play(const Options& options, World& world) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 1;
     }
-    ScriptPlayer script(ride.presses, ride.typings);
+    ScriptPlayer script(ride.presses, ride.typings, ride.keys);
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();
@@ -210,8 +212,9 @@ int Main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
     auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
-    cli.add_option("--ride", options.ride, "Start a run at once instead of the menus: free")
-        ->check(CLI::IsMember({"free"}));
+    cli.add_option("--ride", options.ride,
+                   "Start a run at once instead of the menus: free, or wheels (the wheel-physics bike alone on the road)")
+        ->check(CLI::IsMember({"free", "wheels"}));
     RideOptions& ride = options.rideOptions;
     cli.add_flag("--night", ride.night, "Ride by night");
     cli.add_flag("--two-way", ride.twoWay, "Traffic in both directions");
@@ -220,6 +223,10 @@ int Main(int argc, char** argv) {
     cli.add_option("--press", options.presses,
                    "Press the showing button of this handler at T s since launch, or hold it from T to T2: "
                    "NAME[:ARG]@T[-T2], e.g. ShowDayNightmodeselection@4, Twowayclicked:true@5.5, Accelnow@6-12")
+        ->take_all();
+    cli.add_option("--key", options.keys,
+                   "Hold a keyboard key from T s since launch (to T2, or for one frame): NAME@T[-T2], e.g. Up@6-40, "
+                   "\"Left Shift@8-9\"; names: " + KeyNameList())
         ->take_all();
     cli.add_option("--type", options.typings, "Type TEXT into the focused text field at T s since launch: TEXT@T")
         ->take_all();
@@ -249,6 +256,15 @@ int Main(int argc, char** argv) {
             return 2;
         }
         ride.presses.push_back(press);
+    }
+    for (const std::string& text : options.keys) {
+        KeyHold hold;
+        std::string error;
+        if (!ParseKeyHold(text, hold, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return 2;
+        }
+        ride.keys.push_back(hold);
     }
     for (const std::string& text : options.typings) {
         Typing typing;

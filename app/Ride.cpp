@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Buttonnames.h"
+#include "bikes/AIControlBike.h"
 #include "menus/Menupage.h"
 #include "menus/Pagepattern.h"
 #include "menus/Profilepage.h"
@@ -38,6 +39,12 @@ std::string RideReport::ToJson() const {
         j["pickups"] = pickups;
         j["traffic_period"] = trafficPeriod;
         j["random_gap"] = randomGap;
+    } else if (scene == Scenes::Wheelride) {
+        j["speed"] = speed;
+        j["distance_m"] = distanceMetres;
+        j["gear"] = gear;
+        j["engine_rpm"] = engineRpm;
+        j["wheelie"] = wheelie;
     } else if (scene == Scenes::Menu) {
         j["page"] = page;
         j["owned"] = owned;
@@ -55,6 +62,13 @@ bool StartRide(const RideOptions& options, std::string& error) {
     Upgradepage::Bikeindexvalue = options.bike - 1;
     UIcontrol::IsTilt = !options.arrows;
 
+    if (options.mode == "wheels") {
+        if (!World::Current().LoadSceneNow(Scenes::Wheelride)) {
+            error = "the wheel bike's scene could not be built";
+            return false;
+        }
+        return true;
+    }
     if (!World::Current().LoadSceneNow(Scenes::Ingame)) {
         error = "the run's scene could not be built";
         return false;
@@ -105,6 +119,14 @@ void FillReport(RideReport& report) {
             report.trafficPeriod = std::round(static_cast<double>(traffic->AIgeneratetime) * 1e6) / 1e6;
             report.randomGap = std::round(static_cast<double>(traffic->randomgap) * 1e6) / 1e6;
         }
+    } else if (report.scene == Scenes::Wheelride) {
+        if (AIControl* bike = world.FindObjectOfType<AIControl>()) {
+            if (auto* body = bike->GetGameObject().GetComponent<Rigidbody>()) report.speed = body->Velocity().Magnitude();
+            report.distanceMetres = bike->GetTransform().Position().z;
+            report.gear = bike->currentGear;
+            report.engineRpm = std::round(static_cast<double>(bike->motorRPM) * 10) / 10;
+            report.wheelie = std::round(static_cast<double>(bike->WheelieSeconds()) * 1000) / 1000;
+        }
     } else if (report.scene == Scenes::Menu) {
         // The profile page sits over the garage while it asks for the name.
         if (Profilepage::Obj && Profilepage::Obj->GetGameObject().ActiveInHierarchy()) report.page = "Profilepage";
@@ -113,11 +135,23 @@ void FillReport(RideReport& report) {
     }
 }
 
+bool DriveWheelBike(World& world, const WheelTouch& touch) {
+    AIControl* bike = world.FindObjectOfType<AIControl>();
+    if (!bike) return false;
+    bike->controlMode = ControlMode::touch;
+    bike->accelFwd = Clamp(touch.accelFwd, 0.0f, 1.0f);
+    bike->accelBack = Clamp(touch.accelBack, -1.0f, 0.0f);
+    bike->steerAmount = Clamp(touch.steerAmount, -1.0f, 1.0f);
+    bike->brake = touch.brake;
+    bike->shift = touch.shift;
+    return true;
+}
+
 int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
     if (!CheckPresses(options, error)) return 2;
     if (!StartGame(options, error)) return 1;
     World& world = World::Current();
-    ScriptPlayer script(options.presses, options.typings);
+    ScriptPlayer script(options.presses, options.typings, options.keys);
     script.RunUntil(world, options.seconds);
     FillReport(report);
     report.missed = script.Missed();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Script.h"
+#include "platform/core/World.h"
 
 namespace lw::app {
 
@@ -18,6 +19,7 @@ struct RideOptions {
     bool arrows = false;     // steer with the lean buttons rather than the device's tilt
     std::vector<Press> presses;
     std::vector<Typing> typings;
+    std::vector<KeyHold> keys;
     double seconds = 60;     // s since launch
     uint64_t seed = 0;
     bool report = false;
@@ -33,6 +35,12 @@ struct RideReport {
     double distance = 0;  // the player's distance, in distance units
     double speed = 0;     // m/s
     int piecesLaid = 0;
+    // On the wheel bike: its gear (0 reverse), engine speed (rev/min), seconds with the front
+    // wheel up, and metres ridden from the start.
+    int gear = 0;
+    double engineRpm = 0;
+    double wheelie = 0;
+    double distanceMetres = 0;
     // Traffic: vehicles made, placements served from the pool, vehicles driving now, entries
     // waiting in the pool, coin sets and pickups made, the traffic period (s) and gap (m).
     int vehiclesCreated = 0;
@@ -58,6 +66,18 @@ bool StartGame(const RideOptions& options, std::string& error);
 bool CheckPresses(const RideOptions& options, std::string& error);
 // What the current World shows now.
 void FillReport(RideReport& report);
+
+// What a rider on the touch screen, or the bot rider, gives the wheel-physics bike each frame:
+// throttle 0..1, reverse -1..0, steering -1..1, and the brake and boost buttons. DriveWheelBike
+// puts the bike in touch mode with these; false when no wheel bike is in the scene.
+struct WheelTouch {
+    float accelFwd = 0;
+    float accelBack = 0;
+    float steerAmount = 0;
+    bool brake = false;
+    bool shift = false;
+};
+bool DriveWheelBike(World& world, const WheelTouch& touch);
 
 // Starts the game, plays the script for options.seconds and reports; exit code 2 for a press of
 // a button the game does not have.

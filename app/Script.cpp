@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widget.h"
 
@@ -57,6 +58,33 @@ bool ParsePress(const std::string& text, Press& out, std::string& error) {
     return true;
 }
 
+bool ParseKeyHold(const std::string& text, KeyHold& out, std::string& error) {
+    Press span;
+    std::string spanError;
+    size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0) {
+        error = "--key takes NAME@T or NAME@T1-T2 (seconds), not \"" + text + "\"";
+        return false;
+    }
+    if (!ParsePress(text.substr(0, at) + "@" + text.substr(at + 1), span, spanError)) {
+        error = "--key" + spanError.substr(std::string("--press").size());
+        return false;
+    }
+    Key key{};
+    if (!KeyFromName(text.substr(0, at), key)) {
+        error = "--key " + text + ": no key is called \"" + text.substr(0, at) + "\"; the keys are " + KeyNames();
+        return false;
+    }
+    out.name = text.substr(0, at);
+    out.key = static_cast<int>(key);
+    out.from = span.from;
+    out.to = span.to;
+    out.tap = span.tap;
+    return true;
+}
+
+std::string KeyNameList() { return KeyNames(); }
+
 bool ParseTyping(const std::string& text, Typing& out, std::string& error) {
     size_t at = text.rfind('@');
     if (at == std::string::npos) {
@@ -81,9 +109,10 @@ Button* ShowingButton(World& world, const std::string& name) {
     return found;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<Press> presses, std::vector<Typing> typings)
+ScriptPlayer::ScriptPlayer(std::vector<Press> presses, std::vector<Typing> typings, std::vector<KeyHold> keys)
     : typings_(std::move(typings)), typed_(typings_.size(), false) {
     for (Press& p : presses) presses_.push_back({std::move(p), {}, false, false});
+    for (KeyHold& k : keys) keys_.push_back({std::move(k), false, false});
 }
 
 void ScriptPlayer::Apply(World& world) {
@@ -103,6 +132,20 @@ void ScriptPlayer::Apply(World& world) {
         }
         if (ui.FocusedField()) ui.TypeText(typings_[i].text);
         else missed_.push_back("--type " + typings_[i].text);
+    }
+    InputSystem& input = world.Module<InputSystem>();
+    for (HeldKey& k : keys_) {
+        if (k.done) continue;
+        const Key key = static_cast<Key>(k.hold.key);
+        if (!k.down && now >= k.hold.from) {
+            input.SetKey(key, true);
+            k.down = true;
+            continue;  // a tap is down for one whole frame
+        }
+        if (k.down && now >= k.hold.to) {
+            input.SetKey(key, false);
+            k.done = true;
+        }
     }
     for (Held& h : presses_) {
         if (h.done) continue;
@@ -129,8 +172,10 @@ void ScriptPlayer::Apply(World& world) {
 
 void ScriptPlayer::RunUntil(World& world, double seconds) {
     const double frame = 1.0 / 60.0;
+    KeyAxes axes;
     while (world.RealTime() + frame * 0.5 < seconds) {
         Apply(world);
+        axes.Update(world.Module<InputSystem>(), static_cast<float>(frame));
         world.Frame(frame);
     }
     Apply(world);

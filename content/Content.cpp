@@ -10,6 +10,7 @@ void RegisterContent() {
     RegisterIngameScene();
     RegisterBikes();
     RegisterTraffic();
+    RegisterWheelride();
 }
 
 }  // namespace lw::content

@@ -5,5 +5,6 @@ void RegisterMenuScene();
 void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
+void RegisterWheelride();
 
 }  // namespace lw::content

@@ -10,6 +10,8 @@ namespace lw {
 namespace Scenes {
 inline constexpr std::string_view Menu = "Menu";
 inline constexpr std::string_view Ingame = "Ingame";
+// The wheel-physics bike alone on the road, for trying its handling.
+inline constexpr std::string_view Wheelride = "Wheelride";
 }  // namespace Scenes
 
 namespace Resources {
@@ -20,6 +22,8 @@ inline constexpr std::string_view Booster = "Booster";
 inline constexpr std::string_view Coinobj = "Coinobj";
 inline constexpr std::string_view Checkpoint = "Checkpoint";
 inline constexpr std::string_view MultiplayerCheckpoint = "MultiplayerCheckpoint";
+inline constexpr std::string_view WheelBike = "WheelBike";          // the wheel-physics bike
+inline constexpr std::string_view WheelParticle = "WheelParticle";  // its skid smoke, one per wheel
 // Bike n, 1 to 20, in plain decimal digits.
 inline std::string SportCar(int n) { return "SportCar" + std::to_string(n); }
 // Traffic vehicle n, 1 to 16.
@@ -76,6 +80,7 @@ inline constexpr std::string_view Checkpoint = "Checkpoint";
 inline constexpr std::string_view Multiplayercheckpoint = "Multiplayercheckpoint";
 inline constexpr std::string_view Attachtrack = "Attachtrack";
 inline constexpr std::string_view Street = "street";
+inline constexpr std::string_view Verge = "verge";  // the grass beside the tarmac
 inline constexpr std::string_view MainCamera = "MainCamera";  // the camera that draws the run
 // A "Scoretrigger" whose object name contains this counts for the heavy-vehicle mission.
 inline constexpr std::string_view HeavyNamePart = "Heavy";

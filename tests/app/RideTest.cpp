@@ -1,10 +1,13 @@
 // Whole rides, headless, as the command line runs them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "Ride.h"
+#include "bikes/AIControlBike.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "support/RideFixture.h"
 
@@ -108,6 +111,120 @@ TEST(CommandLine, AnswersRefusesAndReports) {
     ASSERT_FALSE(j.is_discarded()) << out;
     EXPECT_NEAR(j["distance"].get<double>(), 10.0, 0.3);  // one second of riding at 40 m/s
     EXPECT_EQ(j["bike"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class WheelRideTest : public test::RideFixture {};
+
+TEST_F(WheelRideTest, HeldKeysRideTheWheelBikeBackThenThroughEveryForwardGear) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.seconds = 40;
+    std::string error;
+    for (const char* text : {"Down@2-5", "Up@8-40"}) {
+        app::KeyHold hold;
+        ASSERT_TRUE(app::ParseKeyHold(text, hold, error)) << error;
+        options.keys.push_back(hold);
+    }
+    app::RideReport report;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_EQ(report.scene, Scenes::Wheelride);
+    EXPECT_EQ(report.gear, 5);
+    EXPECT_GT(report.speed, 15.0);
+    EXPECT_GT(report.engineRpm, 700.0);
+    EXPECT_GT(report.distanceMetres, 100.0);
+    nlohmann::json j = nlohmann::json::parse(report.ToJson());
+    for (const char* key : {"speed", "gear", "engine_rpm", "wheelie"}) EXPECT_TRUE(j.contains(key)) << key;
+
+    // The same seed and keys ride the same to the bit.
+    app::RideReport again;
+    test::GameFixture::TearDown();
+    test::GameFixture::SetUp();
+    ASSERT_EQ(app::RunRide(options, again, error), 0) << error;
+    EXPECT_EQ(report.ToJson(), again.ToJson());
+}
+
+TEST_F(WheelRideTest, AtRestWithNoKeysItStaysPut) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.seconds = 12;
+    app::RideReport report;
+    std::string error;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_LT(report.speed, 0.01);
+    EXPECT_LT(std::abs(report.distanceMetres), 0.01);
+    EXPECT_EQ(report.wheelie, 0.0);
+}
+
+TEST(KeyHolds, ParseByTheKeysUsualNames) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Key key;
+        double from, to;
+        bool tap;
+    } cases[] = {
+        {"Up@6-40", true, Key::Up, 6, 40, false},
+        {"Left Shift@8.5-9", true, Key::LeftShift, 8.5, 9, false},
+        {"left ctrl@3", true, Key::LeftControl, 3, 3, true},
+        {"Q@1", true, Key::Q, 1, 1, true},
+        {"Space@0-0.5", true, Key::Space, 0, 0.5, false},
+        {"Page Down@2", true, Key::PageDown, 2, 2, true},
+        {"Hyper@1", false, Key::Up, 0, 0, false},
+        {"Up", false, Key::Up, 0, 0, false},
+        {"@3", false, Key::Up, 0, 0, false},
+        {"Up@5-4", false, Key::Up, 0, 0, false},
+        {"Up@-1", false, Key::Up, 0, 0, false},
+        {"Up@nan", false, Key::Up, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        app::KeyHold hold;
+        std::string error;
+        bool ok = app::ParseKeyHold(c.text, hold, error);
+        EXPECT_EQ(ok, c.ok) << c.text << ": " << error;
+        if (!ok) {
+            EXPECT_NE(error.find("--key"), std::string::npos) << c.text;
+            continue;
+        }
+        EXPECT_EQ(static_cast<Key>(hold.key), c.key) << c.text;
+        EXPECT_EQ(hold.from, c.from) << c.text;
+        EXPECT_EQ(hold.to, c.to) << c.text;
+        EXPECT_EQ(hold.tap, c.tap) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class WheelTouchTest : public test::GameFixture {};
+
+TEST_F(WheelTouchTest, TheTouchHookRidesAndSteersTheWheelBike) {
+    ASSERT_FALSE(app::DriveWheelBike(*world, {}));  // no wheel bike here yet
+    LoadScene(Scenes::Wheelride);
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    for (int i = 0; i < 50; ++i) world->Frame(World::kFixedStep);
+    app::WheelTouch touch;
+    touch.accelFwd = 1;
+    touch.steerAmount = 0.5f;
+    ASSERT_TRUE(app::DriveWheelBike(*world, touch));
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    world->Frame(World::kFixedStep);
+    EXPECT_NEAR(bike->steer, 0.07f, 1e-6f);  // towards the touch steering by 0.07 a step
+    for (int i = 0; i < 500; ++i) world->Frame(World::kFixedStep);
+    EXPECT_EQ(bike->steer, 0.5f);
+    EXPECT_GE(bike->currentGear, 1);
+    Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
+    EXPECT_GT(body->Velocity().Magnitude(), 2.0f);
+    EXPECT_GT(std::abs(body->Position().x), 1.0f);  // and it turned off its line
 }
 
 }  // namespace

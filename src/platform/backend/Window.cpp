@@ -33,7 +33,7 @@ constexpr KeyBinding kKeyboard[] = {
     {SDL_SCANCODE_RCTRL, Key::LeftControl}, {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::LeftShift},
     {SDL_SCANCODE_ESCAPE, Key::Escape},   {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
     {SDL_SCANCODE_F11, Key::F11},         {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_F3, Key::F3},
-    {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_TAB, Key::Tab},         {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
 };
 constexpr int kKeyboardBindings = static_cast<int>(sizeof(kKeyboard) / sizeof(kKeyboard[0]));
 

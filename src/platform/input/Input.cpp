@@ -1,5 +1,8 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace lw {
 
 void InputSystem::SetKey(Key key, bool down) {
@@ -26,6 +29,62 @@ float InputSystem::GetAxis(std::string_view name) const {
     for (const auto& a : axes_)
         if (a.first == name) return a.second;
     return 0.0f;
+}
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"Up", Key::Up},         {"Down", Key::Down},       {"Left", Key::Left},           {"Right", Key::Right},
+    {"Space", Key::Space},   {"Left Shift", Key::LeftShift}, {"Left Ctrl", Key::LeftControl}, {"Return", Key::Return},
+    {"Escape", Key::Escape}, {"Tab", Key::Tab},         {"Page Up", Key::PageUp},      {"Page Down", Key::PageDown},
+    {"F3", Key::F3},         {"F11", Key::F11},         {"A", Key::A},                 {"B", Key::B},
+    {"C", Key::C},           {"D", Key::D},             {"E", Key::E},                 {"F", Key::F},
+    {"Q", Key::Q},           {"S", Key::S},             {"W", Key::W},
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+float Ease(float value, bool negative, bool positive, float seconds) {
+    float target = negative == positive ? 0.0f : (negative ? -1.0f : 1.0f);
+    return MoveTowards(value, target, 3.0f * std::max(seconds, 0.0f));
+}
+
+}  // namespace
+
+bool KeyFromName(std::string_view name, Key& key) {
+    for (const KeyName& k : kKeyNames)
+        if (SameName(name, k.name)) {
+            key = k.key;
+            return true;
+        }
+    return false;
+}
+
+std::string KeyNames() {
+    std::string out;
+    for (const KeyName& k : kKeyNames) {
+        if (!out.empty()) out += ", ";
+        out += k.name;
+    }
+    return out;
+}
+
+void KeyAxes::Update(InputSystem& in, float seconds) {
+    bool left = in.GetKey(Key::Left) || in.GetKey(Key::A), right = in.GetKey(Key::Right) || in.GetKey(Key::D);
+    bool up = in.GetKey(Key::Up) || in.GetKey(Key::W), down = in.GetKey(Key::Down) || in.GetKey(Key::S);
+    horizontal_ = Ease(horizontal_, left, right, seconds);
+    vertical_ = Ease(vertical_, down, up, seconds);
+    in.SetAxis("Horizontal", horizontal_);
+    in.SetAxis("Vertical", vertical_);
 }
 
 }  // namespace lw

@@ -14,7 +14,7 @@ namespace lw {
 
 enum class Key {
     LeftControl, Q, E, F, Space, C, A, D, W, S, Left, Right, Up, Down, Escape, Return, F11, LeftShift,
-    B, F3, Tab,
+    B, F3, Tab, PageUp, PageDown,
     // The gamepad's face buttons for the menus: A presses the focused button, B goes back. The
     // same buttons also hold Up and Down for riding, so a menu reads these first.
     PadA, PadB,
@@ -51,6 +51,22 @@ private:
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
     std::vector<std::pair<std::string, float>> axes_;
     Vector3 acceleration_;
+};
+
+// Keys by their usual names ("Up", "Left Shift", "Left Ctrl", "Page Up", "Q"); letters either
+// case. False for a name no key has.
+bool KeyFromName(std::string_view name, Key& key);
+// Every name KeyFromName takes, comma-separated, for help texts.
+std::string KeyNames();
+
+// The "Horizontal" and "Vertical" axes from the arrow and WASD keys, each easing to its target
+// at 3 per second, as the window's keyboard does; for runs with no window.
+class KeyAxes {
+public:
+    void Update(InputSystem& input, float seconds);
+
+private:
+    float horizontal_ = 0, vertical_ = 0;
 };
 
 namespace Input {

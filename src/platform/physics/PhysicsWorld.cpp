@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BulletHeap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace lw {
 
@@ -176,7 +177,11 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) 
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::FixedStep(double stepSeconds) { impl_->Step(static_cast<float>(stepSeconds)); }
+void PhysicsWorld::FixedStep(double stepSeconds) {
+    // Wheels push their bodies in the step they are told of, before the bodies move.
+    if (auto* wheels = impl_->world.FindModule<WheelSystem>()) wheels->Step(static_cast<float>(stepSeconds));
+    impl_->Step(static_cast<float>(stepSeconds));
+}
 
 void PhysicsWorld::OnComponentDestroyed(Component& component) {
     // OnDisable has normally unregistered it already; this catches any other way out.

@@ -1,0 +1,188 @@
+// The wheel-physics bike ("WheelBike") and the scene it is tried in ("Wheelride"): the run's road
+// with tarmac tagged "street" and grass verges tagged "verge" on either side, so that the tyres
+// throw up smoke on the one and dust on the other; a sun and a camera riding behind the bike.
+#include <memory>
+#include <string>
+
+#include "BikeResources.h"
+#include "BikeTable.h"
+#include "Scenes.h"
+#include "bikes/AIControlBike.h"
+#include "models/BikeModel.h"
+#include "models/RoadModel.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/AssetCache.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleEmitter.h"
+#include "platform/scene/RenderSettings.h"
+#include "sounds/Sounds.h"
+#include "state/Vocabulary.h"
+
+namespace lw::content {
+
+namespace {
+
+constexpr float kPieceLength = 2000.0f;  // m
+constexpr int kPieces = 4;
+constexpr float kTarmacWidth = 16.0f;    // m, as the run's road surface
+constexpr float kVergeWidth = 40.0f;     // m on each side
+// The bike's frame origin stands this high over the road at rest, so that the centre of mass,
+// 0.6 m below it, sits near the engine.
+constexpr float kRideHeight = 0.97f;     // m
+constexpr float kAxleHeight = -0.5f;     // m, the wheels' tops of travel in the bike's frame
+
+GameObject& Child(World& world, GameObject& parent, const std::string& name, const Vector3& local) {
+    GameObject& o = world.CreateObject(name, &parent.GetTransform());
+    o.GetTransform().SetLocalPosition(local);
+    return o;
+}
+
+GameObject& BuildWheelParticle(World& world) {
+    GameObject& root = world.CreateObject(std::string(Resources::WheelParticle));
+    ParticleEmitter& emitter = root.AddComponent<ParticleEmitter>();
+    const BikeMeshes& m = SharedBikeMeshes(world, Bikes()[0]);
+    GameObject& puff = Child(world, root, "Puff", {0, -0.1f, -0.2f});
+    emitter.SetPuff(&puff.AddComponent<MeshRenderer>(m.puff));
+    emitter.SetEmitting(false);
+    AudioSource& sound = root.AddComponent<AudioSource>();
+    sound.loop = true;
+    sound.spatialBlend = 1.0f;
+    return root;
+}
+
+GameObject& BuildWheelBike(World& world) {
+    const BikeSpec& tuning = Bikes()[0];
+    const BikeMeshes& m = SharedBikeMeshes(world, tuning);
+    GameObject& root = world.CreateObject(std::string(Resources::WheelBike));
+    root.SetTag(std::string(Tags::Player));
+    Rigidbody& body = root.AddComponent<Rigidbody>();
+    body.SetMass(220);
+    body.SetInterpolate(true);
+    BoxCollider& box = root.AddComponent<BoxCollider>();
+    box.SetSize({0.5f, 0.6f, m.wheelBase});
+    box.SetCenter({0, 0.15f, 0});
+
+    GameObject& mainBody = Child(world, root, "MainBody", {0, 0, 0});
+    GameObject& drawn = Child(world, mainBody, "Carbody", {0, -kRideHeight, 0});
+    drawn.AddComponent<MeshRenderer>(m.body).SetCastsShadow(true);
+    GameObject& steer = Child(world, mainBody, "Handlebar", {0, m.seatHeight - kRideHeight + 0.25f, m.wheelBase * 0.5f - 0.3f});
+    GameObject& axleFront = Child(world, root, "AxleFront", {0, kAxleHeight, m.wheelBase * 0.5f});
+    GameObject& axleBack = Child(world, root, "AxleBack", {0, kAxleHeight, -m.wheelBase * 0.5f});
+    GameObject& front = Child(world, axleFront, "Front", {});
+    front.AddComponent<MeshRenderer>(m.wheel);
+    GameObject& rear = Child(world, axleBack, "Back", {});
+    rear.AddComponent<MeshRenderer>(m.wheel);
+
+    auto sound = [&](const char* name, ClipRef clip, bool loop, float volume) -> AudioSource* {
+        AudioSource& s = Child(world, root, name, {}).AddComponent<AudioSource>();
+        s.SetClip(std::move(clip));
+        s.loop = loop;
+        s.volume = volume;
+        s.spatialBlend = 1.0f;
+        s.minDistance = 5;
+        s.maxDistance = 200;
+        if (loop) s.playOnAwake = true;
+        return &s;
+    };
+
+    AIControl& bike = root.AddComponent<AIControl>();
+    bike.bikeWheels.wheels = {&front.GetTransform(), &rear.GetTransform(), &axleFront.GetTransform(),
+                              &axleBack.GetTransform()};
+    bike.bikeSetting.MainBody = &mainBody.GetTransform();
+    bike.bikeSetting.bikeSteer = &steer.GetTransform();
+    for (float x : {-0.08f, 0.08f}) {
+        Light& lamp = Child(world, mainBody, "Brakelight", {x, 0.0f, -m.wheelBase * 0.5f - 0.2f}).AddComponent<Light>();
+        lamp.SetKind(LightKind::Point);
+        lamp.SetColor({1.0f, 0.1f, 0.05f});
+        lamp.SetRange(3);
+        lamp.SetIntensity(0);
+        bike.bikeLights.brakeLights.push_back(&lamp);
+    }
+    bike.bikeSounds.IdleEngine = sound("IdleEngine", Sound(world, SoundId::EngineHum), true, 1.0f);
+    bike.bikeSounds.LowEngine = sound("LowEngine", Sound(world, SoundId::EngineHum), true, 0.5f);
+    bike.bikeSounds.HighEngine = sound("HighEngine", Sound(world, SoundId::EngineHum), true, 0.0f);
+    bike.bikeSounds.lowCrash = sound("lowCrash", Sound(world, SoundId::Crash), false, 1.0f);
+    bike.bikeSounds.nitro = sound("nitro", Sound(world, SoundId::Boost), true, 0.0f);
+    bike.bikeSounds.nitro->playOnAwake = false;
+    bike.bikeSounds.switchGear = sound("switchGear", Sound(world, SoundId::Click), false, 0.6f);
+    bike.bikeParticles.brakeParticlePrefab = std::string(Resources::WheelParticle);
+    for (int i = 0; i < 2; ++i) {
+        GameObject& flame = Child(world, mainBody, i == 0 ? "shiftParticle1" : "shiftParticle2",
+                                  {i == 0 ? 0.17f : -0.17f, m.wheelRadius + 0.12f - kRideHeight, -0.85f});
+        ParticleEmitter& e = flame.AddComponent<ParticleEmitter>();
+        e.SetPuff(&Child(world, flame, "Flame", {}).AddComponent<MeshRenderer>(m.flame));
+        e.SetRate(0);
+        e.SetEmitting(true);
+        (i == 0 ? bike.bikeParticles.shiftParticle1 : bike.bikeParticles.shiftParticle2) = &e;
+    }
+    HitGround street;
+    street.tag = std::string(Tags::Street);
+    street.grounded = false;
+    street.brakeColor = {0.85f, 0.85f, 0.85f, 0.8f};
+    HitGround verge;
+    verge.tag = std::string(Tags::Verge);
+    verge.grounded = true;  // grass and soil fly up behind a tyre at speed
+    verge.brakeColor = {0.45f, 0.36f, 0.22f, 0.8f};
+    bike.bikeSetting.hitGround = {street, verge};
+    return root;
+}
+
+void Surface(World& world, GameObject& piece, const char* name, std::string_view tag, float x, float width) {
+    GameObject& o = Child(world, piece, name, {x, 0, kPieceLength * 0.5f});
+    o.SetTag(std::string(tag));
+    o.SetLayer(Layers::Road);
+    BoxCollider& box = o.AddComponent<BoxCollider>();
+    box.SetSize({width, 1.0f, kPieceLength});
+    box.SetCenter({0, -0.5f, 0});
+}
+
+void BuildWheelride(World& world) {
+    RenderSettings& lighting = world.Module<RenderSettings>();
+    lighting.skybox = Skybox::Day;
+    lighting.ambientColor = {0.55f, 0.58f, 0.66f};
+    lighting.fogColor = {0.74f, 0.82f, 0.92f};
+    GameObject& sun = world.CreateObject("Directional Light");
+    Light& sunLight = sun.AddComponent<Light>();
+    sunLight.SetKind(LightKind::Directional);
+    sunLight.SetColor({1.0f, 0.96f, 0.88f});
+    sunLight.SetIntensity(1.1f);
+    sun.GetTransform().SetEulerAngles({50, -30, 0});
+
+    GameObject& road = world.CreateObject("Road");
+    for (int i = 0; i < kPieces; ++i) {
+        std::string name = "Track" + std::to_string(i % 3 + 1);
+        auto meshes = world.Module<AssetCache>().Get<const RoadMeshes>(
+            name, [&] { return std::make_shared<const RoadMeshes>(BuildRoadMeshes(kPieceLength, i % 3)); });
+        GameObject& piece = Child(world, road, "Piece" + std::to_string(i + 1), {0, 0, -100.0f + kPieceLength * i});
+        PlaceRoadMeshes(world, piece, *meshes, kPieceLength);
+        Surface(world, piece, "Tarmac", Tags::Street, 0, kTarmacWidth);
+        float side = (kTarmacWidth + kVergeWidth) * 0.5f;
+        Surface(world, piece, "Verge", Tags::Verge, -side, kVergeWidth);
+        Surface(world, piece, "Verge", Tags::Verge, side, kVergeWidth);
+    }
+
+    GameObject* bike = world.Instantiate(Resources::WheelBike, {0, kRideHeight + 0.05f, 0}, Quaternion::Identity());
+    if (!bike) return;
+    bike->SetName(std::string(Spawned::Player));
+    if (auto* control = bike->GetComponent<AIControl>()) control->activeControl = true;
+    GameObject& cam = Child(world, *bike, "Maincamera", {0, 1.6f, -5.5f});
+    cam.SetTag(std::string(Tags::MainCamera));
+    cam.GetTransform().SetLocalEulerAngles({10, 0, 0});
+    cam.AddComponent<Camera>().SetClipPlanes(0.1f, 1800.0f);
+}
+
+}  // namespace
+
+void RegisterWheelride() {
+    Registry::RegisterResource(std::string(Resources::WheelBike), [](World& world) -> GameObject& { return BuildWheelBike(world); });
+    Registry::RegisterResource(std::string(Resources::WheelParticle),
+                               [](World& world) -> GameObject& { return BuildWheelParticle(world); });
+    Registry::RegisterScene(std::string(Scenes::Wheelride), BuildWheelride);
+}
+
+}  // namespace lw::content
