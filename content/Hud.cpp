@@ -1,5 +1,7 @@
 #include "Hud.h"
 
+#include <initializer_list>
+
 #include "platform/ui/Widget.h"
 #include "ride/Camfollow.h"
 #include "run/UIcontrol.h"
@@ -46,6 +48,26 @@ Button& HoldButton(World& world, GameObject& parent, const std::string& name, co
     Image& face = Node(world, o, name + " icon").AddComponent<Image>();
     face.Place({0.5f, 0.5f}, {}, {diameter * 0.55f, diameter * 0.55f});
     face.sprite = icon;
+    return b;
+}
+
+// A tap button that switches the steering mode, with its icons and what it switches to.
+Button& SwitchButton(World& world, GameObject& parent, const std::string& name, const std::string& label,
+                     std::initializer_list<const char*> icons, Vector2 anchor, Vector2 offset) {
+    GameObject& o = Node(world, parent, name);
+    Button& b = o.AddComponent<Button>();
+    const Vector2 size{264, 52};
+    b.Place(anchor, offset, size);
+    b.normalColor = {0.10f, 0.12f, 0.16f, 0.75f};
+    float x = -size.x * 0.5f + 22;
+    for (const char* icon : icons) {
+        Image& i = Node(world, o, name + " icon").AddComponent<Image>();
+        i.Place({0.5f, 0.5f}, {x, 0}, {24, 24});
+        i.sprite = icon;
+        x += 22;
+    }
+    const float left = icons.size() > 0 ? x - 6 : -size.x * 0.5f + 10, right = size.x * 0.5f - 10;
+    Label(world, o, name + " label", label, {0.5f, 0.5f}, {(left + right) * 0.5f, 0}, {right - left, 40}, 16, true);
     return b;
 }
 
@@ -104,14 +126,24 @@ UIcontrol& BuildHud(World& world) {
     gasButton.AddRelease([director] { director->Disablebooster(); });
     boostButton.AddPress([director] { director->BoosterClicked(); });
     boostButton.AddRelease([director] { director->Disablebooster(); });
+    // The steering mode switches, above the lean buttons: each shows while the other mode is on.
+    Button& toTilt = SwitchButton(world, controls, "Showarrowcontrol", "SWITCH TO TILT", {},
+                                  {0, 1}, {162, -215});
+    Button& toArrows = SwitchButton(world, controls, "ShowTitlcontrol", "SWITCH TO ARROWS", {"arrow_left", "arrow_right"},
+                                    {0, 1}, {162, -215});
+    ui.Tiltcontrolbutton = &toTilt.GetGameObject();
+    ui.Arrowcontrolbutton = &toArrows.GetGameObject();
+    toTilt.AddClick([director] { director->Showarrowcontrol(); });
+    toArrows.AddClick([director] { director->ShowTitlcontrol(); });
     camButton.AddClick([] {
         if (Camfollow::Obj) Camfollow::Obj->Checkcamveiew();
     });
 
     // The one-time hint about the camera views, beside the camera button.
     GameObject& hint = Node(world, hud, "Camerahelpobj");
-    Panel(world, hint, "Camerahelppanel", {1, 0}, {-250, 140}, {330, 56}, kPanel);
-    Label(world, hint, "Camerahelptext", "Tap for the first-person view", {1, 0}, {-250, 140}, {320, 40}, 18);
+    Panel(world, hint, "Camerahelppanel", {1, 0}, {-270, 140}, {460, 48}, kPanel);
+    Label(world, hint, "Camerahelptext", "Tap to change the view: twice for first person", {1, 0}, {-270, 140},
+          {440, 40}, 17);
     hint.SetActive(false);
     ui.Camerahelpobj = &hint;
     return ui;

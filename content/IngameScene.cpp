@@ -111,9 +111,9 @@ void BuildIngame(World& world) {
     loop.Addeddistance = static_cast<int>(kPieceLength);
 
     // The intro sweeps from ahead of the bike, round its side, to the first chase view.
-    GameObject& path = world.CreateObject("Path");
+    GameObject& path = world.CreateObject(std::string(Paths::Intro));
     TweenPath& intro = path.AddComponent<TweenPath>();
-    intro.pathName = "Path";
+    intro.pathName = std::string(Paths::Intro);
     const Vector3 b = kPlayerStart;
     intro.points = {b + Vector3{-3.0f, 1.6f, 9.0f}, b + Vector3{-7.5f, 2.2f, 2.0f}, b + Vector3{-6.0f, 3.2f, -7.0f},
                     b + Vector3{-1.5f, 5.0f, -11.0f}, b + Vector3{0.0f, 6.0f, -12.0f}};
@@ -131,7 +131,7 @@ void BuildIngame(World& world) {
     rig.GetTransform().SetPosition(intro.points.front());
     Camfollow& follow = rig.AddComponent<Camfollow>();
     GameObject& cam = world.CreateObject("Maincamera", &rig.GetTransform());
-    cam.SetTag("MainCamera");
+    cam.SetTag(std::string(Tags::MainCamera));
     Camera& camera = cam.AddComponent<Camera>();
     camera.SetClipPlanes(0.1f, 1800.0f);
     follow._Camobj = &camera;

@@ -20,7 +20,8 @@ void Camfollow::Start() {
     Camviewvalue = 1;
     Camview1();
     if (Boostereffect) Boostereffect->SetActive(false);
-    TweenSystem::Get().MoveAlongPath(GetTransform(), "Path", 4.5f, TweenOptions{});
+    introFlight_ = TweenSystem::Get().MoveAlongPath(GetTransform(), Paths::Intro, 4.5f, TweenOptions{});
+    introFlying_ = true;
     Lookcarnowvar = false;
     Invoke("Lookcarnow", 4.0f);
 }
@@ -59,6 +60,8 @@ void Camfollow::Camview3() {
     Fieldofview = 50;
     if (_Camobj) _Camobj->SetFieldOfView(static_cast<float>(Fieldofview));
     Transform& rig = GetTransform();
+    // The intro's flight would carry the mounted rig off the bike: a view chosen now ends it.
+    EndIntroFlight();
     if (Gamecontrolref && Gamecontrolref->Fpsviewobj) {
         rig.SetParent(&Gamecontrolref->Fpsviewobj->GetTransform(), true);
         rig.SetLocalPosition({});
@@ -69,14 +72,21 @@ void Camfollow::Camview3() {
     UIcontrol* ui = UIcontrol::Obj.Get();
     if (ui && ui->Camerahelpobj && ui->Camerahelpobj->ActiveSelf()) {
         ui->Camerahelpobj->SetActive(false);
-        if (!Prefs::HasKey("Camhelp")) Prefs::SetString("Camhelp", "true");
+        if (!Prefs::HasKey(Storedkeys::Camhelp)) Prefs::SetString(Storedkeys::Camhelp, Storedkeys::Camhelpseen);
     }
+}
+
+void Camfollow::EndIntroFlight() {
+    if (!introFlying_) return;
+    introFlying_ = false;
+    TweenSystem::Get().Cancel(introFlight_);
+    introFlight_ = 0;
 }
 
 void Camfollow::LateUpdate() {
     Transform& rig = GetTransform();
     const float dt = Time::DeltaTime();
-    if (Gamecontrol::Intronow) {
+    if (Gamecontrol::Intronow && introFlying_) {
         // The path tween places the rig; here it only turns.
         if (Lookobj) {
             dir = Lookobj->Position() - rig.Position();
@@ -94,8 +104,11 @@ void Camfollow::LateUpdate() {
         if (Camviewvalue != 3) rig.SetPosition(pos);
     }
 
-    // 2. The road-marker probe: each marker lays one piece, then goes dark.
-    if (Physics::Raycast(rig.Position(), Vector3::Forward(), hit, kProbeLength) && hit.gameObject &&
+    // 2. The road-marker probe, once the bike rides: each marker lays one piece, then goes dark.
+    // It sees markers only: the first-person mount sits on the bike's own collider, which would
+    // block it.
+    if (!Gamecontrol::Intronow &&
+        Physics::Raycast(rig.Position(), Vector3::Forward(), hit, kProbeLength, kProbeMask) && hit.gameObject &&
         hit.gameObject->CompareTag(Tags::Attachtrack)) {
         if (Loopcontrol::Obj) Loopcontrol::Obj->Addtracknow();
         hit.gameObject->SetActive(false);

@@ -3,8 +3,11 @@
 // the road in one of three views: two chase views behind and above it and a first-person view on
 // the bike. Looking down the road ahead, it is also what notices the road-piece markers and has
 // the road lay the next piece.
+#include <cstdint>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "state/Vocabulary.h"
 
 namespace lw {
 
@@ -35,6 +38,7 @@ public:
     RaycastHit hit;
 
     static constexpr float kProbeLength = 50.0f;  // m ahead along the road
+    static constexpr uint32_t kProbeMask = 1u << Layers::Roadmarker;
 
     void Awake() override { Obj = this; }
     void Start() override;
@@ -47,8 +51,13 @@ public:
     void Lookcarnow();
 
 private:
+    // Ends the intro's path flight early; from then on the rig follows the bike in its view.
+    void EndIntroFlight();
     void ApplyChaseView(float height, float distance, float pitch, int fieldOfView);
     GameObject* Hands() const;
+
+    uint64_t introFlight_ = 0;  // the path tween of the intro
+    bool introFlying_ = false;  // the intro's flight places the rig
 };
 
 }  // namespace lw

@@ -6,6 +6,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "ride/Gamecontrol.h"
 #include "platform/ui/Widget.h"
+#include "state/Vocabulary.h"
 
 namespace lw {
 
@@ -21,16 +22,11 @@ void UIcontrol::Start() {
         scene.fogColor = Nightfogcolor;
         if (Directionlightref) Directionlightref->SetColor(Directionlightcolor);
     }
-    // The control set for the steering mode, and the camera hint until the player has found the
-    // first-person view (never in a race).
-    if (IsTilt) {
-        if (Tiltcontrols) Tiltcontrols->SetActive(true);
-        if (Arrowkeycontrols) Arrowkeycontrols->SetActive(false);
-    } else {
-        if (Arrowkeycontrols) Arrowkeycontrols->SetActive(true);
-        if (Tiltcontrols) Tiltcontrols->SetActive(false);
-    }
-    if (!Prefs::HasKey("Camhelp") && !Menupage::IsMultiplayer && Camerahelpobj) Camerahelpobj->SetActive(true);
+    // The control set for the steering mode with the button that offers the other, and the
+    // camera hint until the player has found the first-person view (never in a race).
+    ShowSteering(IsTilt);
+    if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer && Camerahelpobj)
+        Camerahelpobj->SetActive(true);
 }
 
 void UIcontrol::Leftmove() {
@@ -56,6 +52,23 @@ void UIcontrol::Disablebooster() {
     Gamecontrol::Accel = false;
     Gamecontrol::Deaccel = false;
     Gamecontrol::Boosterclicked = false;
+}
+
+void UIcontrol::ShowSteering(bool tilt) {
+    if (Tiltcontrols) Tiltcontrols->SetActive(tilt);
+    if (Arrowcontrolbutton) Arrowcontrolbutton->SetActive(tilt);
+    if (Arrowkeycontrols) Arrowkeycontrols->SetActive(!tilt);
+    if (Tiltcontrolbutton) Tiltcontrolbutton->SetActive(!tilt);
+}
+
+void UIcontrol::Showarrowcontrol() {
+    ShowSteering(true);
+    IsTilt = true;
+}
+
+void UIcontrol::ShowTitlcontrol() {
+    ShowSteering(false);
+    IsTilt = false;
 }
 
 void UIcontrol::ShowmissionFinished() {

@@ -24,6 +24,8 @@ public:
     GameObject* Ingamecontrols = nullptr;
     GameObject* Tiltcontrols = nullptr;
     GameObject* Arrowkeycontrols = nullptr;
+    GameObject* Tiltcontrolbutton = nullptr;   // switches to tilt steering; shown while steering by arrows
+    GameObject* Arrowcontrolbutton = nullptr;  // switches to the arrow buttons; shown while steering by tilt
     Text* MissionText = nullptr;
     GameObject* Missionobj = nullptr;
     GameObject* Missiontimerobj = nullptr;
@@ -49,9 +51,16 @@ public:
     void Deaccel();
     void BoosterClicked();
     void Disablebooster();
+    // Steering mode, switchable during a run: Showarrowcontrol turns tilt steering on (and offers
+    // the arrows back), ShowTitlcontrol the arrow buttons (and offers tilt back).
+    void Showarrowcontrol();
+    void ShowTitlcontrol();
 
     // A met mission goal: the banner, and the run counts as won.
     void ShowmissionFinished();
+
+private:
+    void ShowSteering(bool tilt);
 };
 
 }  // namespace lw

@@ -4,6 +4,8 @@
 // instance and from either scene.
 #include <string>
 
+#include "state/Sharedflags.h"
+
 namespace lw {
 
 class Storedprogress {
@@ -17,8 +19,9 @@ public:
     // First value of the owned-bikes string: slot 0 owned, 22 more slots not.
     static inline const std::string Firstbikesunlocked = "10000000000000000000000";
 
-    // The garage's chosen bike index, 0 to 19 (bike resource Bikeindexvalue + 1).
-    static inline int Bikeindexvalue = 0;
+    // The garage's chosen bike index, 0 to 19 (bike resource Bikeindexvalue + 1); a shared
+    // value, reset with the others.
+    static inline int& Bikeindexvalue = Sharedstate::values.Bikeindexvalue;
 
     // Writes each first-launch value whose key is absent; a present key is never changed.
     static void Initializedata();

@@ -1,6 +1,7 @@
 #pragma once
-// The names that bind scene content to code: scenes, stored resources, spawned bikes, tags and
-// collision layers. Content and components use these constants, never their own spellings.
+// The names that bind scene content to code: scenes, stored resources, spawned bikes, named
+// paths, stored keys, tags and collision layers. Content and components use these constants,
+// never their own spellings.
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ inline constexpr std::string_view Player = "Player";
 inline constexpr std::string_view AIPlayer = "AIPlayer";
 }  // namespace Spawned
 
+// Paths of points laid out in a scene, which tweens move objects along.
+namespace Paths {
+inline constexpr std::string_view Intro = "Path";  // the camera's flight round the waiting bike
+}  // namespace Paths
+
+// Keys of the preference store besides the five of the stored progress (Storedprogress).
+namespace Storedkeys {
+// "true" once the player has found the first-person view while the camera hint showed.
+inline constexpr std::string_view Camhelp = "Camhelp";
+inline constexpr std::string_view Camhelpseen = "true";
+}  // namespace Storedkeys
+
 namespace Tags {
 inline constexpr std::string_view AI = "AI";
 inline constexpr std::string_view Player = "Player";
@@ -45,6 +58,7 @@ inline constexpr std::string_view Checkpoint = "Checkpoint";
 inline constexpr std::string_view Multiplayercheckpoint = "Multiplayercheckpoint";
 inline constexpr std::string_view Attachtrack = "Attachtrack";
 inline constexpr std::string_view Street = "street";
+inline constexpr std::string_view MainCamera = "MainCamera";  // the camera that draws the run
 // A "Scoretrigger" whose object name contains this counts for the heavy-vehicle mission.
 inline constexpr std::string_view HeavyNamePart = "Heavy";
 }  // namespace Tags

@@ -7,7 +7,7 @@ namespace lw {
 void Loopcontrol::Awake() {
     Obj = this;
     if (Alltracks.empty()) {
-        Log::Info("Set-up fault: the road has no pieces");
+        Log::SetupFault("the road has no pieces");
         return;
     }
     Currenttracknumber = RandomRange(0, static_cast<int>(Alltracks.size()));

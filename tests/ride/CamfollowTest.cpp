@@ -1,6 +1,11 @@
 // The chase camera: its views, its place on the road's centre line, the pull-back, the hint.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "BikeTable.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "support/RideFixture.h"
 
@@ -81,8 +86,14 @@ TEST_F(CamfollowTest, TheCameraHintGoesWithTheFirstFirstPersonViewOnly) {
     Step();
     ASSERT_TRUE(hint->ActiveSelf());  // shown at the start while "Camhelp" is absent
     Release();
-    Cam().Checkcamveiew();
-    Cam().Checkcamveiew();
+    // The hint says what a tap does, and two taps of the button are the first-person view.
+    Text* says = FindWidget<Text>(*world, "Camerahelptext");
+    ASSERT_NE(says, nullptr);
+    EXPECT_NE(says->text.find("twice for first person"), std::string::npos) << says->text;
+    Control("Checkcamveiew").Click();
+    EXPECT_TRUE(hint->ActiveSelf());
+    Control("Checkcamveiew").Click();
+    EXPECT_EQ(Cam().Camviewvalue, 3);
     EXPECT_FALSE(hint->ActiveSelf());
     EXPECT_EQ(Prefs::GetString("Camhelp"), "true");
     Prefs::SetString("Camhelp", "kept");
@@ -106,6 +117,88 @@ TEST_F(CamfollowTest, EachRoadMarkerLaysOnePiece) {
     EXPECT_EQ(laid, 2000.0f);  // the first marker lies just ahead of the start
     Step(100);
     EXPECT_EQ(Loopcontrol::Obj->Trackpos.z, laid);  // the dark marker is not hit again
+}
+
+// A view chosen while the intro flies its path: the first-person view sits on its mount at once
+// and stays there, and the chase views that follow it stand where they should.
+TEST_F(CamfollowTest, TheFirstPersonViewChosenDuringTheIntroIsOnItsMount) {
+    StartRide();
+    Step(100);  // 2 s into the intro's flight
+    ASSERT_TRUE(Gamecontrol::Intronow);
+    Control("Checkcamveiew").Click();
+    Control("Checkcamveiew").Click();
+    ASSERT_EQ(Cam().Camviewvalue, 3);
+    Transform& mount = bike->Fpsviewobj->GetTransform();
+    auto onMount = [&](const char* when) {
+        EXPECT_EQ(Rig().Parent(), &mount) << when;
+        EXPECT_LT((Rig().Position() - mount.Position()).Magnitude(), 1e-3f) << when;
+        EXPECT_NEAR(Quaternion::Angle(Rig().Rotation(), mount.Rotation()), 0.0f, 0.01f) << when;
+    };
+    Step();
+    onMount("just chosen");
+    Step(100);
+    onMount("later in the intro");
+    Release();
+    Step(50);
+    onMount("riding");
+
+    // Back round to view 1, after the intro and again within another run's intro.
+    for (bool inIntro : {false, true}) {
+        if (inIntro) {
+            LoadScene(Scenes::Ingame);
+            bike = Gamecontrol::Obj.Get();
+            Step(60);
+            Control("Checkcamveiew").Click();
+            Control("Checkcamveiew").Click();
+            Step(10);
+        }
+        Control("Checkcamveiew").Click();
+        Step(inIntro ? 10 : 1);
+        ASSERT_EQ(Cam().Camviewvalue, 1);
+        EXPECT_EQ(Gamecontrol::Intronow, inIntro);
+        Vector3 b = BikePosition();
+        EXPECT_EQ(Rig().Parent(), nullptr);
+        EXPECT_LT((Rig().Position() - Vector3{0, b.y + 6, b.z - 12}).Magnitude(), 1e-3f) << "in intro " << inIntro;
+        EXPECT_NEAR(Rig().EulerAngles().x, 12.0f, 1e-3f);
+    }
+}
+
+// The probe must meet the markers from wherever each view puts the rig: the first-person mount
+// sits on the top face of some bikes' colliders. Rather than ride kilometres between markers,
+// the bike is set down a little before the newest piece's marker, and rides up to it.
+TEST_F(CamfollowTest, TheRoadIsLaidAheadForEveryBikeStyleInEveryView) {
+    std::map<std::string, int> styles;  // the first bike of each style
+    for (const content::BikeSpec& entry : content::Bikes()) styles.emplace(entry.style, entry.number);
+    ASSERT_GE(styles.size(), 5u);
+    for (const auto& [style, number] : styles)
+        for (int view = 1; view <= 3; ++view)
+            for (bool night : {false, true})
+                for (bool twoWay : {false, true}) {
+                    SCOPED_TRACE(style + " bike " + std::to_string(number) + ", view " + std::to_string(view) +
+                                 (night ? ", night" : ", day") + (twoWay ? ", two-way" : ", one-way"));
+                    ResetSharedState();
+                    Menupage::Nightmode = night;
+                    Menupage::Checkistwoway = twoWay;
+                    Upgradepage::Bikeindexvalue = number - 1;
+                    StartRide();
+                    Release();
+                    for (int tap = 1; tap < view; ++tap) Control("Checkcamveiew").Click();
+                    ASSERT_EQ(Cam().Camviewvalue, view);
+                    Loopcontrol& road = *Loopcontrol::Obj;
+                    Step(10);
+                    ASSERT_EQ(road.Trackpos.z, 2000.0f);  // the first marker, just ahead of the start
+                    for (int piece = 2; piece <= 4; ++piece) {
+                        const float marker = road.Trackpos.z;  // the newest piece's marker, at its middle
+                        Vector3 at = BikePosition();
+                        bike->GetTransform().SetPosition({at.x, at.y, marker - 80.0f});
+                        for (int i = 0; i < 300 && road.Trackpos.z == marker; ++i) Step();
+                        ASSERT_EQ(road.Trackpos.z, marker + 2000.0f) << "no piece laid past z " << marker;
+                        RaycastHit hit;
+                        ASSERT_TRUE(Physics::Raycast(BikePosition() + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f));
+                        ASSERT_TRUE(hit.gameObject->CompareTag(Tags::Base));
+                    }
+                    EXPECT_LT(body->Velocity().Magnitude(), 100.0f);  // riding, not falling
+                }
 }
 
 TEST_F(CamfollowTest, WithoutABikeTheSetUpsPlayerIsKept) {

@@ -1,11 +1,13 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <set>
 
 namespace lw {
 namespace {
 struct Sink {
     std::vector<std::string> lines;
+    std::set<std::string, std::less<>> faults;  // set-up faults already written
     bool echo = true;
 };
 Sink& TheSink() {
@@ -22,8 +24,22 @@ void Log::Write(std::string_view line) {
     if (sink.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void Log::WriteSetupFault(std::string_view message) {
+    Sink& sink = TheSink();
+    std::string line = "Set-up fault: ";
+    line += message;
+    if (sink.faults.count(line)) return;
+    // Bounded like the lines: past the bound a fault may be written again, never lost.
+    if (sink.faults.size() >= 1000) sink.faults.clear();
+    sink.faults.insert(line);
+    Write(line);
+}
+
 const std::vector<std::string>& Log::Lines() { return TheSink().lines; }
-void Log::Clear() { TheSink().lines.clear(); }
+void Log::Clear() {
+    TheSink().lines.clear();
+    TheSink().faults.clear();
+}
 bool Log::Contains(std::string_view text) {
     for (const std::string& line : TheSink().lines)
         if (line.find(text) != std::string::npos) return true;

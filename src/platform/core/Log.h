@@ -17,6 +17,15 @@ public:
         Write(fmt::format(format, std::forward<Args>(args)...));
     }
 
+    // A fault of the scene or resource set-up: "Set-up fault: " and the message, which names the
+    // object where there is one. Each distinct fault is written once (until
+    // the next Clear), so a fault met every frame does not flood the log.
+    template <typename... Args>
+    static void SetupFault(fmt::format_string<Args...> format, Args&&... args) {
+        WriteSetupFault(fmt::format(format, std::forward<Args>(args)...));
+    }
+    static void WriteSetupFault(std::string_view message);
+
     // The in-memory sink keeps every line written since the last Clear.
     static const std::vector<std::string>& Lines();
     static void Clear();

@@ -25,7 +25,7 @@ std::string TypeName(const std::type_info& type) {
 }
 
 void AbsentReferenceFault(const std::type_info& type) {
-    Log::Info("Set-up fault: a reference to {} was used while absent", TypeName(type));
+    Log::SetupFault("a reference to {} was used while absent", TypeName(type));
     std::abort();
 }
 
@@ -37,7 +37,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Info("Set-up fault: layer {} for \"{}\" is outside 0 to 31", layer, name_);
+        Log::SetupFault("layer {} for \"{}\" is outside 0 to 31", layer, name_);
         return;
     }
     if (layer == layer_) return;
@@ -88,8 +88,8 @@ namespace {
 int BoundOrLogged(const Behaviour& b, std::string_view method, const char* what) {
     int index = b.FindMethod(method);
     if (index < 0)
-        Log::Info("Set-up fault: {}(\"{}\") on {}: no method of that name can be called by name", what, method,
-                  TypeName(typeid(b)));
+        Log::SetupFault("{}(\"{}\") on {}: no method of that name can be called by name", what, method,
+                        TypeName(typeid(b)));
     return index;
 }
 }  // namespace

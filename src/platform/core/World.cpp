@@ -262,7 +262,7 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 
 void World::LoadScene(std::string_view name) {
     if (!Registry::FindScene(name)) {
-        Log::Info("Set-up fault: there is no scene named \"{}\"", name);
+        Log::SetupFault("there is no scene named \"{}\"", name);
         return;
     }
     pendingScene_ = std::string(name);
@@ -276,7 +276,7 @@ void World::LoadScene(std::string_view name) {
 bool World::LoadSceneNow(std::string_view name) {
     const SceneSetup* setup = Registry::FindScene(name);
     if (!setup) {
-        Log::Info("Set-up fault: there is no scene named \"{}\"", name);
+        Log::SetupFault("there is no scene named \"{}\"", name);
         return false;
     }
     SceneSetup build = *setup;  // the registry may change while the scene builds
@@ -304,7 +304,7 @@ void World::BuildScene(const SceneSetup& setup) {
 GameObject* World::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation) {
     const ResourceSetup* setup = Registry::FindResource(path);
     if (!setup) {
-        Log::Info("Set-up fault: there is no resource at \"{}\"", path);
+        Log::SetupFault("there is no resource at \"{}\"", path);
         return nullptr;
     }
     ResourceSetup build = *setup;

@@ -9,7 +9,7 @@ namespace lw {
 
 void BoxCollider::SetSize(const Vector3& size) {
     if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z)) {
-        Log::Info("Set-up fault: box collider size on \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("box collider size on \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     Vector3 s{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};

@@ -9,7 +9,7 @@ namespace lw {
 
 void CapsuleCollider::SetRadius(float radius) {
     if (!std::isfinite(radius)) {
-        Log::Info("Set-up fault: capsule collider radius on \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("capsule collider radius on \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     radius = std::fabs(radius);
@@ -20,7 +20,7 @@ void CapsuleCollider::SetRadius(float radius) {
 
 void CapsuleCollider::SetHeight(float height) {
     if (!std::isfinite(height)) {
-        Log::Info("Set-up fault: capsule collider height on \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("capsule collider height on \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     height = std::fabs(height);
@@ -31,7 +31,7 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::SetDirection(int direction) {
     if (direction < 0 || direction > 2) {
-        Log::Info("Set-up fault: capsule collider direction {} on \"{}\" is not 0, 1 or 2", direction,
+        Log::SetupFault("capsule collider direction {} on \"{}\" is not 0, 1 or 2", direction,
                   GetGameObject().Name());
         return;
     }

@@ -177,7 +177,7 @@ size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
-        Log::Info("Set-up fault: layer collision {} with {}: layers are 0 to 31", layerA, layerB);
+        Log::SetupFault("layer collision {} with {}: layers are 0 to 31", layerA, layerB);
         return;
     }
     Impl& s = *impl_;
@@ -201,7 +201,7 @@ Vector3 PhysicsWorld::Gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
-        Log::Info("Set-up fault: gravity is not finite");
+        Log::SetupFault("gravity is not finite");
         return;
     }
     impl_->gravity = gravity;

@@ -15,7 +15,7 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     if (!Finite(velocity)) {
-        Log::Info("Set-up fault: velocity of \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("velocity of \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     velocity_ = velocity;
@@ -23,7 +23,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
     if (!Finite(angularVelocity)) {
-        Log::Info("Set-up fault: angular velocity of \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("angular velocity of \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     angularVelocity_ = angularVelocity;
@@ -31,7 +31,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Info("Set-up fault: mass {} for \"{}\" is not a positive number of kg", mass, GetGameObject().Name());
+        Log::SetupFault("mass {} for \"{}\" is not a positive number of kg", mass, GetGameObject().Name());
         return;
     }
     if (mass == mass_) return;
@@ -41,7 +41,7 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetCenterOfMass(const Vector3& center) {
     if (!Finite(center)) {
-        Log::Info("Set-up fault: centre of mass of \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("centre of mass of \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     explicitCenterOfMass_ = true;

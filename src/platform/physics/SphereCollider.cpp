@@ -9,7 +9,7 @@ namespace lw {
 
 void SphereCollider::SetRadius(float radius) {
     if (!std::isfinite(radius)) {
-        Log::Info("Set-up fault: sphere collider radius on \"{}\" is not finite", GetGameObject().Name());
+        Log::SetupFault("sphere collider radius on \"{}\" is not finite", GetGameObject().Name());
         return;
     }
     radius = std::fabs(radius);

@@ -112,7 +112,7 @@ uint64_t TweenSystem::MoveAlongPath(Transform& t, std::vector<Vector3> points, f
 uint64_t TweenSystem::MoveAlongPath(Transform& t, std::string_view pathName, float seconds, Options o) {
     TweenPath* path = TweenPath::Find(world_, pathName);
     if (!path) {
-        Log::Info("Set-up fault: there is no path named \"{}\"", pathName);
+        Log::SetupFault("there is no path named \"{}\"", pathName);
         return 0;
     }
     return MoveAlongPath(t, path->Points(), seconds, std::move(o));
