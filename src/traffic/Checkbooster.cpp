@@ -14,7 +14,6 @@ void Checkbooster::Start() {
 
 void Checkbooster::OnEnable() {
     Movenow = false;
-    CancelInvoke("CheckPlayerDistance");  // a pickup touched and laid again within 2 s keeps one schedule
     InvokeRepeating("CheckPlayerDistance", 1.0f, 2.0f);
     // A magnet five times in nine, a booster four in nine, drawn at every activation.
     const bool magnet = RandomRange(1, 10) > 4;

@@ -42,7 +42,6 @@ void Coinset::Resetelements() {
     }
     Movenow = false;
     if (_Coinsetrigidbody) _Coinsetrigidbody->SetKinematic(false);
-    CancelInvoke("CheckPlayerDistance");  // laid again before it fell idle: one schedule, not two
     InvokeRepeating("CheckPlayerDistance", 1.0f, 2.0f);
 }
 
