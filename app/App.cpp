@@ -61,33 +61,17 @@ int Play(const Options& options, World& world) {
     ride.seconds = options.seconds;
     std::string error;
 
-    if (!options.screenshot.empty()) {
-        int w = 0, h = 0;
-        ParseSize(options.size, w, h);
-        if (!StartRide(ride, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 1;
-        }
-        // Scripted presses play up to the moment of the picture.
-        PressScript script;
-        if (!script.Bind(world, ride.presses, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 2;
-        }
-        script.RunUntil(world, options.at);
-        if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
-            std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
-            return 1;
+    if (options.headless && options.ride.empty()) {
+        world.LoadSceneNow(Scenes::Menu);
+        world.RunFor(options.seconds);
+        if (ride.report) {
+            RideReport report;
+            FillSceneReport(world, report);
+            std::printf("%s\n", report.ToJson().c_str());
         }
         return 0;
     }
-
-    if (options.headless) {
-        if (options.ride.empty()) {
-            world.LoadSceneNow(Scenes::Menu);
-            world.RunFor(options.seconds);
-            return 0;
-        }
+    if (options.headless && options.screenshot.empty()) {
         RideReport report;
         int code = RunRide(ride, report, error);
         if (code != 0) std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
@@ -95,11 +79,28 @@ int Play(const Options& options, World& world) {
         return code;
     }
 
-    // Until the menus are built, the window opens straight onto a free ride.
+    // Until the menus are built, a window or a screenshot opens straight onto a free ride.
     if (!StartRide(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 1;
     }
+    // The same scripted presses and bot rider as a headless ride.
+    RideDriver driver(ride);
+    if (!driver.Bind(world, error)) {
+        std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.screenshot.empty()) {
+        int w = 0, h = 0;
+        ParseSize(options.size, w, h);
+        driver.RunUntil(world, options.at);
+        if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
+            std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();
@@ -114,6 +115,7 @@ int Play(const Options& options, World& world) {
             if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
         }
         if (audio) audio->Update(world);
+        driver.BeforeFrame(world);
     }, error);
     if (code != 0)
         std::fprintf(stderr,
@@ -165,9 +167,14 @@ int Main(int argc, char** argv) {
     cli.add_option("--bike", ride.bike, "Bike to ride, 1 to 20")->check(CLI::Range(1, 20));
     cli.add_flag("--arrows", ride.arrows, "Steer with the lean buttons instead of tilting the device");
     cli.add_option("--press", options.presses,
-                   "Hold a HUD control from T to T2 s, or tap it at T: NAME@T[-T2], e.g. Accelnow@6-12")
+                   "Hold a button from T to T2 s, or tap it at T: NAME@T[-T2], e.g. Accelnow@6-12 or Showpauseset@20")
         ->take_all();
-    cli.add_flag("--report", ride.report, "Print a JSON report of the ride on standard output");
+    cli.add_flag("--autopilot", ride.autopilot, "The bot rider rides, through the same buttons a player presses");
+    cli.add_option("--runs", ride.runs, "With --autopilot: runs in a row, pressing on from each results page")
+        ->check(CLI::Range(1, 100000));
+    cli.add_option("--resumes", ride.resumes, "With --autopilot: resume offers taken in each run (default 1)")
+        ->check(CLI::Range(0, 100000));
+    cli.add_flag("--report", ride.report, "Print a JSON report on standard output at the end of a headless run");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the ride at --at seconds");
     cli.add_option("--at", options.at, "Seconds into the ride for --screenshot (default 8)")
         ->check(CLI::Range(0.0, 1.0e5));
@@ -196,10 +203,10 @@ int Main(int argc, char** argv) {
         return 2;
     };
     const bool screenshot = shotOption->count() > 0;
-    if (ride.report && (options.ride.empty() || !options.headless))
-        return refuse("--report belongs to a headless ride: --headless --ride free");
-    if (!ride.presses.empty() && (options.ride.empty() || (!options.headless && !screenshot)))
-        return refuse("--press belongs to a headless ride or a screenshot: --headless --ride free, or --screenshot");
+    if (ride.report && (!options.headless || screenshot))
+        return refuse("--report belongs to a headless run: --headless [--ride free]");
+    if ((!ride.presses.empty() || ride.autopilot) && options.ride.empty() && (options.headless || screenshot))
+        return refuse("--press and --autopilot play a ride: add --ride free");
     if (screenshot) {
         int w = 0, h = 0;
         if (!ParseSize(options.size, w, h)) return refuse("--size takes WIDTHxHEIGHT, e.g. 1280x720");

@@ -17,6 +17,11 @@ public:
         instance = this;
         GetTransform().Root().GetGameObject().DontDestroyOnLoad();
     }
+
+    // The run's calls. No provider yet: until advertising lands these show nothing.
+    void RequestBannerTop() {}
+    void DestroyBannerTop() {}
+    void showInterstitial() {}
 };
 
 }  // namespace lw
