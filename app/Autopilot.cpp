@@ -137,7 +137,6 @@ void Autopilot::Look(World& world) {
     prizes_.clear();
     prizeWorth_.clear();
     const double now = world.FrameTime();
-    const double dt = now - lastTime_;
     lastTime_ = now;
 
     GameObject* bike = world.FindWithTag(Tags::Player);

@@ -29,6 +29,7 @@ UIcontrol::UIcontrol() {
     Bind("Showresumepage", &UIcontrol::Showresumepage);
     Bind("Showresultspage", &UIcontrol::Showresultspage);
     Bind("ShowmultiplayerLevelfinished", &UIcontrol::ShowmultiplayerLevelfinished);
+    Bind("Loadmenunow", &UIcontrol::Loadmenunow);
 }
 
 bool UIcontrol::Shown(const GameObject* page) const { return page && page->ActiveInHierarchy(); }
@@ -285,13 +286,20 @@ void UIcontrol::Resumegamenow() {
 }
 
 void UIcontrol::Nextbuttonclicked() {
-    Gamecontrol::Gamestopnow = false;
-    Gamecontrol::Collectedcoins = 0;
-    Gamecontrol::Travelleddistance = 0;
     Hidepauseset();
     SetShown(Resumpageset, false);
     SetShown(Levelcompleteset, false);
     SetShown(Loadingset, true);
+    // Loaded from the next frame: a press comes between frames, and loading at once would
+    // destroy the very button whose press is being handled.
+    Invoke("Loadmenunow", 0);
+}
+
+void UIcontrol::Loadmenunow() {
+    // Cleared here rather than at the press: the stopped bike must not ride a step meanwhile.
+    Gamecontrol::Gamestopnow = false;
+    Gamecontrol::Collectedcoins = 0;
+    Gamecontrol::Travelleddistance = 0;
     World::Current().LoadScene(Scenes::Menu);
 }
 

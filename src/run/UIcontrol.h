@@ -135,6 +135,7 @@ public:
     void Homeclicked();
     void Resumegamenow();
     void Nextbuttonclicked();
+    void Loadmenunow();
 
     // The page a player sees now: "ride", "pause", "crashed", "resume" or "results".
     std::string_view Currentpage() const;

@@ -13,25 +13,32 @@ namespace {
 
 class RideTest : public test::RideFixture {};
 
-TEST_F(RideTest, AMinuteWithNoInputTravels550Units) {
+TEST_F(RideTest, AMinuteWithNoInputOnAnEmptyRoadTravels550Units) {
+    StartQuietRide();
     app::RideOptions options;
-    options.seconds = 60;
-    app::RideReport report;
+    app::RideDriver driver(options);
     std::string error;
-    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    driver.RunUntil(*world, 60);
+    app::RideReport report;
+    driver.Fill(*world, report);
     // Released at 5 s, then 55 s at 40 m/s: 2200 m, a quarter of that in distance units.
     EXPECT_NEAR(report.distance, 550.0, 0.2);  // 0.2 units: one step at 40 m/s
     EXPECT_NEAR(report.speed, 40.0, 0.5);
     EXPECT_NEAR(report.seconds, 60.0, 1e-6);
     EXPECT_EQ(report.bike, 1);
     EXPECT_EQ(report.piecesLaid, 2);  // at the start, then at the next piece's marker (z = 2000)
+    EXPECT_EQ(report.page, "ride");
     nlohmann::json j = nlohmann::json::parse(report.ToJson());
-    for (const char* key : {"seconds", "distance", "speed", "bike", "pieces_laid"}) EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* key : {"seconds", "distance", "speed", "bike", "pieces_laid", "scene", "cash", "health", "coins",
+                            "overtakes", "heavy_overtakes", "stunts", "crashes", "stopped", "page", "result"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_TRUE(j["result"].is_null());
 }
 
 TEST_F(RideTest, TheRoadIsAlwaysLaidAheadOverHalfAnHourAtFullSpeed) {
     Upgradepage::Bikeindexvalue = 19;  // the fastest bike
-    StartRide();
+    StartQuietRide();
     Release();
     Control("Accelnow").Press();
     Step(100);  // up to the bike's 70 m/s, so that the boost holds 90
