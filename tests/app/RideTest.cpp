@@ -81,6 +81,40 @@ TEST_F(RideTest, ScriptedPressesHoldTheirControls) {
     EXPECT_NE(error.find("Nosuchbutton"), std::string::npos);
 }
 
+TEST_F(RideTest, TheBotRidesThroughTrafficAndPressesOnIntoTheNextRun) {
+    app::RideOptions options;
+    options.seconds = 150;
+    options.autopilot = true;
+    options.resumes = 0;
+    options.runs = 2;
+    // Pressed in whichever run then shows: the button is looked up when the press comes due.
+    app::Press pause;
+    std::string error;
+    ASSERT_TRUE(app::ParsePress("Showpauseset@149", pause, error));
+    options.presses = {pause};
+    app::RideReport report;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_EQ(report.runs, 2);
+    EXPECT_EQ(report.scene, "Ingame");
+    EXPECT_TRUE(report.page == "pause" || report.page == "results") << report.page;
+    // The first run's coins went into the cash on its results page.
+    EXPECT_GE(report.cash, 1);
+
+    // The same seed rides the same ride, to the bit.
+    app::RideOptions once = options;
+    once.runs = 1;
+    once.seconds = 40;
+    once.presses.clear();
+    ResetSharedState();
+    app::RideReport first, second;
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(once, first, error), 0);
+    ResetSharedState();
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(once, second, error), 0);
+    EXPECT_EQ(first.ToJson(), second.ToJson());
+}
+
 // The command line itself: answers, refusals and the report.
 std::string RunGame(const std::string& args, int& exitCode) {
     std::string command = std::string(LANEWEAVER_BINARY) + " " + args + " 2>&1";
