@@ -106,7 +106,7 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     Image& coin = Node(world, hud, "Coinicon").AddComponent<Image>();
     coin.Place({0, 0}, {44, 104}, {40, 40});
     coin.sprite = "coin";
-    Text& coins = Label(world, hud, "Ingamecollectedcoins", "0", {0, 0}, {130, 104}, {150, 44}, 34, true);
+    Text& coins = Label(world, hud, "Ingamecollectedcoins", "0", {0, 0}, {150, 104}, {150, 44}, 34, true);
     coins.align = TextAlign::Left;
     ui.Ingamecollectedcoins = &coins;
 
