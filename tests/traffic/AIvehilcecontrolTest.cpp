@@ -2,6 +2,8 @@
 // kind, coin sets and pickups capped at five, and the traffic increases.
 #include <gtest/gtest.h>
 
+#include "platform/physics/Physics.h"
+
 #include <cmath>
 #include <set>
 
@@ -226,6 +228,8 @@ TEST_F(TrafficRideTest, ALongTwoWayRideStaysBoundedInItsLanesAndFinite) {
 #endif
     Menupage::Checkistwoway = true;
     StartRide();
+    // The bike rides through the traffic untouched: this ride watches the traffic alone.
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
     AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
     ASSERT_TRUE(traffic.Istwoway);
     Release();
