@@ -129,8 +129,8 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
 
     // The goal of a mission or a race, under the distance.
     GameObject& banner = Node(world, hud, "Missionobj");
-    Panel(world, banner, "Missionpanel", {0.5f, 0}, {0, 128}, {620, 56}, kPanel);
-    ui.MissionText = &Label(world, banner, "MissionText", "", {0.5f, 0}, {0, 128}, {600, 48}, 30, true);
+    Panel(world, banner, "Missionpanel", {0.5f, 0}, {0, 236}, {620, 56}, kPanel);
+    ui.MissionText = &Label(world, banner, "MissionText", "", {0.5f, 0}, {0, 236}, {600, 48}, 30, true);
     banner.AddComponent<Disableit>().Timedelay = 4;
     banner.SetActive(false);
     ui.Missionobj = &banner;
@@ -143,7 +143,7 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
 
     // The race's progress bar: the markers move along its 400 units.
     GameObject& race = Node(world, hud, "Multiplayerset");
-    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 196}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
+    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 284}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
     bar.cornerRadius = 5;
     for (const char* name : {"Playericon", "AIplayericon"}) {
         Image& icon = Node(world, bar.GetGameObject(), name).AddComponent<Image>();
@@ -262,10 +262,11 @@ UIcontrol& BuildHud(World& world) {
     hud.AddComponent<Canvas>();
     UIcontrol& ui = hud.AddComponent<UIcontrol>();
 
-    // Distance, top centre.
-    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 52}, {260, 78}, kPanel);
-    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 26}, {240, 20}, 16);
-    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 60}, {240, 44}, 40, true);
+    // Distance, top centre, under the run's advertising banner (its top 100 units, 320 to 960
+    // across), which would otherwise hide it.
+    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 160}, {260, 78}, kPanel);
+    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 134}, {240, 20}, 16);
+    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 168}, {240, 44}, 40, true);
 
     // Speed, top right.
     Panel(world, hud, "Speedpanel", {1, 0}, {-110, 60}, {170, 96}, kPanel, "gauge");
@@ -298,7 +299,8 @@ UIcontrol& BuildHud(World& world) {
     Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-140, -110}, 150, gas);
     Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-110, -285}, 110, boost);
     Button& camButton = HoldButton(world, hud, "Checkcamveiew", "camera", {1, 0}, {-250, 60}, 80, cam);
-    Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {1, 0}, {-350, 60}, 80, cam);
+    // Top left under the coins: the banner covers the top centre and takes the presses there.
+    Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {0, 0}, {60, 180}, 80, cam);
 
     UIcontrol* director = &ui;
     left.AddPress([director] { director->Leftmove(); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
 #include "run/Keyboardcontrols.h"
 #include "support/RideFixture.h"
 #include "traffic/MovingAICar.h"
@@ -34,6 +35,29 @@ protected:
     void RunSeconds(double s) { Step(static_cast<int>(s * 50 + 0.5)); }
     int Cash() const { return Upgradepage::CheckCash(); }
 };
+
+TEST_F(RunflowTest, TheRunsBannerHidesNoneOfTheHudsReadoutsOrButtons) {
+    StartQuietRide();
+    RunSeconds(8);  // the banner the run asked for has arrived
+    const Image* banner = FindWidget<Image>(*world, "Bannerpanel");
+    ASSERT_NE(banner, nullptr);
+    UISystem& ui = world->Module<UISystem>();
+    const Rect b = banner->RectOn(ui.CanvasSize());
+    auto overlaps = [&b](const Rect& r) {
+        return r.x < b.x + b.width && b.x < r.x + r.width && r.y < b.y + b.height && b.y < r.y + r.height;
+    };
+    for (const char* name : {"Distancepanel", "Ingamedistancetravelled", "Bikespeedtext", "Boosterfillimg",
+                             "Ingamecollectedcoins", "Missionpanel"}) {
+        const Widget* w = FindWidget<Widget>(*world, name, true);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(overlaps(w->RectOn(ui.CanvasSize()))) << name << " lies under the banner";
+    }
+    // A finger on the top buttons reaches them, not the banner.
+    for (const char* name : {"Showpauseset", "Checkcamveiew"}) {
+        Button& button = Control(name);
+        EXPECT_EQ(ui.TargetAt(button.RectOn(ui.CanvasSize()).Center()), &button) << name;
+    }
+}
 
 TEST_F(RunflowTest, CountdownRunsThreeTwoOneGoBeforeTheReleaseAndEveryResume) {
     StartQuietRide();
