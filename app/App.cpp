@@ -93,30 +93,7 @@ int Play(const Options& options, World& world) {
         return 2;
     }
 
-    if (!options.screenshot.empty()) {
-        int w = 0, h = 0;
-        ParseSize(options.size, w, h);
-        if (!StartGame(ride, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 1;
-        }
-        ScriptPlayer script(ride.presses, ride.typings, ride.keys);
-        world.Module<UISystem>().SetScreenSize(w, h);  // presses land where the picture has them
-        script.RunUntil(world, options.at);
-        PrintMissed(script.Missed());
-        if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
-            std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
-            return 1;
-        }
-        if (ride.report) {
-            RideReport report;
-            FillReport(report);
-            std::printf("%s\n", report.ToJson().c_str());
-        }
-        return 0;
-    }
-
-    if (options.headless) {
+    if (options.headless && options.screenshot.empty()) {
         RideReport report;
         int code = RunRide(ride, report, error);
         if (code != 0) std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
@@ -125,14 +102,37 @@ int Play(const Options& options, World& world) {
         return code;
     }
 
-    // The window opens on the title page, or straight into a ride with --ride. Only here, in the
-    // player's own window, may the first launch switch to full screen.
-    world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed);
+    // The window opens on the title page, or straight into a ride with --ride; a screenshot
+    // likewise. The same scripted presses and bot rider as a headless game. Only the player's own
+    // window, never a screenshot, may switch the first launch to full screen.
+    if (options.screenshot.empty()) world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed);
     if (!StartGame(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 1;
     }
-    ScriptPlayer script(ride.presses, ride.typings, ride.keys);
+    RideDriver driver(ride);
+    if (!driver.Bind(world, error)) {
+        std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.screenshot.empty()) {
+        int w = 0, h = 0;
+        ParseSize(options.size, w, h);
+        world.Module<UISystem>().SetScreenSize(w, h);  // presses land where the picture has them
+        driver.RunUntil(world, options.at);
+        PrintMissed(driver.Missed());
+        if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
+            std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
+            return 1;
+        }
+        if (ride.report) {
+            RideReport report;
+            driver.Fill(world, report);
+            std::printf("%s\n", report.ToJson().c_str());
+        }
+        return 0;
+    }
+
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();
@@ -146,17 +146,17 @@ int Play(const Options& options, World& world) {
             audio = backend::AudioDevice::Open(audioError);
             if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
         }
-        script.Apply(world);
+        driver.BeforeFrame(world);
         if (audio) audio->Update(world);
     }, error);
     if (code != 0)
         std::fprintf(stderr,
                      "laneweaver: %s. To play without a window: laneweaver --headless --seconds 10 --report\n",
                      error.c_str());
-    PrintMissed(script.Missed());
+    PrintMissed(driver.Missed());
     if (code == 0 && ride.report) {
         RideReport report;
-        FillReport(report);
+        driver.Fill(world, report);
         std::printf("%s\n", report.ToJson().c_str());
     }
     return code;
@@ -222,7 +222,8 @@ int Main(int argc, char** argv) {
     cli.add_flag("--arrows", ride.arrows, "Steer with the lean buttons instead of tilting the device");
     cli.add_option("--press", options.presses,
                    "Press the showing button of this handler at T s since launch, or hold it from T to T2: "
-                   "NAME[:ARG]@T[-T2], e.g. ShowDayNightmodeselection@4, Twowayclicked:true@5.5, Accelnow@6-12")
+                   "NAME[:ARG]@T[-T2], e.g. ShowDayNightmodeselection@4, Twowayclicked:true@5.5, Accelnow@6-12, "
+                   "Showpauseset@20")
         ->take_all();
     cli.add_option("--key", options.keys,
                    "Hold a keyboard key from T s since launch (to T2, or for one frame): NAME@T[-T2], e.g. Up@6-40, "
@@ -230,6 +231,12 @@ int Main(int argc, char** argv) {
         ->take_all();
     cli.add_option("--type", options.typings, "Type TEXT into the focused text field at T s since launch: TEXT@T")
         ->take_all();
+    cli.add_flag("--autopilot", ride.autopilot, "The bot rider rides, through the same buttons a player presses");
+    cli.add_option("--runs", ride.runs,
+                   "With --autopilot: runs in a row, pressing on from each results page and through the menus")
+        ->check(CLI::Range(1, 100000));
+    cli.add_option("--resumes", ride.resumes, "With --autopilot: resume offers taken in each run (default 1)")
+        ->check(CLI::Range(0, 100000));
     cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
     cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")

@@ -11,6 +11,7 @@
 #include "menus/Profilepage.h"
 #include "menus/Upgradepage.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Gamecontrol.h"
@@ -31,6 +32,17 @@ std::string RideReport::ToJson() const {
         j["distance"] = distance;
         j["speed"] = speed;
         j["pieces_laid"] = piecesLaid;
+        j["health"] = health;
+        j["coins"] = coins;
+        j["overtakes"] = overtakes;
+        j["heavy_overtakes"] = heavyOvertakes;
+        j["stunts"] = stunts;
+        j["crashes"] = crashes;
+        j["stopped"] = stopped;
+        j["page"] = page;
+        j["result"] = result ? nlohmann::json(*result) : nlohmann::json(nullptr);
+        j["first_crash"] = firstCrash ? nlohmann::json(*firstCrash) : nlohmann::json(nullptr);
+        j["runs"] = runs;
         j["vehicles_created"] = vehiclesCreated;
         j["vehicles_reused"] = vehiclesReused;
         j["vehicles_active"] = vehiclesActive;
@@ -53,7 +65,7 @@ std::string RideReport::ToJson() const {
     return j.dump();
 }
 
-bool StartRide(const RideOptions& options, std::string& error) {
+void ChooseRide(const RideOptions& options) {
     // What the menus would have chosen for a free ride.
     Menupage::Missionmode = false;
     Menupage::IsMultiplayer = false;
@@ -61,7 +73,10 @@ bool StartRide(const RideOptions& options, std::string& error) {
     Menupage::Checkistwoway = options.twoWay;
     Upgradepage::Bikeindexvalue = options.bike - 1;
     UIcontrol::IsTilt = !options.arrows;
+}
 
+bool StartRide(const RideOptions& options, std::string& error) {
+    ChooseRide(options);
     if (options.mode == "wheels") {
         if (!World::Current().LoadSceneNow(Scenes::Wheelride)) {
             error = "the wheel bike's scene could not be built";
@@ -94,17 +109,93 @@ bool CheckPresses(const RideOptions& options, std::string& error) {
     return true;
 }
 
-void FillReport(RideReport& report) {
-    World& world = World::Current();
+RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(options.presses, options.typings, options.keys) {
+    if (options_.autopilot) {
+        Autopilot::Options bot;
+        bot.resumes = options_.resumes;
+        bot.runs = options_.runs;
+        bot.night = options_.night;
+        bot.twoWay = options_.twoWay;
+        autopilot_ = std::make_unique<Autopilot>(bot);
+    }
+}
+
+bool RideDriver::Bind(World& world, std::string& error) {
+    if (!CheckPresses(options_, error)) return false;
+    runMarker_ = nullptr;
+    runsBegun_ = 0;
+    sceneTime_ = world.TimeSinceSceneLoad();
+    Watch(world);
+    return true;
+}
+
+void RideDriver::Watch(World& world) {
+    // A new run: its crashes count afresh. A scene that loaded again is new even should its
+    // director stand where the last one stood.
+    if (world.TimeSinceSceneLoad() < sceneTime_ || !UIcontrol::Obj) runMarker_ = nullptr;
+    sceneTime_ = world.TimeSinceSceneLoad();
+    if (UIcontrol::Obj && UIcontrol::Obj.Get() != runMarker_) {
+        runMarker_ = UIcontrol::Obj.Get();
+        ++runsBegun_;
+        lastCrashes_ = 0;
+        firstCrash_.reset();
+    }
+    if (const Gamecontrol* bike = Gamecontrol::Obj.Get(); bike && world.SceneName() == Scenes::Ingame) {
+        if (bike->Crashes > lastCrashes_ && !firstCrash_) firstCrash_ = world.TimeSinceSceneLoad();
+        lastCrashes_ = bike->Crashes;
+    }
+}
+
+void RideDriver::BeforeFrame(World& world) {
+    Watch(world);
+    script_.Apply(world);
+    if (autopilot_) autopilot_->BeforeFrame(world);
+}
+
+bool RideDriver::Finished(World& world) const {
+    if (!autopilot_ || runsBegun_ < options_.runs) return false;
+    const UIcontrol* ui = UIcontrol::Obj.Get();
+    return ui && ui->Currentpage() == "results" && world.SceneName() == Scenes::Ingame;
+}
+
+void RideDriver::RunUntil(World& world, double seconds) {
+    const double frame = 1.0 / 60.0;
+    // Without a window nothing else turns held keys into the named axes.
+    KeyAxes axes;
+    while (world.RealTime() + frame * 0.5 < seconds && !Finished(world)) {
+        BeforeFrame(world);
+        axes.Update(world.Module<InputSystem>(), static_cast<float>(frame));
+        world.Frame(frame);
+    }
+    // Presses due at the very end still land, as a player's last tap would.
+    if (!Finished(world)) script_.Apply(world);
+}
+
+void RideDriver::Fill(World& world, RideReport& report) const {
     report.seconds = world.RealTime();
     report.scene = world.SceneName();
     report.cash = Upgradepage::CheckCash();
     report.bike = Upgradepage::Bikeindexvalue + 1;
+    report.missed = script_.Missed();
+    report.runs = runsBegun_;
     if (report.scene == Scenes::Ingame) {
         report.distance = Gamecontrol::Travelleddistance;
-        if (Gamecontrol::Obj)
-            if (auto* body = Gamecontrol::Obj->GetGameObject().GetComponent<Rigidbody>())
-                report.speed = body->Velocity().Magnitude();
+        report.coins = Gamecontrol::Collectedcoins;
+        report.stopped = Gamecontrol::Gamestopnow;
+        if (const Gamecontrol* bike = Gamecontrol::Obj.Get()) {
+            if (auto* body = bike->GetGameObject().GetComponent<Rigidbody>()) report.speed = body->Velocity().Magnitude();
+            report.health = bike->Health;
+            report.heavyOvertakes = bike->Heavyovertakes;
+            report.stunts = bike->Stunts;
+            report.crashes = bike->Crashes;
+        }
+        if (const UIcontrol* ui = UIcontrol::Obj.Get()) {
+            report.overtakes = ui->Overtakenvehiclecount;
+            report.page = std::string(ui->Currentpage());
+            std::string heading = ui->Resultheading();
+            if (!heading.empty()) report.result = heading;
+        }
+        report.firstCrash = firstCrash_;
         if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
             report.piecesLaid =
                 static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));
@@ -151,10 +242,10 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
     if (!CheckPresses(options, error)) return 2;
     if (!StartGame(options, error)) return 1;
     World& world = World::Current();
-    ScriptPlayer script(options.presses, options.typings, options.keys);
-    script.RunUntil(world, options.seconds);
-    FillReport(report);
-    report.missed = script.Missed();
+    RideDriver driver(options);
+    if (!driver.Bind(world, error)) return 2;
+    driver.RunUntil(world, options.seconds);
+    driver.Fill(world, report);
     return 0;
 }
 

@@ -1,12 +1,20 @@
 #pragma once
-// A game without a window: the flags the menus would set for a ride started from the command
-// line (or the menu scene itself), scripted presses and typing, and a report of where it ended.
+// A game without a window, or the window's own scripted input: the flags the menus would set for
+// a ride started from the command line (or the menu scene itself), scripted presses and typing,
+// the bot rider, and a report of where it ended, headless, in a screenshot or in the window alike.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Autopilot.h"
 #include "Script.h"
 #include "platform/core/World.h"
+
+namespace lw {
+class World;
+}  // namespace lw
 
 namespace lw::app {
 
@@ -23,9 +31,12 @@ struct RideOptions {
     double seconds = 60;     // s since launch
     uint64_t seed = 0;
     bool report = false;
+    bool autopilot = false;  // the bot rider rides
+    int runs = 1;            // runs in a row, pressing through the results page between them
+    int resumes = 1;         // resume offers the bot takes in each run
 };
 
-// Where a game ended: the scene, and what it shows (the run's ride, or the menu's page).
+// Where a game ended: the scene, and what it shows (the run and its page, or the menu's page).
 struct RideReport {
     double seconds = 0;   // s since launch
     std::string scene;
@@ -35,6 +46,12 @@ struct RideReport {
     double distance = 0;  // the player's distance, in distance units
     double speed = 0;     // m/s
     int piecesLaid = 0;
+    double health = 0;
+    int coins = 0, overtakes = 0, heavyOvertakes = 0, stunts = 0, crashes = 0;
+    bool stopped = false;
+    std::optional<std::string> result;
+    std::optional<double> firstCrash;  // s after the run's scene loaded
+    int runs = 0;                      // runs begun
     // On the wheel bike: its gear (0 reverse), engine speed (rev/min), seconds with the front
     // wheel up, and metres ridden from the start.
     int gear = 0;
@@ -51,21 +68,23 @@ struct RideReport {
     int pickups = 0;
     double trafficPeriod = 0;
     double randomGap = 0;
+    // In a run its page (ride, pause, crashed, resume, results); in the menus the class of the
+    // page showing.
+    std::string page;
     // In the menus.
-    std::string page;     // the class of the page showing
     std::string owned;    // the stored string of owned bikes
     std::vector<std::string> missed;  // presses whose button was not showing at their time
     std::string ToJson() const;
 };
 
-// Sets the flags the menus would have set and loads the run's scene in the current World.
+// Sets the flags the menus would have set for the chosen run.
+void ChooseRide(const RideOptions& options);
+// Chooses the run and loads its scene in the current World.
 bool StartRide(const RideOptions& options, std::string& error);
 // The ride, or the menu scene when options.menus.
 bool StartGame(const RideOptions& options, std::string& error);
 // False, with a message, for a press of a button neither scene has.
 bool CheckPresses(const RideOptions& options, std::string& error);
-// What the current World shows now.
-void FillReport(RideReport& report);
 
 // What a rider on the touch screen, or the bot rider, gives the wheel-physics bike each frame:
 // throttle 0..1, reverse -1..0, steering -1..1, and the brake and boost buttons. DriveWheelBike
@@ -79,8 +98,38 @@ struct WheelTouch {
 };
 bool DriveWheelBike(World& world, const WheelTouch& touch);
 
-// Starts the game, plays the script for options.seconds and reports; exit code 2 for a press of
-// a button the game does not have.
+// Everything that plays the game from outside: the scripted presses and typing, and the bot
+// rider with its way back into the next run. One per game, whether headless or in a window.
+class RideDriver {
+public:
+    explicit RideDriver(const RideOptions& options);
+    // False, with a message, for a press of a button the game does not have.
+    bool Bind(World& world, std::string& error);
+    // Presses what is due; call before each frame.
+    void BeforeFrame(World& world);
+    // Frames of 1/60 s until `seconds` of real time since launch, or the bot's last run is over.
+    void RunUntil(World& world, double seconds);
+    // The bot has ridden every run it was given and stands on the last results page.
+    bool Finished(World& world) const;
+    // What the World shows now, and the presses that found nothing to press.
+    void Fill(World& world, RideReport& report) const;
+    const std::vector<std::string>& Missed() const { return script_.Missed(); }
+
+private:
+    void Watch(World& world);  // notices a new run and its first crash
+
+    RideOptions options_;
+    ScriptPlayer script_;
+    std::unique_ptr<Autopilot> autopilot_;
+    int runsBegun_ = 0;
+    int lastCrashes_ = 0;
+    std::optional<double> firstCrash_;
+    const void* runMarker_ = nullptr;  // the run's director, to notice a new run
+    double sceneTime_ = 0;             // s since the scene loaded, at the last frame
+};
+
+// Starts the game and plays it for options.seconds; exit code 2 for a press of a button the
+// game does not have.
 int RunRide(const RideOptions& options, RideReport& report, std::string& error);
 
 }  // namespace lw::app

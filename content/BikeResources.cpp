@@ -21,6 +21,7 @@
 #include "ride/hands.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
+#include "traffic/Disableit.h"
 
 namespace lw::content {
 
@@ -75,6 +76,15 @@ GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& 
         (right ? rider.hintRight : rider.hintLeft) = &hint;
     }
     return handsObj;
+}
+
+// A coin's sparkle: a few self-lit golden flecks round the rider, shown for a moment.
+std::shared_ptr<const Mesh> BuildSparkle() {
+    MeshBuilder b;
+    const Vector3 flecks[] = {{0.5f, 1.6f, 0.6f}, {-0.45f, 1.9f, 0.3f}, {0.2f, 2.2f, -0.2f}, {-0.3f, 1.4f, 0.9f},
+                              {0.6f, 1.2f, -0.1f}, {-0.6f, 1.7f, -0.4f}};
+    for (const Vector3& at : flecks) b.Color({1.0f, 0.85f, 0.3f}).Box(at, {0.09f, 0.09f, 0.09f});
+    return b.Build(1.0f);
 }
 
 }  // namespace
@@ -151,12 +161,25 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Nitrosound = &sound("Nitrosound", true, 0.8f);
     control.Playervoicesource = &sound("Playervoice", false, 1.0f);
     control.Crashsound = &sound("Crashsound", false, 1.0f);
+    control.Coinsound = &sound("Coinsound", false, 0.8f);
+    control.Coinsound->spatialBlend = 0;
+    control.Coinclip = Sound(world, SoundId::Coin);
+    control.Pickupclip = Sound(world, SoundId::Coin);
     control.Landsoundsource = &sound("Landsound", false, 0.9f);
     control.Bikesound->SetClip(Sound(world, SoundId::EngineHum));
     control.Nitrosound->SetClip(Sound(world, SoundId::Boost));
     for (int i = 0; i < kVoiceLineCount; ++i)
         control.Playervoiceclips.push_back(Sound(world, static_cast<SoundId>(static_cast<int>(SoundId::FirstVoiceLine) + i)));
     control.Crashsounds = {Sound(world, SoundId::Crash)};
+    control.Groundlayer = Layers::Default;
+    control.Airbornelayer = Layers::AirborneBike;
+    const std::shared_ptr<const Mesh> sparkleMesh = world.Module<AssetCache>().Get<const Mesh>("CoinSparkle", BuildSparkle);
+    for (int i = 0; i < 3; ++i) {
+        GameObject& sparkle = Drawn(world, chassis, "Coineffect", {0, 0, static_cast<float>(i) * 0.3f}, sparkleMesh);
+        sparkle.AddComponent<Disableit>().Timedelay = 0.35f;
+        sparkle.SetActive(false);
+        control.Coineffect.push_back(&sparkle);
+    }
     control.Carlandclips = {Sound(world, SoundId::Landing)};
     // The rider's own voice and engine stay close and clear whatever the camera does.
     control.Playervoicesource->spatialBlend = 0.3f;

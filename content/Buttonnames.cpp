@@ -19,7 +19,9 @@ const std::vector<std::string>& KnownButtonNames() {
             "SharePage.Close", "claimBtnClick", "WelcomeGiftPage.Close", "MenuAdClick", "MenuAdPage.Close",
             // The run's HUD.
             "Leftmove", "Rightmove", "Deaccel", "Accelnow", "BoosterClicked", "Checkcamveiew", "Showarrowcontrol",
-            "ShowTitlcontrol"};
+            "ShowTitlcontrol",
+            // The run's pages (the results page's next button shares its name with the garage's).
+            "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked"};
         for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));

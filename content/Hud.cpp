@@ -3,10 +3,13 @@
 #include <initializer_list>
 
 #include "platform/ads/Ads.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Widget.h"
-#include "prompts/Bannerclearance.h"
 #include "ride/Camfollow.h"
+#include "run/Risingtext.h"
 #include "run/UIcontrol.h"
+#include "sounds/Sounds.h"
+#include "traffic/Disableit.h"
 
 namespace lw::content {
 
@@ -73,6 +76,186 @@ Button& SwitchButton(World& world, GameObject& parent, const std::string& name, 
     return b;
 }
 
+// A page button: a labelled panel that acts on a click.
+Button& PageButton(World& world, GameObject& parent, const std::string& name, const std::string& label, Vector2 anchor,
+                   Vector2 offset, Vector2 size, const Color& color) {
+    Button& b = Node(world, parent, name).AddComponent<Button>();
+    b.Place(anchor, offset, size);
+    b.normalColor = color;
+    b.label = label;
+    return b;
+}
+
+// A page's backdrop: it dims the ride and keeps presses from reaching the controls beneath.
+GameObject& Page(World& world, GameObject& parent, const std::string& name, float dim) {
+    GameObject& page = Node(world, parent, name);
+    Image& back = Node(world, page, name + " backdrop").AddComponent<Image>();
+    back.Place({0.5f, 0.5f}, {}, {4000, 4000});
+    back.color = {0.02f, 0.03f, 0.05f, dim};
+    back.raycastTarget = true;
+    page.SetActive(false);
+    return page;
+}
+
+const Color kGo{0.20f, 0.72f, 0.32f, 1.0f};
+const Color kStop{0.85f, 0.22f, 0.18f, 1.0f};
+const Color kNeutral{0.22f, 0.26f, 0.34f, 1.0f};
+const Color kCard{0.08f, 0.10f, 0.14f, 0.92f};
+
+void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
+    // Coins of this run, under the booster gauge.
+    Image& coin = Node(world, hud, "Coinicon").AddComponent<Image>();
+    coin.Place({0, 0}, {44, 104}, {40, 40});
+    coin.sprite = "coin";
+    Text& coins = Label(world, hud, "Ingamecollectedcoins", "0", {0, 0}, {150, 104}, {150, 44}, 34, true);
+    coins.align = TextAlign::Left;
+    ui.Ingamecollectedcoins = &coins;
+
+    // Score pop-ups: a pool that rise and fade, and the exclamation of a strong score.
+    for (int i = 0; i < 6; ++i) {
+        Text& t = Label(world, hud, "Scoretext", "+0", {0.5f, 0.5f}, {0, -30}, {220, 64}, 50, true);
+        t.color = kAccent;
+        t.GetGameObject().AddComponent<Risingtext>();
+        t.GetGameObject().SetActive(false);
+        ui.Scoretexts.push_back(&t);
+    }
+    Text& expert = Label(world, hud, "Experttext", "", {0.5f, 0.5f}, {0, -150}, {700, 80}, 60, true);
+    expert.color = {1.0f, 0.9f, 0.3f, 1.0f};
+    Risingtext& rise = expert.GetGameObject().AddComponent<Risingtext>();
+    rise.Seconds = 1.3f;
+    rise.Risespeed = 30;
+    expert.GetGameObject().SetActive(false);
+    ui.Experttext = &expert;
+    ui.Experttextobj = &expert.GetGameObject();
+
+    // The goal of a mission or a race, under the distance.
+    GameObject& banner = Node(world, hud, "Missionobj");
+    Panel(world, banner, "Missionpanel", {0.5f, 0}, {0, 236}, {620, 56}, kPanel);
+    ui.MissionText = &Label(world, banner, "MissionText", "", {0.5f, 0}, {0, 236}, {600, 48}, 30, true);
+    banner.AddComponent<Disableit>().Timedelay = 4;
+    banner.SetActive(false);
+    ui.Missionobj = &banner;
+
+    GameObject& timer = Node(world, hud, "Missiontimerobj");
+    Panel(world, timer, "Missiontimerpanel", {1, 0}, {-110, 138}, {170, 48}, kPanel);
+    ui.Missiontimershowtext = &Label(world, timer, "Missiontimershowtext", "0:00", {1, 0}, {-110, 138}, {160, 44}, 32, true);
+    timer.SetActive(false);
+    ui.Missiontimerobj = &timer;
+
+    // The race's progress bar: the markers move along its 400 units.
+    GameObject& race = Node(world, hud, "Multiplayerset");
+    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 284}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
+    bar.cornerRadius = 5;
+    for (const char* name : {"Playericon", "AIplayericon"}) {
+        Image& icon = Node(world, bar.GetGameObject(), name).AddComponent<Image>();
+        icon.Place({0, 0.5f}, {0, 0}, {22, 22});
+        icon.sprite = "circle";
+        icon.color = name[0] == 'P' ? kAccent : Color{0.3f, 0.6f, 1.0f, 1.0f};
+        (name[0] == 'P' ? ui.Playericon : ui.AIplayericon) = &icon.GetGameObject();
+    }
+    race.SetActive(false);
+    ui.Multiplayerset = &race;
+
+    // 3-2-1-go, gone a moment after the go.
+    GameObject& countdown = Node(world, hud, "Countdownset");
+    Image& count = Node(world, countdown, "Countdownimg").AddComponent<Image>();
+    count.Place({0.5f, 0.5f}, {0, -70}, {220, 220});
+    count.sprite = ui.Count3;
+    count.color = {1.0f, 0.85f, 0.25f, 1.0f};
+    countdown.AddComponent<Disableit>().Timedelay = 4.6f;
+    countdown.SetActive(false);
+    ui.Countdownset = &countdown;
+    ui.Countdownimg = &count;
+
+    Text& intro = Label(world, hud, "Introtext", "", {0.5f, 0.5f}, {0, 60}, {600, 40}, 28);
+    intro.GetGameObject().SetActive(false);
+    ui.Introtext = &intro;
+}
+
+void BuildCrashOverlay(World& world, GameObject& hud, UIcontrol& ui) {
+    GameObject& glass = Node(world, hud, "Glasseffectimage");
+    Image& tint = Node(world, glass, "Crashtint").AddComponent<Image>();
+    tint.Place({0.5f, 0.5f}, {}, {4000, 4000});
+    tint.color = {0.45f, 0.02f, 0.02f, 0.35f};
+    Image& cracks = Node(world, glass, "Cracks").AddComponent<Image>();
+    cracks.Place({0.5f, 0.5f}, {120, -40}, {900, 900});
+    cracks.sprite = "cracks";
+    cracks.color = {1, 1, 1, 0.85f};
+    Label(world, glass, "Crashedtext", "CRASHED!", {0.5f, 0.5f}, {0, -10}, {700, 100}, 84, true).color = {1.0f, 0.92f, 0.9f, 1.0f};
+    glass.SetActive(false);
+    ui.Glasseffectimage = &glass;
+}
+
+void BuildPausePage(World& world, GameObject& hud, UIcontrol& ui) {
+    GameObject& page = Page(world, hud, "Pauseset", 0.6f);
+    Panel(world, page, "Pausecard", {0.5f, 0.5f}, {}, {520, 340}, kCard);
+    Label(world, page, "Pausetitle", "PAUSED", {0.5f, 0.5f}, {0, -110}, {480, 70}, 56, true);
+    Button& resume = PageButton(world, page, "Hidepauseset", "CONTINUE", {0.5f, 0.5f}, {0, -5}, {360, 72}, kGo);
+    Button& home = PageButton(world, page, "Homeclicked", "END RUN", {0.5f, 0.5f}, {0, 95}, {360, 64}, kNeutral);
+    UIcontrol* director = &ui;
+    resume.AddClick([director] { director->Hidepauseset(); });
+    home.AddClick([director] { director->Homeclicked(); });
+    ui.Pauseset = &page;
+}
+
+void BuildResumePage(World& world, GameObject& hud, UIcontrol& ui) {
+    GameObject& page = Page(world, hud, "Resumpageset", 0.45f);
+    Panel(world, page, "Resumecard", {0.5f, 0.5f}, {0, 10}, {560, 470}, kCard);
+    Label(world, page, "Resumetitle", "CRASHED!", {0.5f, 0.5f}, {0, -180}, {520, 64}, 52, true).color = {1.0f, 0.55f, 0.45f, 1.0f};
+    Label(world, page, "Resumehint", "Ride on from here with a shield?", {0.5f, 0.5f}, {0, -130}, {520, 36}, 24);
+    Image& ring = Node(world, page, "Resumeimage").AddComponent<Image>();
+    ring.Place({0.5f, 0.5f}, {0, 10}, {210, 210});
+    ring.sprite = "ring";
+    ring.color = kAccent;
+    ring.fillMethod = FillMethod::Radial360;
+    ui.Resumeimage = &ring;
+    Button& resume = PageButton(world, page, "Resumegamenow", "RESUME", {0.5f, 0.5f}, {0, 10}, {150, 150}, kGo);
+    Button& home = PageButton(world, page, "Homeclicked", "END RUN", {0.5f, 0.5f}, {0, 170}, {300, 60}, kNeutral);
+    UIcontrol* director = &ui;
+    resume.AddClick([director] { director->Resumegamenow(); });
+    home.AddClick([director] { director->Homeclicked(); });
+    ui.Resumpageset = &page;
+}
+
+void BuildResultsPage(World& world, GameObject& hud, UIcontrol& ui) {
+    GameObject& page = Page(world, hud, "Levelcompleteset", 0.55f);
+    Panel(world, page, "Resultscard", {0.5f, 0.5f}, {0, 0}, {640, 560}, kCard);
+    Label(world, page, "Resultstitle", "RUN OVER", {0.5f, 0.5f}, {0, -225}, {600, 60}, 48, true);
+    GameObject& heading = Node(world, page, "Multiplayertextobj");
+    Text& result = Label(world, heading, "Multiplayertext", "", {0.5f, 0.5f}, {0, -168}, {600, 56}, 44, true);
+    result.color = kAccent;
+    heading.SetActive(false);
+    ui.Multiplayertextobj = &heading;
+    ui.Multiplayertext = &result;
+    struct Row {
+        const char* name;
+        const char* label;
+        Text** field;
+    };
+    const Row rows[] = {{"Collectedcoins", "COINS", &ui.Collectedcoins},
+                        {"Travelleddistance", "DISTANCE", &ui.Travelleddistance},
+                        {"Overtakecounttext", "OVERTAKES", &ui.Overtakecounttext},
+                        {"Totalcoins", "CASH", &ui.Totalcoins}};
+    float y = -100;
+    for (const Row& row : rows) {
+        Panel(world, page, std::string(row.name) + " row", {0.5f, 0.5f}, {0, y}, {540, 56}, kPanel);
+        Text& label = Label(world, page, std::string(row.name) + " label", row.label, {0.5f, 0.5f}, {-120, y}, {260, 44}, 28);
+        label.align = TextAlign::Left;
+        Text& value = Label(world, page, row.name, "0", {0.5f, 0.5f}, {130, y}, {240, 44}, 34, true);
+        value.align = TextAlign::Right;
+        *row.field = &value;
+        y += 68;
+    }
+    Button& next = PageButton(world, page, "Nextbuttonclicked", "NEXT", {0.5f, 0.5f}, {0, 210}, {320, 72}, kGo);
+    UIcontrol* director = &ui;
+    next.AddClick([director] { director->Nextbuttonclicked(); });
+    ui.Levelcompleteset = &page;
+
+    GameObject& loading = Page(world, hud, "Loadingset", 0.95f);
+    Label(world, loading, "Loadingtext", "LOADING...", {0.5f, 0.5f}, {}, {600, 80}, 48, true);
+    ui.Loadingset = &loading;
+}
+
 }  // namespace
 
 UIcontrol& BuildHud(World& world) {
@@ -80,13 +263,11 @@ UIcontrol& BuildHud(World& world) {
     hud.AddComponent<Canvas>();
     UIcontrol& ui = hud.AddComponent<UIcontrol>();
 
-    // Distance, top centre; it moves down out of the way while a top banner shows.
-    Image& distance = Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 52}, {260, 78}, kPanel);
-    Text& distanceLabel = Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 26}, {240, 20}, 16);
-    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 60}, {240, 44}, 40, true);
-    Bannerclearance& clear = Node(world, hud, "Distanceclearance").AddComponent<Bannerclearance>();
-    clear.Widgets = {&distance, &distanceLabel, ui.Ingamedistancetravelled};
-    clear.Shift = ads::kBannerCanvasHeight + 8 - (52 - 78 * 0.5f);  // the panel's top just under the banner
+    // Distance, top centre, under the run's advertising banner (its top 100 units, 320 to 960
+    // across), which would otherwise hide it.
+    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 160}, {260, 78}, kPanel);
+    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 134}, {240, 20}, 16);
+    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 168}, {240, 44}, 40, true);
 
     // Speed, top right.
     Panel(world, hud, "Speedpanel", {1, 0}, {-110, 60}, {170, 96}, kPanel, "gauge");
@@ -101,7 +282,7 @@ UIcontrol& BuildHud(World& world) {
     fill.fillAmount = 0;
     fill.cornerRadius = 6;
     ui.Boosterfillimg = &fill;
-
+    BuildRideReadouts(world, hud, ui);
     // Riding controls.
     GameObject& controls = Node(world, hud, "Ingamecontrols");
     ui.Ingamecontrols = &controls;
@@ -119,6 +300,8 @@ UIcontrol& BuildHud(World& world) {
     Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-140, -110}, 150, gas);
     Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-110, -285}, 110, boost);
     Button& camButton = HoldButton(world, hud, "Checkcamveiew", "camera", {1, 0}, {-250, 60}, 80, cam);
+    // Top left under the coins: the banner covers the top centre and takes the presses there.
+    Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {0, 0}, {60, 180}, 80, cam);
 
     UIcontrol* director = &ui;
     left.AddPress([director] { director->Leftmove(); });
@@ -140,6 +323,7 @@ UIcontrol& BuildHud(World& world) {
     ui.Arrowcontrolbutton = &toArrows.GetGameObject();
     toTilt.AddClick([director] { director->Showarrowcontrol(); });
     toArrows.AddClick([director] { director->ShowTitlcontrol(); });
+    pauseButton.AddClick([director] { director->Showpauseset(); });
     camButton.AddClick([] {
         if (Camfollow::Obj) Camfollow::Obj->Checkcamveiew();
     });
@@ -151,6 +335,18 @@ UIcontrol& BuildHud(World& world) {
           {440, 40}, 17);
     hint.SetActive(false);
     ui.Camerahelpobj = &hint;
+
+    // The crash overlay and the pages, above everything else.
+    BuildCrashOverlay(world, hud, ui);
+    BuildResumePage(world, hud, ui);
+    BuildPausePage(world, hud, ui);
+    BuildResultsPage(world, hud, ui);
+
+    // The music: the ride's loop, then the results page's.
+    AudioSource& music = Node(world, hud, "Playbgaudiosource").AddComponent<AudioSource>();
+    music.spatialBlend = 0;
+    ui.Playbgaudiosource = &music;
+    ui.Allclips = {MusicRide(), MusicResults()};
     return ui;
 }
 

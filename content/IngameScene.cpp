@@ -21,6 +21,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "platform/tween/Tween.h"
 #include "ride/Camfollow.h"
+#include "ride/Camshake.h"
 #include "run/UIcontrol.h"
 #include "run/Keyboardcontrols.h"
 #include "state/Vocabulary.h"
@@ -36,9 +37,13 @@ namespace {
 constexpr int kRoadPieces = 3;
 constexpr float kPieceLength = 2000.0f;  // m, matches Loopcontrol's default Addeddistance
 
-// Where the player's bike starts: behind the row of initial traffic that appears at z = 0.
-const Vector3 kPlayerStart{0, 0, -30};
-const Vector3 kRivalStart{2.5f, 0, -30};
+// Where the player's bike starts: ahead of the row of initial traffic that appears at z = 0,
+// side by side across the whole road. Behind it, the row would be a wall that no gap need
+// cross, and a run could end two seconds after the release. Not further: the camera, 12 m behind
+// the bike, must still see the first piece's marker at z = 0 to have the next piece laid, and
+// the longest vehicle's front reaches z = 8.
+const Vector3 kPlayerStart{0, 0, 11};
+const Vector3 kRivalStart{2.5f, 0, 11};
 
 GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     std::string name = "Track" + std::to_string(index + 1);
@@ -95,9 +100,11 @@ void BuildIngame(World& world) {
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::StruckVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::LiveVehicle, true);
-    // Until the bike's crashes are built it rides through traffic: a touch would only stop it
-    // dead behind a vehicle, or shove the vehicle out of its lane.
-    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
+    // The bike strikes live traffic; a vehicle it has struck is thrown clear and touches it no
+    // more, and in a ramp jump it passes over the traffic beneath.
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::StruckVehicle, true);
+    Physics::IgnoreLayerCollision(Layers::AirborneBike, Layers::LiveVehicle, true);
+    Physics::IgnoreLayerCollision(Layers::AirborneBike, Layers::StruckVehicle, true);
 
     GameObject& sun = world.CreateObject("Directional Light");
     Light& sunLight = sun.AddComponent<Light>();
@@ -137,6 +144,7 @@ void BuildIngame(World& world) {
     camera.SetClipPlanes(0.1f, 1800.0f);
     follow._Camobj = &camera;
     follow.Cameranim = &rig.AddComponent<Animator>();
+    cam.AddComponent<Camshake>().Shakeanim = follow.Cameranim;
     follow.Lookobj = &look.GetTransform();
     GameObject& streaks = world.CreateObject("Boostereffect", &cam.GetTransform());
     streaks.AddComponent<MeshRenderer>(world.Module<AssetCache>().Get<const Mesh>("BoostStreaks", BuildBoostStreaks));

@@ -1,23 +1,36 @@
 #include "ride/Gamecontrol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "bikes/AIcontrol.h"
 #include "menus/Menupage.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Light.h"
 #include "platform/ui/Widget.h"
 #include "ride/Camfollow.h"
 #include "run/UIcontrol.h"
+#include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
+#include "traffic/MovingAICar.h"
 
 namespace lw {
 
 Gamecontrol::Gamecontrol() {
     Bind("Startnow", &Gamecontrol::Startnow);
     Bind("ResetMagnet", &Gamecontrol::ResetMagnet);
+    Bind("Stopgamenow", &Gamecontrol::Stopgamenow);
+    Bind("Resumegamenow", &Gamecontrol::Resumegamenow);
+    Bind("Showcrashedpage", &Gamecontrol::Showcrashedpage);
+    Bind("Makeallplayersstatic", &Gamecontrol::Makeallplayersstatic);
+    Bind("Disableshieldnow", &Gamecontrol::Disableshieldnow);
+    Bind("Downforce", &Gamecontrol::Downforce);
+    Bind("Shakecamnow", &Gamecontrol::Shakecamnow);
 }
 
 void Gamecontrol::Awake() {
@@ -43,10 +56,6 @@ void Gamecontrol::Start() {
     Magnetpower = false;
 }
 
-void Gamecontrol::CheckCoincollectfunc() {
-    Collectedcoins += 1;
-    if (Collectedcoins % 20 == 0) PlayplayerSolovoicenow(6);
-}
 
 void Gamecontrol::Startnow() {
     if (Bikesound) Bikesound->Play();
@@ -196,14 +205,7 @@ void Gamecontrol::LateUpdate() {
                 std::to_string(static_cast<long long>(std::ceil(_Bikerigidbody->Velocity().Magnitude())));
 
         // 4. Distance mission: shielded from here on, and finished once.
-        if (Menupage::Missionmode && Travelleddistance >= ui->Distancetarget && ui->Missiontype == 1) {
-            Dontcrashnow = true;
-            if (Shieldobj) Shieldobj->SetActive(true);
-            if (!Missionfinished) {
-                ui->Invoke("ShowmissionFinished", 0);
-                Missionfinished = true;
-            }
-        }
+        if (Menupage::Missionmode && Travelleddistance >= ui->Distancetarget && ui->Missiontype == 1) Completionstep();
     }
 
     // 5. Wheels: 45 degrees a frame about their own x.
@@ -230,13 +232,273 @@ void Gamecontrol::PlayplayerSolovoicenow(int Index) {
 void Gamecontrol::EnableMagnet() {
     Magnetpower = true;
     CancelInvoke("ResetMagnet");
-    Invoke("ResetMagnet", 7.0f);
+    Invoke("ResetMagnet", kMagnetSeconds);
     if (Magneteffect) Magneteffect->SetActive(true);
 }
 
 void Gamecontrol::ResetMagnet() {
     Magnetpower = false;
     if (Magneteffect) Magneteffect->SetActive(false);
+}
+
+// ---- Contacts ----
+
+void Gamecontrol::ShakeCamera(const char* trigger) {
+    if (Camfollow* cam = _camfollowobj.Get())
+        if (cam->Cameranim) cam->Cameranim->SetTrigger(trigger);
+}
+
+void Gamecontrol::AddBoosterenergy(float amount) {
+    Boostercount = Clamp(Boostercount + amount, 0.0f, 100.0f);
+    SetBoosterFill(Boostercount / 100.0f);
+}
+
+void Gamecontrol::Completionstep() {
+    shieldedForRun_ = true;
+    Dontcrashnow = true;
+    if (Shieldobj) Shieldobj->SetActive(true);
+    if (!Missionfinished) {
+        if (UIcontrol* ui = _UIcontrolobj.Get()) ui->Invoke("ShowmissionFinished", 0);
+        Missionfinished = true;
+    }
+}
+
+void Gamecontrol::OnCollisionEnter(const Collision& collision) {
+    GameObject& other = collision.GetGameObject();
+    UIcontrol* ui = _UIcontrolobj.Get();
+
+    // 1. Traffic.
+    if (other.CompareTag(Tags::AI)) {
+        if (Crashsound && !Crashsounds.empty()) {
+            Crashsound->SetClip(Crashsounds[static_cast<size_t>(RandomRange(0, static_cast<int>(Crashsounds.size())))]);
+            Crashsound->Play();
+        }
+        if (!Dontcrashnow) Health -= kTrafficDamage;
+        ShakeCamera("Shakenow");
+        if (auto* car = other.GetComponent<MovingAICar>()) {
+            if (car->Bodyobj) car->Bodyobj->SetLayer(Layers::StruckVehicle);
+            float x = collision.ContactCount() > 0 ? collision.GetContact(0).point.x : other.GetTransform().Position().x;
+            car->Crashdirection = x < 0 ? -1 : 1;
+            car->IsCrashed = true;
+            car->Invoke("Makecrashfalse", 2.0f);
+        }
+        // A shield holds even when knocks have already worn the health down to nothing.
+        if (Health <= 0) {
+            if (Gamestopnow) return;  // the run has already stopped: one crash is handled once
+        }
+        if (Health <= 0 && !Dontcrashnow) {
+            ++Crashes;
+            Stopgamenow();
+            Invoke("Showcrashedpage", 1.5f);
+            if (Menupage::IsMultiplayer) Invoke("Resumegamenow", 2.0f);
+            else if (ui) ui->Invoke("Showresumepage", 2.0f);
+        }
+        PlayplayerRandomvoicenow(8, 11);
+    } else if (!other.CompareTag(Tags::Base) && !IsBooster) {
+        // 2. Anything else but the road: a knock, never a stop, even at no health left.
+        if (!Dontcrashnow) Health -= kMinorDamage;
+        ShakeCamera("Shakeslight");
+    }
+
+    // 3. Back on the road after a jump. The bike's layer changes as it leaves the road, which
+    // may report the road again at once; only a bike coming down has landed.
+    if (other.CompareTag(Tags::Base) && IsInAir && collision.relativeVelocity.y <= 0) {
+        IsInAir = false;
+        GetGameObject().SetLayer(Groundlayer);
+        ShakeCamera("Shakenow");
+        PlayCarlandsound();
+    }
+
+    // 4. A ramp: the bike takes off.
+    if (other.CompareTag(Tags::Ramp)) {
+        // A ramp may be built of tagged parts (a sloped collider under its plate): the whole ramp
+        // goes, so that it comes back whole when its vehicle is reused.
+        GameObject* ramp = &other;
+        for (Transform* up = ramp->GetTransform().Parent(); up && up->GetGameObject().CompareTag(Tags::Ramp);
+             up = up->Parent())
+            ramp = &up->GetGameObject();
+        ramp->SetActive(false);
+        IsInAir = true;
+        if (Carjumpanim) Carjumpanim->SetTrigger("Jump");
+        CancelInvoke("Downforce");
+        Invoke("Downforce", 1.0f);
+        if (_Bikerigidbody && !Gamestopnow) {
+            Vector3 v = _Bikerigidbody->Velocity();
+            v.y = std::max(v.y, Rampjumpspeed);
+            _Bikerigidbody->SetVelocity(v);
+        }
+        // In the air the bike passes over the traffic it jumped.
+        if (Airbornelayer != Groundlayer) GetGameObject().SetLayer(Airbornelayer);
+    }
+}
+
+void Gamecontrol::OnTriggerEnter(Collider& collider) {
+    GameObject& other = collider.GetGameObject();
+    UIcontrol* ui = _UIcontrolobj.Get();
+
+    if (other.CompareTag(Tags::Scoretrigger)) {
+        other.SetActive(false);  // the vehicle shows it again when it is reused: one score a pass
+        value = RandomRange(3, 10);
+        if (ui) {
+            // The pop-up rises on the side of the screen where the vehicle was passed.
+            float dx = other.GetTransform().Position().x - GetTransform().Position().x;
+            ui->Scorepopupside = dx < -0.5f ? -1 : (dx > 0.5f ? 1 : 0);
+            ui->ShowScoretext(value);
+        }
+        if (value >= 7) {
+            if (count % 10 == 0) PlayplayerSolovoicenow(5);
+            ++count;
+        }
+        AddBoosterenergy(10);
+        if (ui) {
+            ui->Overtakenvehiclecount += 1;
+            const bool heavy = other.Name().find(Tags::HeavyNamePart) != std::string::npos;
+            if (heavy) ++Heavyovertakes;
+            if (Menupage::Missionmode && heavy && ui->Missiontype == 2) {
+                ui->OvertakeHeavyvehilcecount += 1;
+                if (ui->OvertakeHeavyvehilcecount >= ui->Overtakevehicletarget) Completionstep();
+            }
+        }
+    }
+    if (other.CompareTag(Tags::Coin)) {
+        other.GetTransform().SetLocalScale({0, 0, 0});  // the coin stays active, shrunk out of sight
+        Checkcoineffect();
+        CheckCoincollectfunc();
+    }
+    const bool pickup = other.CompareTag(Tags::Booster) || other.CompareTag(Tags::Magnet);
+    if (pickup && Coinsound && Pickupclip) Coinsound->PlayOneShot(Pickupclip);
+    if (other.CompareTag(Tags::Booster)) {
+        AddBoosterenergy(30);
+        other.SetActive(false);
+        PlayplayerSolovoicenow(6);
+    }
+    if (other.CompareTag(Tags::Checkpoint)) Completionstep();
+    if (other.CompareTag(Tags::Dummycoin)) {
+        other.SetActive(false);
+        Checkcoineffect();
+    }
+    if (other.CompareTag(Tags::Multiplayercheckpoint) && ui) {
+        ui->Playerpostion += 1;
+        if (ui->Playerpostion <= 1) ui->Challengefailed = false;
+        if (!Missionfinished) {
+            ui->Invoke("ShowmultiplayerLevelfinished", 2.0f);
+            Missionfinished = true;
+        }
+    }
+    if (other.CompareTag(Tags::Magnet)) {
+        other.SetActive(false);
+        EnableMagnet();
+    }
+}
+
+void Gamecontrol::CheckCoincollectfunc() {
+    Collectedcoins += 1;
+    if (UIcontrol* ui = _UIcontrolobj.Get()) {
+        ui->Showcollectedcoins();
+        if (ui->Coinstarget > 0 && Menupage::Missionmode) {
+            ui->Collectedcoincount += 1;
+            if (ui->Collectedcoincount >= ui->Coinstarget && ui->Missiontype == 0) Completionstep();
+        }
+    }
+    if (Collectedcoins % 20 == 0) PlayplayerSolovoicenow(6);
+}
+
+void Gamecontrol::Checkcoineffect() {
+    if (Coinsound && Coinclip) Coinsound->PlayOneShot(Coinclip);
+    for (GameObject* effect : Coineffect)
+        if (effect && !effect->ActiveSelf()) {
+            effect->SetActive(true);
+            return;
+        }
+}
+
+void Gamecontrol::Downforce() {
+    Log::Info("Exist in downforce....");
+    if (_Bikerigidbody) _Bikerigidbody->AddForce({0, -10 * _Bikerigidbody->Mass(), 0}, ForceMode::Impulse);
+    UIcontrol* ui = _UIcontrolobj.Get();
+    if (ui) {
+        ui->Scorepopupside = 0;
+        ui->ShowScoretext(RandomRange(8, 11));
+    }
+    AddBoosterenergy(10);
+    ++Stunts;
+    if (ui && ui->Missiontype == 4 && Menupage::Missionmode) {
+        ui->Performedstunts += 1;
+        if (ui->Performedstunts >= ui->Stuntstarget) Completionstep();
+    }
+}
+
+// ---- Stop and resume ----
+
+void Gamecontrol::Stopgamenow() {
+    if (_Bikerigidbody) _Bikerigidbody->SetKinematic(true);
+    Gamestopnow = true;
+    Magnetpower = false;
+    if (Bikesound) Bikesound->Stop();
+    if (Nitrosound) Nitrosound->Stop();
+    if (Nitroeffect) Nitroeffect->SetActive(false);
+    if (Magneteffect) Magneteffect->SetActive(false);
+    if (Menupage::IsMultiplayer) {
+        UIcontrol* ui = _UIcontrolobj.Get();
+        AIcontrol* rival = ui ? ui->_AIplayerref.Get() : nullptr;
+        Log::Info("Exists in this....multiplayer{}", rival ? rival->GetGameObject().Name() : std::string());
+    }
+    Invoke("Makeallplayersstatic", 1.0f);
+}
+
+void Gamecontrol::Makeallplayersstatic() {
+    if (AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get())
+        for (const Ref<Rigidbody>& body : traffic->Allvehiclesrigidbodies)
+            if (body) body->SetKinematic(true);
+}
+
+void Gamecontrol::Showcrashedpage() {
+    if (UIcontrol* ui = _UIcontrolobj.Get()) {
+        if (ui->Ingamecontrols) ui->Ingamecontrols->SetActive(false);
+        if (ui->Glasseffectimage) ui->Glasseffectimage->SetActive(true);
+    }
+}
+
+void Gamecontrol::Resumegamenow() {
+    if (AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get())
+        for (const Ref<Rigidbody>& body : traffic->Allvehiclesrigidbodies)
+            if (body) body->SetKinematic(false);
+    UIcontrol* ui = _UIcontrolobj.Get();
+    if (ui) {
+        if (ui->Ingamecontrols) ui->Ingamecontrols->SetActive(true);
+        if (ui->Glasseffectimage) ui->Glasseffectimage->SetActive(false);
+    }
+    if (_Bikerigidbody) _Bikerigidbody->SetKinematic(false);
+    Gamestopnow = false;
+    if (Bikesound) Bikesound->Play();
+    Health = 100;
+    if (Shieldobj) Shieldobj->SetActive(true);
+    Dontcrashnow = true;
+    Invoke("Disableshieldnow", kShieldSeconds);
+    Boosterclicked = Deaccel = Accel = Rightlean = Leftlean = false;
+    if (Chasisobj) Chasisobj->GetTransform().SetRotation(Quaternion{});
+    Steerinput = 0;
+    if (Menupage::IsMultiplayer && ui)
+        if (AIcontrol* rival = ui->_AIplayerref.Get())
+            if (auto* body = rival->GetGameObject().GetComponent<Rigidbody>()) body->SetKinematic(false);
+}
+
+void Gamecontrol::Disableshieldnow() {
+    // A met goal keeps its shield for the rest of the run, whatever a resume scheduled before.
+    if (shieldedForRun_) return;
+    if (Shieldobj) Shieldobj->SetActive(false);
+    Dontcrashnow = false;
+}
+
+void Gamecontrol::Shakecamnow() {
+    ShakeCamera("Shakenow");
+    PlayCarlandsound();
+}
+
+void Gamecontrol::PlayCarlandsound() {
+    if (!Landsoundsource || Landsoundsource->IsPlaying() || Carlandclips.empty()) return;
+    Landsoundsource->SetClip(Carlandclips[static_cast<size_t>(RandomRange(0, static_cast<int>(Carlandclips.size())))]);
+    Landsoundsource->Play();
 }
 
 }  // namespace lw

@@ -4,6 +4,10 @@
 // of its centre, leans the body and chassis, runs the booster and records the distance. The bike
 // does not steer by physics: its velocity is overwritten with a purely forward one each step and
 // its sideways movement is written straight into its position.
+//
+// The same component reacts to what the bike touches: traffic (a crash unless shielded),
+// overtaking triggers, coins, pickups, ramps and checkpoints; it stops the run and resumes it
+// with a short shield.
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -14,6 +18,8 @@ namespace lw {
 
 class Animator;
 class AudioSource;
+class Collider;
+struct Collision;
 class Camfollow;
 class Light;
 class Rigidbody;
@@ -47,7 +53,13 @@ public:
     std::vector<ClipRef> Crashsounds;
     AudioSource* Landsoundsource = nullptr;
     std::vector<ClipRef> Carlandclips;
-    GameObject* Coineffect = nullptr;
+    std::vector<GameObject*> Coineffect;  // coin sparkles, each shown by activating it
+    AudioSource* Coinsound = nullptr;     // chimes when a coin or a pickup is taken
+    ClipRef Coinclip, Pickupclip;
+    // m/s upward given by a ramp: the ramp's collider is a flat approximation of its slope.
+    float Rampjumpspeed = 9.0f;
+    int Groundlayer = 0;     // the bike's own layer on the road
+    int Airbornelayer = 0;   // its layer in the air, which passes over traffic (set by the scene)
 
     // ---- State ----
     float speed = 50;            // m/s forward
@@ -65,6 +77,11 @@ public:
     Vector3 Forcedir;            // m/s, the velocity written to the rigid body
     bool Dontcrashnow = false;   // shielded
     bool IsInAir = false;        // airborne after a ramp
+    int value = 0;               // score of the last overtake
+    int count = 0;               // praise lines played in this run
+    int Crashes = 0;             // stops caused by a crash in this run
+    int Stunts = 0;              // ramp jumps landed and pushed down in this run
+    int Heavyovertakes = 0;      // heavy vehicles passed in this run, in every kind of run
     Rigidbody* _Bikerigidbody = nullptr;
     Ref<UIcontrol> _UIcontrolobj;
     Ref<Camfollow> _camfollowobj;
@@ -77,11 +94,28 @@ public:
     void Startnow();
     void PlayplayerRandomvoicenow(int minindex, int maxindex);
     void PlayplayerSolovoicenow(int Index);
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnTriggerEnter(Collider& other) override;
+
     void EnableMagnet();
     void ResetMagnet();
-    // One coin collected, by touch or by the magnet: counted for the run; every twentieth coin
-    // the rider cheers.
+    // One coin collected, by touch or by the magnet: counted for the run and a coin mission;
+    // every twentieth coin the rider cheers.
     void CheckCoincollectfunc();
+    void Checkcoineffect();
+    void Downforce();
+    void Stopgamenow();
+    void Makeallplayersstatic();
+    void Showcrashedpage();
+    void Resumegamenow();
+    void Disableshieldnow();
+    void Shakecamnow();
+    void PlayCarlandsound();
+
+    static constexpr float kTrafficDamage = 100.0f;  // health a traffic contact costs
+    static constexpr float kMinorDamage = 10.0f;     // health any other contact costs
+    static constexpr float kShieldSeconds = 3.0f;    // s of shield after a resume
+    static constexpr float kMagnetSeconds = 7.0f;    // s of magnet per pickup
 
     // Per-step constants: they assume the engine's fixed step of 0.02 s.
     static constexpr float kSteerStep = 0.05f;      // steering per step
@@ -94,6 +128,12 @@ public:
 private:
     bool InFirstPersonView() const;
     void SetBoosterFill(float fill);
+    void AddBoosterenergy(float amount);
+    // A mission's goal is met: shielded for the rest of the run, the finish reported once.
+    void Completionstep();
+    void ShakeCamera(const char* trigger);
+
+    bool shieldedForRun_ = false;  // a met goal shields the bike until the run ends
 };
 
 }  // namespace lw

@@ -1,6 +1,7 @@
 #include "run/Keyboardcontrols.h"
 
 #include "platform/input/Input.h"
+#include "platform/ui/Widget.h"
 #include "ride/Camfollow.h"
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
@@ -13,9 +14,56 @@ bool Up(Key a, Key b) { return Input::GetKeyUp(a) || Input::GetKeyUp(b); }
 bool Held(Key a, Key b) { return Input::GetKey(a) || Input::GetKey(b); }
 }  // namespace
 
+namespace {
+void Collect(GameObject& o, std::vector<Button*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (Button* b = o.GetComponent<Button>(); b && b->Interactable()) out.push_back(b);
+    for (Transform* child : o.GetTransform().Children()) Collect(child->GetGameObject(), out);
+}
+}  // namespace
+
+void Keyboardcontrols::PageButtons(std::vector<Button*>& out) {
+    out.clear();
+    UIcontrol* ui = UIcontrol::Obj.Get();
+    if (!ui) return;
+    for (GameObject* page : {ui->Levelcompleteset, ui->Pauseset, ui->Resumpageset})
+        if (page && page->ActiveInHierarchy()) {
+            Collect(*page, out);
+            return;
+        }
+}
+
 void Keyboardcontrols::Update() {
     UIcontrol* ui = UIcontrol::Obj.Get();
     if (!ui) return;
+
+    // Pages first: the keyboard's focus, Enter and Escape.
+    std::vector<Button*> page;
+    PageButtons(page);
+    if (page != page_) {
+        for (Button* b : page_) b->focused = false;
+        page_ = page;
+        focus_ = 0;
+    }
+    if (!page_.empty()) {
+        if (Down(Key::Left, Key::Up) || Down(Key::A, Key::W)) focus_ = (focus_ + page_.size() - 1) % page_.size();
+        if (Down(Key::Right, Key::Down) || Down(Key::D, Key::S)) focus_ = (focus_ + 1) % page_.size();
+        for (size_t i = 0; i < page_.size(); ++i) page_[i]->focused = i == focus_;
+        if (Input::GetKeyDown(Key::Return)) {
+            Button* chosen = page_[focus_];
+            chosen->focused = false;
+            page_.clear();
+            chosen->Click();
+            return;
+        }
+    }
+    if (Input::GetKeyDown(Key::Escape)) {
+        // Escape takes the pause button, or on the pause page the button that carries on.
+        if (ui->Pauseset && ui->Pauseset->ActiveInHierarchy()) ui->Hidepauseset();
+        else if (ui->Ingamecontrols && ui->Ingamecontrols->ActiveInHierarchy()) ui->Showpauseset();
+        return;
+    }
+    if (!page_.empty()) return;  // a page takes the keys; the bike waits
     if (Down(Key::Left, Key::A)) ui->Leftmove();
     if (Down(Key::Right, Key::D)) ui->Rightmove();
     if (Up(Key::Left, Key::A) || Up(Key::Right, Key::D)) {

@@ -1,13 +1,26 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace lw {
 
+class Button;
+
 // Keys call the same handlers as the on-screen controls: left/right or A/D lean, up or W
-// accelerates, down or S brakes, left Shift or B boosts, C cycles the camera view.
+// accelerates, down or S brakes, left Shift or B boosts, C cycles the camera view. Escape
+// pauses (and on the pause page carries on); on a page, left/right/up/down move the keyboard's
+// focus between its buttons and Enter takes the focused one.
 class Keyboardcontrols : public Behaviour {
 public:
     void Update() override;
+
+    // The buttons of the page showing on top (results, pause, resume), in layout order.
+    static void PageButtons(std::vector<Button*>& out);
+
+private:
+    std::vector<Button*> page_;
+    size_t focus_ = 0;
 };
 
 }  // namespace lw

@@ -1,21 +1,51 @@
 #include "run/UIcontrol.h"
 
+#include <cmath>
+
+#include "bikes/AIcontrol.h"
 #include "menus/Menupage.h"
+#include "menus/Upgradepage.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/RenderSettings.h"
-#include "ride/Gamecontrol.h"
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
+#include "ride/Gamecontrol.h"
 #include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
 
 namespace lw {
 
+namespace {
+void SetShown(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+std::string Digits(long long n) { return std::to_string(n); }
+}  // namespace
+
 UIcontrol::UIcontrol() {
     Bind("ShowmissionFinished", &UIcontrol::ShowmissionFinished);
+    Bind("Showresumepage", &UIcontrol::Showresumepage);
+    Bind("Showresultspage", &UIcontrol::Showresultspage);
+    Bind("ShowmultiplayerLevelfinished", &UIcontrol::ShowmultiplayerLevelfinished);
+    Bind("Loadmenunow", &UIcontrol::Loadmenunow);
+}
+
+bool UIcontrol::Shown(const GameObject* page) const { return page && page->ActiveInHierarchy(); }
+
+void UIcontrol::PlayMusic(size_t clip, bool loop, float volume) {
+    if (!Playbgaudiosource || clip >= Allclips.size()) return;
+    Playbgaudiosource->SetClip(Allclips[clip]);
+    Playbgaudiosource->loop = loop;
+    Playbgaudiosource->volume = volume;
+    Playbgaudiosource->Play();
 }
 
 void UIcontrol::Start() {
+    StartCoroutine(Countdown());
+    _playerref = Gamecontrol::Obj;
+    if (AIcontrol::Obj) _AIplayerref = AIcontrol::Obj;
     if (Menupage::Nightmode) {
         RenderSettings& scene = RenderSettings::Get();
         scene.ambientColor = Nightcolor;
@@ -23,14 +53,159 @@ void UIcontrol::Start() {
         scene.fogColor = Nightfogcolor;
         if (Directionlightref) Directionlightref->SetColor(Directionlightcolor);
     }
+    PlayMusic(0, true, 0.25f);
+    SetShown(Loadingset, false);
+    SetShown(Multiplayerset, false);
+    SetShown(Ingamecontrols, false);
     // The control set for the steering mode with the button that offers the other, and the
     // camera hint until the player has found the first-person view (never in a race).
     ShowSteering(IsTilt);
-    // A banner over every run but the race; the results page takes it down.
-    if (!Menupage::IsMultiplayer && AdsManager::instance) AdsManager::instance->RequestBannerTop();
-    if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer && Camerahelpobj)
-        Camerahelpobj->SetActive(true);
+    if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer) SetShown(Camerahelpobj, true);
+    if (Menupage::IsMultiplayer) {
+        SetShown(Multiplayerset, true);
+        Multiplayertargetdistance = RandomRange(800, 2400);
+        Multiplayerrewardvalue = 100 * RandomRange(2, 6);
+        if (GameObject* finish = Instantiate(Resources::MultiplayerCheckpoint)) {
+            Checkpointobj = finish;
+            finish->SetActive(true);
+            Vector3 at = finish->GetTransform().Position();
+            float playerZ = _playerref ? _playerref->GetTransform().Position().z : 0.0f;
+            at.z = playerZ + 4.0f * static_cast<float>(Multiplayertargetdistance);
+            finish->GetTransform().SetPosition(at);
+        }
+        Log::Info("Multiplayeridistance :: {}", Multiplayertargetdistance);
+        SetShown(Missionobj, true);
+        if (MissionText) MissionText->text = "REACH CHECK POINT!";
+    } else if (AdsManager::instance) {
+        AdsManager::instance->RequestBannerTop();
+    }
+    SetShown(Multiplayertextobj, false);
 }
+
+Sequence UIcontrol::Countdown() {
+    co_await WaitForSeconds(1);
+    SetShown(Countdownset, true);
+    for (const std::string* sprite : {&Count3, &Count2, &Count1, &Countgo}) {
+        if (Countdownimg) Countdownimg->sprite = *sprite;
+        co_await WaitForSeconds(1);
+    }
+    SetShown(Ingamecontrols, true);
+}
+
+void UIcontrol::FixedUpdate() {
+    // The resume offer runs out on physics steps, so the pause holds it.
+    if (!Gamecontrol::Gamestopnow || !Shown(Resumpageset)) return;
+    resettimervalue -= Time::DeltaTime();
+    if (Resumeimage) Resumeimage->fillAmount = std::max(0.0f, resettimervalue / kResumeOfferSeconds);
+    if (resettimervalue <= 0) {
+        SetShown(Resumpageset, false);
+        Challengefailed = true;
+        Showresultspage();
+        resettimervalue = kResumeOfferSeconds;
+    }
+}
+
+void UIcontrol::LateUpdate() {
+    if (!Menupage::IsMultiplayer || Multiplayertargetdistance <= 0) return;
+    const float scale = kRaceBarLength / static_cast<float>(Multiplayertargetdistance);
+    auto place = [scale](GameObject* icon, float distance) {
+        if (!icon) return;
+        if (auto* w = icon->GetComponent<Widget>()) w->offset.x = distance * scale;
+    };
+    place(Playericon, Gamecontrol::Travelleddistance);
+    place(AIplayericon, AIcontrol::Travelleddistance);
+}
+
+// ---- What the bike and the schedules call ----
+
+void UIcontrol::Showresumepage() {
+    SetShown(Glasseffectimage, false);
+    SetShown(Ingamecontrols, true);
+    SetShown(Resumpageset, true);
+    resettimervalue = kResumeOfferSeconds;
+    if (Resumeimage) Resumeimage->fillAmount = 1;
+}
+
+void UIcontrol::ShowScoretext(int score) {
+    for (Text* t : Scoretexts) {
+        if (!t || t->GetGameObject().ActiveSelf()) continue;
+        t->text = "+" + Digits(score);
+        // Where the pop-up starts is the content's; the side says which way from the centre.
+        t->offset.x = static_cast<float>(Scorepopupside) * 260.0f;
+        t->GetGameObject().SetActive(true);
+        break;
+    }
+    if (score >= 7) {
+        if (Experttext) Experttext->text = Exclamatorytexts[static_cast<size_t>(RandomRange(0, 5))];
+        SetShown(Experttextobj, true);
+    }
+}
+
+void UIcontrol::Showcollectedcoins() {
+    if (Ingamecollectedcoins) Ingamecollectedcoins->text = Digits(Gamecontrol::Collectedcoins);
+}
+
+void UIcontrol::Showresultspage() {
+    // Once per run: a second request (a late arrival at the finish, a home press while a
+    // finished mission waits for its page) must not credit the coins again.
+    if (credited_ || Shown(Levelcompleteset)) return;
+    credited_ = true;
+    CancelInvoke("Showmissiontimer");
+    if (Menupage::Missionmode) {
+        SetShown(Multiplayertextobj, true);
+        if (Multiplayertext) {
+            SetShown(&Multiplayertext->GetGameObject(), true);
+            Multiplayertext->text = Challengefailed ? "YOU LOSE!" : "YOU WON!";
+        }
+    }
+    SetShown(Ingamecontrols, false);
+    SetShown(Levelcompleteset, true);
+    if (Collectedcoins) Collectedcoins->text = Digits(Gamecontrol::Collectedcoins);
+    if (Travelleddistance)
+        Travelleddistance->text = Digits(static_cast<long long>(std::ceil(Gamecontrol::Travelleddistance)));
+    if (Overtakecounttext)
+        Overtakecounttext->text = Digits(Missiontype == 2 ? OvertakeHeavyvehilcecount : Overtakenvehiclecount);
+    Upgradepage::Addcash(Gamecontrol::Collectedcoins);
+    if (Totalcoins) Totalcoins->text = Digits(Upgradepage::CheckCash());
+    PlayMusic(1, false, 0.5f);
+    if (Gamecontrol* player = _playerref.Get())
+        if (player->Bikesound) player->Bikesound->Stop();
+    if (AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get()) traffic->MuteallvehiclesSound();
+    if (AdsManager::instance) {
+        AdsManager::instance->showInterstitial();
+        AdsManager::instance->DestroyBannerTop();
+    }
+}
+
+void UIcontrol::ShowmultiplayerLevelfinished() {
+    if (MissionText) MissionText->text = "CHALLENGE COMPLETED!";
+    SetShown(Missionobj, true);
+    SetShown(Missiontimerobj, false);
+    if (Gamecontrol* player = _playerref.Get()) player->Invoke("Stopgamenow", 0.5f);
+    Invoke("Showresultspage", 0.5f);
+    if (Multiplayertext) {
+        SetShown(&Multiplayertext->GetGameObject(), true);
+        Multiplayertext->text = "YOU LOSE!";
+    }
+    SetShown(Multiplayertextobj, true);
+    if (!Challengefailed) {
+        Gamecontrol::Collectedcoins += Multiplayerrewardvalue;
+        if (Multiplayertext) Multiplayertext->text = "YOU WON!";
+    }
+    if (Totalcoins) Totalcoins->text = Digits(Upgradepage::CheckCash());
+}
+
+void UIcontrol::ShowmissionFinished() {
+    CancelInvoke("Showmissiontimer");
+    if (MissionText) MissionText->text = "MISSION COMPLETED!";
+    SetShown(Missionobj, true);
+    SetShown(Missiontimerobj, false);
+    if (Gamecontrol* player = _playerref.Get()) player->Invoke("Stopgamenow", 3.0f);
+    Invoke("Showresultspage", 3.0f);
+    Challengefailed = false;
+}
+
+// ---- Riding controls ----
 
 void UIcontrol::Leftmove() {
     Gamecontrol::Leftlean = true;
@@ -58,10 +233,10 @@ void UIcontrol::Disablebooster() {
 }
 
 void UIcontrol::ShowSteering(bool tilt) {
-    if (Tiltcontrols) Tiltcontrols->SetActive(tilt);
-    if (Arrowcontrolbutton) Arrowcontrolbutton->SetActive(tilt);
-    if (Arrowkeycontrols) Arrowkeycontrols->SetActive(!tilt);
-    if (Tiltcontrolbutton) Tiltcontrolbutton->SetActive(!tilt);
+    SetShown(Tiltcontrols, tilt);
+    SetShown(Arrowcontrolbutton, tilt);
+    SetShown(Arrowkeycontrols, !tilt);
+    SetShown(Tiltcontrolbutton, !tilt);
 }
 
 void UIcontrol::Showarrowcontrol() {
@@ -74,12 +249,78 @@ void UIcontrol::ShowTitlcontrol() {
     IsTilt = false;
 }
 
-void UIcontrol::ShowmissionFinished() {
-    CancelInvoke("Showmissiontimer");
-    if (MissionText) MissionText->text = "MISSION COMPLETED!";
-    if (Missionobj) Missionobj->SetActive(true);
-    if (Missiontimerobj) Missiontimerobj->SetActive(false);
-    Challengefailed = false;
+// ---- Pages ----
+
+void UIcontrol::Showpauseset() {
+    SetShown(Pauseset, true);
+    Time::SetTimeScale(0);
+}
+
+void UIcontrol::Hidepauseset() {
+    SetShown(Pauseset, false);
+    Time::SetTimeScale(1);
+}
+
+void UIcontrol::Homeclicked() {
+    if (Gamecontrol* player = _playerref.Get()) player->Stopgamenow();
+    Hidepauseset();
+    SetShown(Resumpageset, false);
+    Showresultspage();
+}
+
+void UIcontrol::Resumegamenow() {
+    SetShown(Resumpageset, false);
+    if (Gamecontrol* player = _playerref.Get()) player->Invoke("Resumegamenow", 5.0f);
+    resumePending_ = true;
+    StartCoroutine(Countdown());
+    if (Introtext) {
+        Introtext->text = " ";
+        SetShown(&Introtext->GetGameObject(), true);
+    }
+    if (Timerstopped) {
+        Missiontimervalue = 60;
+        Timerstopped = false;
+        // The mission timer itself comes with the missions; its schedule is armed here.
+        if (FindMethod("Showmissiontimer") >= 0) InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
+    }
+}
+
+void UIcontrol::Nextbuttonclicked() {
+    Hidepauseset();
+    SetShown(Resumpageset, false);
+    SetShown(Levelcompleteset, false);
+    SetShown(Loadingset, true);
+    // Loaded from the next frame: a press comes between frames, and loading at once would
+    // destroy the very button whose press is being handled.
+    Invoke("Loadmenunow", 0);
+}
+
+void UIcontrol::Loadmenunow() {
+    // Cleared here rather than at the press: the stopped bike must not ride a step meanwhile.
+    Gamecontrol::Gamestopnow = false;
+    Gamecontrol::Collectedcoins = 0;
+    Gamecontrol::Travelleddistance = 0;
+    World::Current().LoadScene(Scenes::Menu);
+}
+
+std::string_view UIcontrol::Currentpage() const {
+    if (Shown(Levelcompleteset)) return "results";
+    if (Shown(Pauseset)) return "pause";
+    if (Shown(Resumpageset)) return "resume";
+    if (Gamecontrol::Gamestopnow) {
+        // Between the resume press and the release the countdown shows, not the crash.
+        const Gamecontrol* player = _playerref.Get();
+        bool counting = resumePending_ && player && player->IsInvoking("Resumegamenow");
+        return counting ? "ride" : "crashed";
+    }
+    return "ride";
+}
+
+std::string UIcontrol::Resultheading() const {
+    if (!Shown(Levelcompleteset) || !Shown(Multiplayertextobj) || !Multiplayertext ||
+        !Multiplayertext->GetGameObject().ActiveInHierarchy())
+        return {};
+    return Multiplayertext->text;
 }
 
 }  // namespace lw

@@ -1,11 +1,22 @@
 #pragma once
-// The run's HUD director: the widgets that the bike writes into and the on-screen riding
-// controls, which set the player's input flags while they are held.
+// The run's director. It opens the run (lighting, music, the control layout, the race set-up),
+// counts 3-2-1-go before the release and before every resume, owns the HUD widgets that the bike
+// writes into, shows score pop-ups, handles the on-screen riding controls by setting the
+// player's input flags, pauses, offers a resume after a crash, and ends every run on the results
+// page, which credits the run's coins to the stored cash and leads back to the menus.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "state/Sharedflags.h"
 
 namespace lw {
 
+class AIcontrol;
+class AudioSource;
+class Gamecontrol;
 class Image;
 class Light;
 class Text;
@@ -19,29 +30,91 @@ public:
     // ---- Configuration, from the scene's set-up ----
     Text* Ingamedistancetravelled = nullptr;
     Text* Bikespeedtext = nullptr;
+    Text* Ingamecollectedcoins = nullptr;
     Image* Boosterfillimg = nullptr;
-    GameObject* Camerahelpobj = nullptr;  // one-time hint about the camera views
+    std::vector<Text*> Scoretexts;  // score pop-ups, each inactive until used; they hide themselves
+    Text* Experttext = nullptr;
+    GameObject* Experttextobj = nullptr;
+    Text* MissionText = nullptr;
+    GameObject* Missionobj = nullptr;
+    Text* Missiontimershowtext = nullptr;
+    GameObject* Missiontimerobj = nullptr;
+    Text* Introtext = nullptr;
+    // The results page.
+    Text* Collectedcoins = nullptr;
+    Text* Travelleddistance = nullptr;
+    Text* Overtakecounttext = nullptr;
+    Text* Totalcoins = nullptr;
+    Text* Multiplayertext = nullptr;
+    GameObject* Multiplayertextobj = nullptr;
+    // Pages and overlays.
+    GameObject* Pauseset = nullptr;
+    GameObject* Resumpageset = nullptr;
+    Image* Resumeimage = nullptr;  // the resume offer's ring, by its fill
+    GameObject* Levelcompleteset = nullptr;
+    GameObject* Loadingset = nullptr;
     GameObject* Ingamecontrols = nullptr;
+    GameObject* Glasseffectimage = nullptr;  // the crash overlay
+    GameObject* Camerahelpobj = nullptr;     // one-time hint about the camera views
     GameObject* Tiltcontrols = nullptr;
     GameObject* Arrowkeycontrols = nullptr;
     GameObject* Tiltcontrolbutton = nullptr;   // switches to tilt steering; shown while steering by arrows
     GameObject* Arrowcontrolbutton = nullptr;  // switches to the arrow buttons; shown while steering by tilt
-    Text* MissionText = nullptr;
-    GameObject* Missionobj = nullptr;
-    GameObject* Missiontimerobj = nullptr;
+    GameObject* Countdownset = nullptr;
+    Image* Countdownimg = nullptr;
+    std::string Count3 = "count3", Count2 = "count2", Count1 = "count1", Countgo = "countgo";  // sprites
+    GameObject* Multiplayerset = nullptr;
+    GameObject* Playericon = nullptr;
+    GameObject* AIplayericon = nullptr;
     // Night: ambient light, fog, the sun's colour, the sky.
     Color Nightcolor{0.10f, 0.12f, 0.20f};
     Color Nightfogcolor{0.03f, 0.04f, 0.08f};
     Color Directionlightcolor{0.35f, 0.40f, 0.60f};
     Light* Directionlightref = nullptr;
+    AudioSource* Playbgaudiosource = nullptr;
+    std::vector<ClipRef> Allclips;  // the ride's music, then the results page's
+
+    // ---- Run state ----
+    Ref<Gamecontrol> _playerref;
+    Ref<AIcontrol> _AIplayerref;
+    Ref<GameObject> Checkpointobj;
+    std::vector<std::string> Exclamatorytexts{"EXCELLENT!", "AWESOME!", "AWESTRUCK!", "SUPERB!", "GIGATIC!"};
+    bool Challengefailed = true;   // the run counts as lost unless a win clears it
+    bool Timerstopped = false;     // the mission timer ran out and the run waits on the resume page
+    int Playerpostion = 0;         // riders that have reached the race checkpoint
+    int Multiplayertargetdistance = 0;  // distance units
+    int Multiplayerrewardvalue = 0;     // coins
+    float resettimervalue = 5;     // s left on the resume page
+    // Which side of the screen the next score pop-up rises on: -1 left, 0 centre, +1 right.
+    int Scorepopupside = 0;
 
     // ---- Mission state ----
     int Missiontype = -1;       // the run's goal; -1 when the run is no mission
+    float Missiontimervalue = 0;  // s left
+    int Coinstarget = 0, Collectedcoincount = 0;
     float Distancetarget = 0;   // distance units
-    bool Challengefailed = true;
+    int Overtakevehicletarget = 0, OvertakeHeavyvehilcecount = 0;
+    int Overtakenvehiclecount = 0;  // every vehicle passed, in every kind of run
+    int Stuntstarget = 0, Performedstunts = 0;
+
+    static constexpr float kResumeOfferSeconds = 5.0f;  // s the resume offer waits
+    static constexpr float kRaceBarLength = 400.0f;     // reference units from start to finish
 
     void Awake() override { Obj = this; }
     void Start() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    Sequence Countdown();
+
+    // Called by the bike and by schedules.
+    void Showresumepage();
+    void ShowScoretext(int score);
+    void Showcollectedcoins();
+    void Showresultspage();
+    void ShowmultiplayerLevelfinished();
+    // A met mission goal: the banner, the run counts as won, the stop and the results 3 s later.
+    void ShowmissionFinished();
 
     // On-screen riding controls.
     void Leftmove();
@@ -56,11 +129,28 @@ public:
     void Showarrowcontrol();
     void ShowTitlcontrol();
 
-    // A met mission goal: the banner, and the run counts as won.
-    void ShowmissionFinished();
+    // Page buttons.
+    void Showpauseset();
+    void Hidepauseset();
+    void Homeclicked();
+    void Resumegamenow();
+    void Nextbuttonclicked();
+    void Loadmenunow();
+
+    // The page a player sees now: "ride", "pause", "crashed", "resume" or "results".
+    std::string_view Currentpage() const;
+    // The results page's heading ("YOU WON!", "YOU LOSE!"), or empty when it shows none.
+    std::string Resultheading() const;
+    // True once this run's coins have gone into the stored cash.
+    bool Resultscredited() const { return credited_; }
 
 private:
     void ShowSteering(bool tilt);
+    void PlayMusic(size_t clip, bool loop, float volume);
+    bool Shown(const GameObject* page) const;
+
+    bool credited_ = false;        // the results page has credited this run
+    bool resumePending_ = false;   // the resume button was pressed; the bike rides after the countdown
 };
 
 }  // namespace lw

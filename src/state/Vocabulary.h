@@ -91,6 +91,7 @@ inline constexpr int Default = 0;
 inline constexpr int Roadmarker = 8;      // road-piece markers, met only by the camera's probe
 inline constexpr int StruckVehicle = 9;   // a traffic vehicle's body after the player struck it
 inline constexpr int Road = 10;           // the road surface: bikes ride on it, traffic never touches it
+inline constexpr int AirborneBike = 11;   // the player's bike in a ramp jump: it passes over traffic
 inline constexpr int LiveVehicle = 12;    // a live traffic vehicle's body
 inline constexpr int RivalProbe = 13;     // what the rival's side probes look for
 inline constexpr int VehicleWheels = 14;  // wheels of traffic vehicles

@@ -16,25 +16,32 @@ namespace {
 
 class RideTest : public test::RideFixture {};
 
-TEST_F(RideTest, AMinuteWithNoInputTravels550Units) {
+TEST_F(RideTest, AMinuteWithNoInputOnAnEmptyRoadTravels550Units) {
+    StartQuietRide();
     app::RideOptions options;
-    options.seconds = 60;
-    app::RideReport report;
+    app::RideDriver driver(options);
     std::string error;
-    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    driver.RunUntil(*world, 60);
+    app::RideReport report;
+    driver.Fill(*world, report);
     // Released at 5 s, then 55 s at 40 m/s: 2200 m, a quarter of that in distance units.
     EXPECT_NEAR(report.distance, 550.0, 0.2);  // 0.2 units: one step at 40 m/s
     EXPECT_NEAR(report.speed, 40.0, 0.5);
     EXPECT_NEAR(report.seconds, 60.0, 1e-6);
     EXPECT_EQ(report.bike, 1);
     EXPECT_EQ(report.piecesLaid, 2);  // at the start, then at the next piece's marker (z = 2000)
+    EXPECT_EQ(report.page, "ride");
     nlohmann::json j = nlohmann::json::parse(report.ToJson());
-    for (const char* key : {"seconds", "distance", "speed", "bike", "pieces_laid"}) EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* key : {"seconds", "distance", "speed", "bike", "pieces_laid", "scene", "cash", "health", "coins",
+                            "overtakes", "heavy_overtakes", "stunts", "crashes", "stopped", "page", "result"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_TRUE(j["result"].is_null());
 }
 
 TEST_F(RideTest, TheRoadIsAlwaysLaidAheadOverHalfAnHourAtFullSpeed) {
     Upgradepage::Bikeindexvalue = 19;  // the fastest bike
-    StartRide();
+    StartQuietRide();
     Release();
     Control("Accelnow").Press();
     Step(100);  // up to the bike's 70 m/s, so that the boost holds 90
@@ -75,6 +82,40 @@ TEST_F(RideTest, ScriptedPressesHoldTheirControls) {
     options.presses = {p};
     EXPECT_EQ(app::RunRide(options, report, error), 2);
     EXPECT_NE(error.find("Nosuchbutton"), std::string::npos);
+}
+
+TEST_F(RideTest, TheBotRidesThroughTrafficAndPressesOnIntoTheNextRun) {
+    app::RideOptions options;
+    options.seconds = 150;
+    options.autopilot = true;
+    options.resumes = 0;
+    options.runs = 2;
+    // Pressed in whichever run then shows: the button is looked up when the press comes due.
+    app::Press pause;
+    std::string error;
+    ASSERT_TRUE(app::ParsePress("Showpauseset@149", pause, error));
+    options.presses = {pause};
+    app::RideReport report;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_EQ(report.runs, 2);
+    EXPECT_EQ(report.scene, "Ingame");
+    EXPECT_TRUE(report.page == "pause" || report.page == "results") << report.page;
+    // The first run's coins went into the cash on its results page.
+    EXPECT_GE(report.cash, 1);
+
+    // The same seed rides the same ride, to the bit.
+    app::RideOptions once = options;
+    once.runs = 1;
+    once.seconds = 40;
+    once.presses.clear();
+    ResetSharedState();
+    app::RideReport first, second;
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(once, first, error), 0);
+    ResetSharedState();
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(once, second, error), 0);
+    EXPECT_EQ(first.ToJson(), second.ToJson());
 }
 
 // The command line itself: answers, refusals and the report.

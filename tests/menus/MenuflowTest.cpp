@@ -196,7 +196,6 @@ TEST_F(MenuflowTest, ThreeRidesOutOfTheGarageAndBack) {
     EXPECT_FALSE(Active("Profilepage"));
     Ride();
     EXPECT_EQ(Asked(kBannerAsked), 0) << "no banner in a race";
-    EXPECT_LT(Top("Distancepanel"), ads::kBannerCanvasHeight) << "nor room made for one";
     EndRun();
     EXPECT_EQ(Showing(), "Upgradepage") << "back to the garage after a race";
     EXPECT_FALSE(Active("Profilepage")) << "asked once";

@@ -115,6 +115,10 @@ TEST_F(PromptsWindowTest, EachPopUpShowsItsPanelOverThePage) {
 
 TEST_F(PromptsWindowTest, TheLocalAdsShowTheGaragesBikesByNight) {
     AdsManager& ads = *AdsManager::instance;
+    // The run asked for a banner at its start: compare with the ride without it.
+    ads.DestroyBannerTop();
+    world->Frame(1.0 / 60);
+    plain = Draw("");
     ads.RequestBannerTop();
     world->RunFor(1.5);
     auto banner = Draw("banner");

@@ -66,13 +66,15 @@ TEST_F(SteeringmodeTest, ScriptedTapsReachTheSwitches) {
         ASSERT_TRUE(app::ParsePress(text, p, error)) << error;
         options.presses.push_back(p);
     }
-    app::RideReport report;
-    options.seconds = 7.5;
-    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    // One ride, looked at between the taps: the script's times run from launch.
+    ASSERT_TRUE(app::StartRide(options, error)) << error;
+    app::RideDriver driver(options);
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    driver.RunUntil(*world, 7.5);
     ExpectShown(true, "after the tap at 7 s");
-    options.seconds = 9;
-    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    driver.RunUntil(*world, 9);
     ExpectShown(false, "after the tap at 8 s");
+    EXPECT_TRUE(driver.Missed().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "run/UIcontrol.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
+#include "traffic/AIvehilcecontrol.h"
 #include "traffic/Loopcontrol.h"
 
 namespace lw::test {
@@ -21,6 +22,17 @@ protected:
     void StartRide(bool tilt = false) {
         UIcontrol::IsTilt = tilt;
         LoadScene(Scenes::Ingame);
+        OpenRide();
+    }
+    // The same ride on an empty road: the spawner is registered but places nothing.
+    void StartQuietRide(bool tilt = false) {
+        UIcontrol::IsTilt = tilt;
+        LoadScene(Scenes::Ingame);
+        ASSERT_TRUE(AIvehilcecontrol::Obj);
+        AIvehilcecontrol::Obj->SetEnabled(false);
+        OpenRide();
+    }
+    void OpenRide() {
         ASSERT_TRUE(Gamecontrol::Obj);
         bike = Gamecontrol::Obj.Get();
         body = bike->GetGameObject().GetComponent<Rigidbody>();

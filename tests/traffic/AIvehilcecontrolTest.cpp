@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "platform/physics/Physics.h"
+
 #include <cmath>
 #include <set>
 
@@ -264,6 +266,8 @@ TEST_F(TrafficRideTest, ALongTwoWayRideStaysBoundedInItsLanesAndFinite) {
 #endif
     Menupage::Checkistwoway = true;
     StartRide();
+    // The bike rides through the traffic untouched: this ride watches the traffic alone.
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
     AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
     ASSERT_TRUE(traffic.Istwoway);
     Release();

@@ -360,9 +360,72 @@ C4 PaintNightRide(V2 p, float aa) {
 
 using Painter = std::function<C4(V2 p, float aa)>;
 
+// The distance to a stroked polyline of the given half-width.
+float SdStroke(V2 p, const std::vector<V2>& pts, float halfWidth) {
+    float d = 1e9f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, SdSegment(p, pts[i], pts[i + 1], halfWidth));
+    return d;
+}
+
+// The countdown's big glyphs, thick strokes with a dark outline so they read over the road.
+Painter CountdownPainter(std::string_view name) {
+    std::vector<std::vector<V2>> strokes;
+    if (name == "count3")
+        strokes = {{{-0.42f, 0.72f}, {0.38f, 0.72f}, {-0.02f, 0.12f}, {0.28f, 0.04f}, {0.42f, -0.28f},
+                    {0.26f, -0.66f}, {-0.08f, -0.76f}, {-0.44f, -0.58f}}};
+    else if (name == "count2")
+        strokes = {{{-0.42f, 0.46f}, {-0.2f, 0.72f}, {0.2f, 0.74f}, {0.42f, 0.48f}, {0.36f, 0.14f},
+                    {-0.42f, -0.72f}, {0.46f, -0.72f}}};
+    else if (name == "count1")
+        strokes = {{{-0.26f, 0.5f}, {0.04f, 0.74f}, {0.04f, -0.74f}}, {{-0.3f, -0.74f}, {0.38f, -0.74f}}};
+    else if (name == "countgo")
+        strokes = {{{-0.14f, 0.3f}, {-0.3f, 0.42f}, {-0.6f, 0.42f}, {-0.8f, 0.2f}, {-0.8f, -0.2f}, {-0.6f, -0.42f},
+                    {-0.3f, -0.42f}, {-0.12f, -0.28f}, {-0.12f, -0.04f}, {-0.36f, -0.04f}}};
+    else
+        return nullptr;
+    const bool go = name == "countgo";
+    return [strokes, go](V2 p, float aa) {
+        float d = 1e9f;
+        for (const auto& s : strokes) d = std::min(d, SdStroke(p, s, go ? 0.09f : 0.12f));
+        if (go) d = std::min(d, std::fabs(SdCircle(p, {0.42f, 0}, 0.34f)) - 0.09f);
+        C4 c;
+        Over(c, d - 0.07f, aa, C3{0.1f, 0.06f, 0.02f}, 0.85f);
+        Over(c, d, aa, kWhite);
+        return c;
+    };
+}
+
+// Cracked glass: jagged lines out from a point of impact and a ring of breaks around it.
+Painter CracksPainter() {
+    std::vector<std::vector<V2>> lines;
+    const float turns[] = {8, 47, 83, 131, 167, 204, 248, 291, 327};
+    for (float a : turns) {
+        std::vector<V2> line{{0, 0}};
+        float r = 0;
+        for (int k = 1; k <= 4; ++k) {
+            r += 0.22f + 0.03f * static_cast<float>(k % 2);
+            float wobble = (k % 2 ? 7.0f : -6.0f) + a * 0.01f;
+            float rad = (a + wobble) * kPiF / 180.0f;
+            line.push_back({std::cos(rad) * r, std::sin(rad) * r});
+        }
+        lines.push_back(line);
+    }
+    return [lines](V2 p, float aa) {
+        float d = 1e9f;
+        for (const auto& l : lines) d = std::min(d, SdStroke(p, l, 0.006f));
+        d = std::min(d, std::fabs(Len(p) - 0.3f) - 0.005f + 0.02f * std::sin(std::atan2(p.y, p.x) * 9.0f));
+        d = std::min(d, SdCircle(p, {0, 0}, 0.04f));
+        C4 c;
+        Over(c, d, aa, kWhite, 0.9f);
+        return c;
+    };
+}
+
 Painter SpritePainter(std::string_view name) {
     if (name == "bike") return PaintBike;
     if (name == "nightride") return PaintNightRide;
+    if (Painter glyph = CountdownPainter(name)) return glyph;
+    if (name == "cracks") return CracksPainter();
     if (name == "circle")
         return [](V2 p, float aa) { C4 c; Over(c, SdCircle(p, {0, 0}, 0.94f), aa, kWhite); return c; };
     if (name == "ring")
@@ -622,7 +685,8 @@ const std::vector<std::string>& SpriteNames() {
         "circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
         "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
         "cross",  "lock", "magnet",     "shield",      "gear",     "heart",  "sound_on", "sound_off",
-        "sun",    "moon", "avatar",     "menu_bg",     "menu_bg_blur", "bike", "nightride"};
+        "sun",    "moon", "avatar",     "menu_bg",     "menu_bg_blur", "bike", "nightride",
+        "count3", "count2", "count1", "countgo", "cracks"};
     return names;
 }
 

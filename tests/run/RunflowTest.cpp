@@ -1,0 +1,250 @@
+// The run's flow through its HUD: the countdown, score pop-ups, pause, the crash and resume
+// pages, the results page's credit and the way back to the menus.
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
+#include "run/Keyboardcontrols.h"
+#include "support/RideFixture.h"
+#include "traffic/MovingAICar.h"
+
+namespace lw {
+namespace {
+
+class RunflowTest : public test::RideFixture {
+protected:
+    UIcontrol& Ui() { return *UIcontrol::Obj; }
+    // Presses a button a player can see, as a finger would: false when none of that name shows.
+    bool Tap(const std::string& name) {
+        for (const auto& o : world->Objects())
+            if (!o->Destroyed() && o->ActiveInHierarchy() && o->Name() == name)
+                if (Button* b = o->GetComponent<Button>()) {
+                    b->Press();
+                    b->Release();
+                    b->Click();
+                    return true;
+                }
+        return false;
+    }
+    // A vehicle in the bike's lane just ahead: a crash within the second.
+    void CrashSoon() {
+        ASSERT_NE(Instantiate(Resources::Vehicle(3), {BikePosition().x, 0, BikePosition().z + 12}), nullptr);
+        for (int i = 0; i < 100 && !Gamecontrol::Gamestopnow; ++i) Step();
+        ASSERT_TRUE(Gamecontrol::Gamestopnow);
+    }
+    void RunSeconds(double s) { Step(static_cast<int>(s * 50 + 0.5)); }
+    int Cash() const { return Upgradepage::CheckCash(); }
+};
+
+TEST_F(RunflowTest, TheRunsBannerHidesNoneOfTheHudsReadoutsOrButtons) {
+    StartQuietRide();
+    RunSeconds(8);  // the banner the run asked for has arrived
+    const Image* banner = FindWidget<Image>(*world, "Bannerpanel");
+    ASSERT_NE(banner, nullptr);
+    UISystem& ui = world->Module<UISystem>();
+    const Rect b = banner->RectOn(ui.CanvasSize());
+    auto overlaps = [&b](const Rect& r) {
+        return r.x < b.x + b.width && b.x < r.x + r.width && r.y < b.y + b.height && b.y < r.y + r.height;
+    };
+    for (const char* name : {"Distancepanel", "Ingamedistancetravelled", "Bikespeedtext", "Boosterfillimg",
+                             "Ingamecollectedcoins", "Missionpanel"}) {
+        const Widget* w = FindWidget<Widget>(*world, name, true);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(overlaps(w->RectOn(ui.CanvasSize()))) << name << " lies under the banner";
+    }
+    // A finger on the top buttons reaches them, not the banner.
+    for (const char* name : {"Showpauseset", "Checkcamveiew"}) {
+        Button& button = Control(name);
+        EXPECT_EQ(ui.TargetAt(button.RectOn(ui.CanvasSize()).Center()), &button) << name;
+    }
+}
+
+TEST_F(RunflowTest, CountdownRunsThreeTwoOneGoBeforeTheReleaseAndEveryResume) {
+    StartQuietRide();
+    struct Mark {
+        double at;  // s from the start of the countdown
+        bool set;
+        const char* sprite;
+        bool controls;
+    };
+    const Mark marks[] = {{0.9, false, "", false},      {1.1, true, "count3", false}, {2.1, true, "count2", false},
+                          {3.1, true, "count1", false}, {4.1, true, "countgo", false}, {5.1, true, "countgo", true}};
+    // After a resume the controls already show: the resume page brought them back.
+    auto check = [&](double start, bool controlsShown) {
+        for (const Mark& m : marks) {
+            while (world->TimeSinceSceneLoad() < start + m.at) Step();
+            SCOPED_TRACE(m.at);
+            EXPECT_EQ(Ui().Countdownset->ActiveInHierarchy(), m.set);
+            if (m.set) EXPECT_EQ(Ui().Countdownimg->sprite, m.sprite);
+            EXPECT_EQ(Ui().Ingamecontrols->ActiveSelf(), m.controls || controlsShown);
+        }
+    };
+    check(0, false);
+    EXPECT_FALSE(Gamecontrol::Intronow);
+    while (Ui().Countdownset->ActiveInHierarchy()) Step();  // the set hides itself after the go
+    CrashSoon();
+    RunSeconds(2.1);
+    ASSERT_EQ(Ui().Currentpage(), "resume");
+    ASSERT_TRUE(Tap("Resumegamenow"));
+    const double pressed = world->TimeSinceSceneLoad();
+    const float z = BikePosition().z;
+    EXPECT_TRUE(Gamecontrol::Gamestopnow);
+    check(pressed, true);
+    RunSeconds(0.2);
+    EXPECT_FALSE(Gamecontrol::Gamestopnow);
+    EXPECT_GT(BikePosition().z, z + 1);  // moving again
+    EXPECT_EQ(Ui().Currentpage(), "ride");
+}
+
+TEST_F(RunflowTest, ScorePopupsShowFromAPoolAndStrongScoresExclaim) {
+    StartQuietRide();
+    UIcontrol& ui = Ui();
+    struct Case {
+        int score;
+        const char* popup;  // nullptr: the pool is used up
+        bool exclaims;
+    };
+    for (Case c : {Case{6, "+6", false}, Case{7, "+7", true}}) {
+        ui.Experttextobj->SetActive(false);
+        ui.ShowScoretext(c.score);
+        int shown = 0;
+        for (Text* t : ui.Scoretexts)
+            if (t->GetGameObject().ActiveSelf() && t->text == c.popup) ++shown;
+        EXPECT_EQ(shown, 1) << c.score;
+        EXPECT_EQ(ui.Experttextobj->ActiveSelf(), c.exclaims) << c.score;
+        if (c.exclaims) EXPECT_NE(std::find(ui.Exclamatorytexts.begin(), ui.Exclamatorytexts.end(), ui.Experttext->text),
+                                  ui.Exclamatorytexts.end());
+    }
+    for (Text* t : ui.Scoretexts) t->GetGameObject().SetActive(true);
+    for (Text* t : ui.Scoretexts) t->text = "old";
+    ui.Experttextobj->SetActive(false);
+    ui.ShowScoretext(9);
+    for (Text* t : ui.Scoretexts) EXPECT_EQ(t->text, "old");
+    EXPECT_TRUE(ui.Experttextobj->ActiveSelf());
+    // The pop-ups hide themselves, back to the pool.
+    RunSeconds(1.5);
+    for (Text* t : ui.Scoretexts) EXPECT_FALSE(t->GetGameObject().ActiveSelf());
+}
+
+TEST_F(RunflowTest, PauseHoldsTheCountdownSchedulesSequencesAndTheResumeOffer) {
+    StartRide();
+    RunSeconds(2.5);
+    Ui().Showpauseset();
+    const std::string sprite = Ui().Countdownimg->sprite;
+    const size_t calls = world->PendingCallCount();
+    const Vector3 at = BikePosition();
+    for (int i = 0; i < 600; ++i) world->Frame(1.0 / 60);  // ten seconds of real time
+    EXPECT_EQ(Ui().Countdownimg->sprite, sprite);
+    EXPECT_TRUE(Gamecontrol::Intronow);
+    EXPECT_FALSE(Ui().Ingamecontrols->ActiveSelf());
+    EXPECT_EQ(world->PendingCallCount(), calls);
+    EXPECT_EQ(BikePosition(), at);
+    EXPECT_EQ(Ui().Currentpage(), "pause");
+    ASSERT_TRUE(Tap("Hidepauseset"));
+    EXPECT_EQ(world->TimeScale(), 1.0f);
+    RunSeconds(3);
+    EXPECT_FALSE(Gamecontrol::Intronow);
+
+    // The resume offer's five seconds wait while paused too.
+    CrashSoon();
+    RunSeconds(2.5);
+    ASSERT_EQ(Ui().Currentpage(), "resume");
+    const float left = Ui().resettimervalue;
+    ASSERT_TRUE(Tap("Showpauseset"));
+    for (int i = 0; i < 600; ++i) world->Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(Ui().resettimervalue, left);
+    EXPECT_EQ(Ui().Currentpage(), "pause");
+}
+
+TEST_F(RunflowTest, CrashResumeCrashResultsMenuCreditsTheRunsCoinsOnceAcrossARelaunch) {
+    Prefs::SetInt(Upgradepage::Totalcash, 40);
+    StartQuietRide();
+    Release();
+    for (int i = 0; i < 7; ++i) bike->CheckCoincollectfunc();
+    CrashSoon();
+    RunSeconds(1.6);
+    EXPECT_TRUE(Ui().Glasseffectimage->ActiveSelf());
+    EXPECT_EQ(Ui().Currentpage(), "crashed");
+    RunSeconds(0.5);
+    ASSERT_TRUE(Tap("Resumegamenow"));
+    RunSeconds(5.2);
+    ASSERT_FALSE(Gamecontrol::Gamestopnow);
+    RunSeconds(3);  // the shield is gone
+    for (int i = 0; i < 5; ++i) bike->CheckCoincollectfunc();
+    CrashSoon();
+    EXPECT_EQ(bike->Crashes, 2);
+    RunSeconds(2.1);
+    ASSERT_EQ(Ui().Currentpage(), "resume");
+    RunSeconds(5.1);  // the offer runs out
+    ASSERT_EQ(Ui().Currentpage(), "results");
+    EXPECT_TRUE(Ui().Challengefailed);
+    EXPECT_EQ(Ui().Resultheading(), "");  // a free ride is neither won nor lost
+    EXPECT_EQ(Ui().Collectedcoins->text, "12");
+    EXPECT_EQ(Ui().Totalcoins->text, "52");
+    EXPECT_EQ(Cash(), 52);
+    // Asked again, the page credits nothing more.
+    Ui().Showresultspage();
+    Ui().Homeclicked();
+    EXPECT_EQ(Cash(), 52);
+
+    OpenStore();  // a relaunch reads what was stored
+    EXPECT_EQ(Cash(), 52);
+    ASSERT_TRUE(Tap("Nextbuttonclicked"));
+    EXPECT_TRUE(Ui().Loadingset->ActiveSelf());
+    Step();
+    EXPECT_EQ(world->SceneName(), Scenes::Menu);
+    EXPECT_EQ(Gamecontrol::Collectedcoins, 0);
+    EXPECT_EQ(Gamecontrol::Travelleddistance, 0);
+    EXPECT_FALSE(Gamecontrol::Gamestopnow);
+    EXPECT_EQ(Cash(), 52);
+    // The next run starts from nothing.
+    StartQuietRide();
+    EXPECT_EQ(Gamecontrol::Collectedcoins, 0);
+    EXPECT_EQ(Ui().Overtakenvehiclecount, 0);
+}
+
+TEST_F(RunflowTest, HomeFromThePauseRestoresTimeAndCredits) {
+    StartQuietRide();
+    Release();
+    for (int i = 0; i < 3; ++i) bike->CheckCoincollectfunc();
+    ASSERT_TRUE(Tap("Showpauseset"));
+    EXPECT_EQ(world->TimeScale(), 0.0f);
+    ASSERT_TRUE(Tap("Homeclicked"));
+    EXPECT_EQ(world->TimeScale(), 1.0f);
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    EXPECT_TRUE(Gamecontrol::Gamestopnow);
+    EXPECT_EQ(Cash(), 3);
+    EXPECT_FALSE(Ui().Ingamecontrols->ActiveSelf());
+}
+
+TEST_F(RunflowTest, EscapePausesAndEnterTakesThePagesFocusedButton) {
+    StartQuietRide();
+    Release();
+    InputSystem& keys = InputSystem::Get();
+    auto tap = [&](Key k) {
+        keys.SetKey(k, true);
+        world->Frame(1.0 / 60);
+        keys.SetKey(k, false);
+        world->Frame(1.0 / 60);
+    };
+    tap(Key::Escape);
+    EXPECT_EQ(Ui().Currentpage(), "pause");
+    tap(Key::Escape);
+    EXPECT_EQ(Ui().Currentpage(), "ride");
+    tap(Key::Escape);
+    // On the pause page the focus starts on "continue"; one step on is "end run".
+    std::vector<Button*> page;
+    Keyboardcontrols::PageButtons(page);
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_TRUE(page[0]->focused);
+    tap(Key::Down);
+    EXPECT_TRUE(page[1]->focused);
+    tap(Key::Return);
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    tap(Key::Return);  // "next"
+    Step();
+    EXPECT_EQ(world->SceneName(), Scenes::Menu);
+}
+
+}  // namespace
+}  // namespace lw
