@@ -19,6 +19,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderLists.h"
 #include "platform/scene/RenderSettings.h"
 
 namespace lw {
@@ -729,17 +730,10 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     const RenderSettings& settings = settingsPtr ? *settingsPtr : fallback;
     bool night = settings.skybox == Skybox::Night;
 
-    // The main camera: the first active one, as Camera::Main() finds it, but in this world.
-    Camera* camera = nullptr;
-    const Light* sun = nullptr;
-    for (const auto& o : world.Objects()) {
-        if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
-        if (!camera)
-            if (Camera* c = o->GetComponent<Camera>(); c && c->IsActiveAndEnabled()) camera = c;
-        if (!sun)
-            if (const Light* l = o->GetComponent<Light>(); l && l->IsActiveAndEnabled() && l->Kind() == LightKind::Directional)
-                sun = l;
-    }
+    // The main camera and the sun: the first made of those active, from the world's draw lists.
+    const RenderLists* drawLists = world.FindModule<RenderLists>();
+    Camera* camera = drawLists ? drawLists->MainCamera() : nullptr;
+    const Light* sun = drawLists ? drawLists->Sun() : nullptr;
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -767,90 +761,85 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
 
         const float fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
-        // ---- Gather ----
+        // ---- Gather: from the world's draw lists, never the scene ----
         opaque.clear();
         seeThrough.clear();
         lights.clear();
         glowing.clear();
         grounds.clear();
         casters.clear();
-        for (const auto& o : world.Objects()) {
-            if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
-            for (const auto& comp : o->Components()) {
-                if (comp->Removed() || !comp->Enabled()) continue;
-                if (auto* mr = dynamic_cast<const MeshRenderer*>(comp.get())) {
-                    if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
-                    GpuMesh* gm = MeshFor(mr->GetMesh());
-                    if (!gm) continue;
-                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
-                    Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
-                    Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
-                    float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
-                    Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
-                                   std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
-                                   std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
-                    if (mr->ReceivesShadows()) {
-                        // The road and ground, for shadows to fall on: the top of its bounds.
-                        grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
-                                           worldCenter.z + extent.z, worldCenter.y + extent.y});
-                    }
-                    Vector3 rel = worldCenter - cam.position;
-                    if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
-                    float reach = gm->radius * maxScale;
-                    // Wholly inside the fog's far end, a mesh would draw as the fog's colour
-                    // alone, as the horizon behind it does.
-                    if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
-                    Item item;
-                    item.mesh = gm;
-                    item.texture = TextureFor(mr->Texture());
-                    item.specular = item.texture ? 0.12f : 0.5f;
-                    item.distance = rel.Magnitude();
-                    item.rel = rel;
-                    item.extent = extent;
-                    item.reach = reach;
-                    item.lights = 0;
-                    Vector3 p = pose.position - cam.position;
-                    const Color& t = mr->Tint();
-                    item.instance = {{p.x, p.y, p.z},
-                                     {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
-                                     {pose.scale.x, pose.scale.y, pose.scale.z},
-                                     {t.r, t.g, t.b, t.a}};
-                    if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
-                    else opaque.push_back(item);
-                    ++stats.objectsDrawn;
-                } else if (auto* light = dynamic_cast<const Light*>(comp.get())) {
-                    if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
-                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
-                    SceneLight l;
-                    l.rel = pose.position - cam.position;
-                    l.range = std::max(light->Range(), 0.01f);
-                    l.intensity = light->Intensity();
-                    l.color = ToVec(light->Color()) * light->Intensity();
-                    l.spot = light->Kind() == LightKind::Spot;
-                    l.dir = (pose.rotation * Vector3::Forward()).Normalized();
-                    float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
-                    l.cosHalf = std::cos(halfAngle);
-                    // A spot lights nothing past its range or outside its cone: a sector of the
-                    // ball, held by the smallest sphere through its tip and rim (and apex).
-                    l.reachCenter = l.rel;
-                    l.reachRadius = l.range;
-                    if (l.spot && halfAngle <= kPi * 0.25f) {
-                        float t = l.range / (2.0f * l.cosHalf);
-                        l.reachCenter = l.rel + l.dir * t;
-                        l.reachRadius = t;
-                    } else if (l.spot && halfAngle < kPi * 0.5f) {
-                        l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
-                        l.reachRadius = l.range * std::sin(halfAngle);
-                    }
-                    // The lights that reach nearest the eye matter most.
-                    l.score = l.rel.Magnitude() - l.range;
-                    if (!SphereVisible(planes, l.rel, l.range)) continue;
-                    glowing.push_back(l);
-                    if (light->Illuminates()) lights.push_back(l);
-                }
+        for (const MeshRenderer* mr : drawLists->renderers.Items()) {
+            if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
+            GpuMesh* gm = MeshFor(mr->GetMesh());
+            if (!gm) continue;
+            backend::Pose pose = backend::DrawnPose(mr->GetTransform());
+            Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
+            Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
+            float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+            Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+            Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
+            Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
+                           std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
+                           std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
+            if (mr->ReceivesShadows()) {
+                // The road and ground, for shadows to fall on: the top of its bounds.
+                grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
+                                   worldCenter.z + extent.z, worldCenter.y + extent.y});
             }
+            Vector3 rel = worldCenter - cam.position;
+            if (mr->CastsShadow()) casters.push_back({worldCenter, r, f, half});
+            float reach = gm->radius * maxScale;
+            // Wholly inside the fog's far end, a mesh would draw as the fog's colour alone, as
+            // the horizon behind it does.
+            if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
+            Item item;
+            item.mesh = gm;
+            item.texture = TextureFor(mr->Texture());
+            item.specular = item.texture ? 0.12f : 0.5f;
+            item.distance = rel.Magnitude();
+            item.rel = rel;
+            item.extent = extent;
+            item.reach = reach;
+            item.lights = 0;
+            Vector3 p = pose.position - cam.position;
+            const Color& t = mr->Tint();
+            item.instance = {{p.x, p.y, p.z},
+                             {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
+                             {pose.scale.x, pose.scale.y, pose.scale.z},
+                             {t.r, t.g, t.b, t.a}};
+            if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
+            else opaque.push_back(item);
+            ++stats.objectsDrawn;
+        }
+        for (const Light* light : drawLists->lights.Items()) {
+            if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
+            backend::Pose pose = backend::DrawnPose(light->GetTransform());
+            SceneLight l;
+            l.rel = pose.position - cam.position;
+            l.range = std::max(light->Range(), 0.01f);
+            l.intensity = light->Intensity();
+            l.color = ToVec(light->Color()) * light->Intensity();
+            l.spot = light->Kind() == LightKind::Spot;
+            l.dir = (pose.rotation * Vector3::Forward()).Normalized();
+            float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+            l.cosHalf = std::cos(halfAngle);
+            // A spot lights nothing past its range or outside its cone: a sector of the ball,
+            // held by the smallest sphere through its tip and rim (and apex).
+            l.reachCenter = l.rel;
+            l.reachRadius = l.range;
+            if (l.spot && halfAngle <= kPi * 0.25f) {
+                float t = l.range / (2.0f * l.cosHalf);
+                l.reachCenter = l.rel + l.dir * t;
+                l.reachRadius = t;
+            } else if (l.spot && halfAngle < kPi * 0.5f) {
+                l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
+                l.reachRadius = l.range * std::sin(halfAngle);
+            }
+            // The lights that reach nearest the eye matter most.
+            l.score = l.rel.Magnitude() - l.range;
+            if (!SphereVisible(planes, l.rel, l.range)) continue;
+            glowing.push_back(l);
+            if (light->Illuminates()) lights.push_back(l);
         }
         std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
         // Each mesh is lit only by the lights that reach the box around its bounds: on a
