@@ -104,7 +104,7 @@ vec3 SoftClip(vec3 c) {
 }
 void main() {
     vec4 albedo = vColor;
-    float uEmission = vParams.x, uSpecular = vParams.y;
+    float emission = vParams.x, specular = vParams.y;
 #ifdef TEXTURED
     albedo *= texture(uTex, vUV);
 #endif
@@ -115,7 +115,7 @@ void main() {
     float ndl = dot(N, L);
     vec3 light = uAmbient * mix(0.62, 1.08, 0.5 + 0.5 * N.y) + uSunColor * max(ndl, 0.0);
     vec3 highlight = vec3(0.0);
-    if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * uSpecular;
+    if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * specular;
 #ifdef LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
         if ((vLights & (1u << uint(i))) == 0u) continue;  // it does not reach this mesh
@@ -135,7 +135,7 @@ void main() {
         float nl = dot(N, l);
         if (nl <= 0.0 || att <= 0.0) continue;  // behind the surface, or out of reach
         light += uLightColor[i].rgb * att * nl;
-        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * uSpecular;
+        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * specular;
     }
 #endif
     vec3 col = albedo.rgb * light + highlight;
@@ -143,8 +143,8 @@ void main() {
     float f1 = 1.0 - max(dot(N, V), 0.0), f2 = f1 * f1;
     float fresnel = f2 * f2;
     vec3 R = reflect(-V, N);
-    col += uSpecular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
-    col = mix(col, albedo.rgb * 1.3, uEmission);
+    col += specular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
+    col = mix(col, albedo.rgb * 1.3, emission);
     if (uFog.z > 0.5) {
         float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         col = mix(col, uFogColor, f);
@@ -416,8 +416,8 @@ struct Renderer::Impl {
     std::unordered_map<std::string, GLuint> textures;  // 0: no such texture, draw untextured
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     // Every mesh's vertices and indices in one pair of buffers, so that one call can draw many
-    // meshes. Space is taken from the end; meshes that went are squeezed out when most of it is
-    // theirs.
+    // meshes. Space is taken from the end; when it runs out, the meshes that went are squeezed
+    // out and the buffers grow to twice what is left.
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, indirectBuffer = 0;
     GLsizei vertexCapacity = 0, indexCapacity = 0, verticesUsed = 0, indicesUsed = 0;
     GLsizei liveVertices = 0, liveIndices = 0;
