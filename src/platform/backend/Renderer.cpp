@@ -512,6 +512,13 @@ struct Renderer::Impl {
         glowVao = InstancedQuad(glowVbo, sizeof(GlowInstance),
                                 {{1, 4, offsetof(GlowInstance, centerSize)}, {2, 4, offsetof(GlowInstance, color)}});
 
+        // Room for a busy frame up front: a warm frame allocates nothing, even when the traffic
+        // brings more meshes into view than any frame before.
+        opaque.reserve(4096);
+        seeThrough.reserve(1024);
+        instances.reserve(4096);
+        batches.reserve(1024);
+        commands.reserve(1024);
         software = backend::SoftwareRasteriser();
         anisotropy = software ? 1.0f : 4.0f;
 
