@@ -1,7 +1,8 @@
 // One drawn frame of a busy ride at 1280 x 720, through the real renderer on whatever OpenGL the
 // machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): the game's
-// three road pieces of 2000 m, 60 traffic vehicles of 16 kinds (with tail lights at night),
-// 50 coins, a bike and a HUD of a dozen widgets; and the game's own free ride. Reports the median and 99th percentile
+// three road pieces of 2000 m, 60 of the game's traffic vehicles ("Prefabs/Vehicle1" to 16,
+// their night lamps and brake lights on by night), 50 of its coins, a bike and a HUD of a dozen
+// widgets; and the game's own free ride. Reports the median and 99th percentile
 // frame time (render and glFinish, so the GPU's work is in it), the draw calls per frame, and
 // the heap allocations of a drawn frame, ours and the GL driver's apart.
 #include <benchmark/benchmark.h>
@@ -14,10 +15,10 @@
 #include <vector>
 
 #include "Content.h"
-#include "menus/Menupage.h"
 #include "FrameAllocations.h"
-#include "models/RoadModel.h"
 #include "Ride.h"
+#include "menus/Menupage.h"
+#include "models/RoadModel.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
