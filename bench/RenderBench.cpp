@@ -1,7 +1,8 @@
 // One drawn frame of a busy ride at 1280 x 720, through the real renderer on whatever OpenGL the
 // machine has (Mesa's llvmpipe here, in a hidden window of SDL's offscreen driver): the game's
-// three road pieces of 2000 m, 60 traffic vehicles of 16 kinds (with tail lights at night),
-// 50 coins, a bike and a HUD of a dozen widgets; and the game's own free ride. Reports the median and 99th percentile
+// three road pieces of 2000 m, 60 of the game's traffic vehicles ("Prefabs/Vehicle1" to 16,
+// their night lamps and brake lights on by night), 50 of its coins, a bike and a HUD of a dozen
+// widgets; and the game's own free ride. Reports the median and 99th percentile
 // frame time (render and glFinish, so the GPU's work is in it), the draw calls per frame, and
 // the heap allocations of a drawn frame, ours and the GL driver's apart.
 #include <benchmark/benchmark.h>
@@ -15,8 +16,9 @@
 
 #include "Content.h"
 #include "FrameAllocations.h"
-#include "models/RoadModel.h"
 #include "Ride.h"
+#include "menus/Menupage.h"
+#include "models/RoadModel.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
@@ -27,6 +29,8 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/UISystem.h"
+#include "state/Vocabulary.h"
+#include "traffic/MovingAICar.h"
 
 namespace lw::bench {
 
@@ -42,36 +46,6 @@ class FpsBox : public Behaviour {
 public:
     void OnGUI() override { GUI::Box({10, 680, 140, 28}, "FPS: 60"); }
 };
-
-inline std::shared_ptr<Mesh> VehicleMesh(int kind) {
-    // Cars, vans, trucks and buses in a few paints.
-    static const Color paints[] = {{0.85f, 0.1f, 0.1f}, {0.1f, 0.35f, 0.85f}, {0.95f, 0.95f, 0.95f}, {0.1f, 0.1f, 0.12f},
-                                   {0.95f, 0.75f, 0.1f}, {0.2f, 0.6f, 0.3f},  {0.6f, 0.6f, 0.65f},   {0.5f, 0.1f, 0.5f}};
-    const Color glass{0.15f, 0.2f, 0.28f}, rubber{0.06f, 0.06f, 0.07f}, lamp{1, 0.95f, 0.8f}, tail{0.9f, 0.05f, 0.05f};
-    Color paint = paints[kind % 8];
-    int type = kind / 4;  // 0 car, 1 van, 2 truck, 3 bus
-    float len = type == 0 ? 4.3f : type == 1 ? 5.0f : type == 2 ? 8.5f : 11.0f;
-    float width = type == 0 ? 1.8f : 2.1f + (type >= 2 ? 0.3f : 0.0f);
-    float height = type == 0 ? 0.75f : type == 1 ? 1.9f : type == 2 ? 2.6f : 2.9f;
-    MeshBuilder b;
-    b.Color(paint).Box({0, 0.35f + height * 0.5f, 0}, {width, height, len});
-    if (type == 0) {
-        b.Color(paint).Box({0, 1.1f + 0.28f, -0.2f}, {width * 0.86f, 0.56f, len * 0.5f});
-        b.Color(glass).Box({0, 1.1f + 0.28f, -0.2f}, {width * 0.88f, 0.42f, len * 0.46f});
-    } else if (type == 2) {
-        b.Color({0.9f, 0.9f, 0.92f}).Box({0, 0.35f + height * 0.5f + 0.1f, -1.0f}, {width + 0.05f, height + 0.2f, len - 2.2f});
-        b.Color(glass).Box({0, 0.35f + height * 0.75f, len * 0.5f - 0.6f}, {width * 0.9f, height * 0.3f, 0.05f});
-    } else {
-        b.Color(glass).Box({0, 0.35f + height * 0.7f, 0}, {width + 0.02f, height * 0.28f, len * 0.9f});
-    }
-    b.Color(lamp).Box({-width * 0.35f, 0.75f, len * 0.5f + 0.01f}, {0.35f, 0.15f, 0.04f});
-    b.Color(lamp).Box({width * 0.35f, 0.75f, len * 0.5f + 0.01f}, {0.35f, 0.15f, 0.04f});
-    b.Color(tail).Box({-width * 0.38f, 0.8f, -len * 0.5f - 0.01f}, {0.3f, 0.15f, 0.04f});
-    b.Color(tail).Box({width * 0.38f, 0.8f, -len * 0.5f - 0.01f}, {0.3f, 0.15f, 0.04f});
-    for (float side : {-1.0f, 1.0f})
-        for (float at : {-0.32f, 0.32f}) b.Color(rubber).CylinderX({side * (width * 0.5f - 0.1f), 0.36f, at * len}, 0.36f, 0.28f, 14);
-    return b.Build();
-}
 
 inline BusyScene BuildBusyScene(World& world, bool night) {
     BusyScene s;
@@ -92,39 +66,20 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
         content::PlaceRoadMeshes(world, p, meshes, 2000.0f);
     }
 
-    // Traffic.
-    std::vector<std::shared_ptr<Mesh>> kinds;
-    for (int k = 0; k < 16; ++k) kinds.push_back(VehicleMesh(k));
+    // The game's own traffic: the sixteen kinds in turn, their night lamps on by night and
+    // their brake lights lit, as a queue braking in front of the bike shows them.
+    Menupage::Nightmode = night;
     for (int i = 0; i < 60; ++i) {
-        GameObject& v = world.CreateObject("Vehicle");
         float lane = -3.75f + static_cast<float>(i % 4) * 2.5f;
-        v.GetTransform().SetPosition({lane, 0, 18.0f + static_cast<float>(i) * 11.0f + static_cast<float>((i * 7) % 5)});
-        auto& mr = v.AddComponent<MeshRenderer>(kinds[static_cast<size_t>((i * 5) % 16)]);
-        mr.SetCastsShadow(true);
-        if (night) {
-            GameObject& tl = world.CreateObject("Taillight", &v.GetTransform());
-            tl.GetTransform().SetLocalPosition({0, 0.8f, -2.4f});
-            Light& l = tl.AddComponent<Light>();
-            l.SetKind(LightKind::Point);
-            l.SetColor({1, 0.1f, 0.05f});
-            l.SetRange(4);
-            l.SetIntensity(i % 3 == 0 ? 2.0f : 0.8f);
-            l.SetIlluminates(false);  // a tail lamp glows; it does not light the road
-        }
-        s.vehicles.push_back(&v);
+        Vector3 at{lane, 0, 18.0f + static_cast<float>(i) * 11.0f + static_cast<float>((i * 7) % 5)};
+        GameObject* v = world.Instantiate(Resources::Vehicle(1 + (i * 5) % Resources::VehicleCount), at);
+        if (v) s.vehicles.push_back(v);
     }
 
     // Coins in a line down the second lane.
-    auto coin = MeshBuilder()
-                    .Color({1.0f, 0.78f, 0.15f}).CylinderX({0, 0, 0}, 0.45f, 0.12f, 20)
-                    .Color({1.0f, 0.9f, 0.45f}).CylinderX({0, 0, 0}, 0.3f, 0.14f, 20)
-                    .Build(0.25f);
     for (int i = 0; i < 50; ++i) {
-        GameObject& c = world.CreateObject("Coinobj");
-        c.GetTransform().SetPosition({1.25f, 1.0f, 12.0f + static_cast<float>(i) * 4.0f});
-        c.GetTransform().SetEulerAngles({0, 90, 0});
-        c.AddComponent<MeshRenderer>(coin).SetCastsShadow(true);
-        s.coins.push_back(&c);
+        GameObject* c = world.Instantiate(Resources::Coinobj, {1.25f, 1.0f, 12.0f + static_cast<float>(i) * 4.0f});
+        if (c) s.coins.push_back(c);
     }
 
     // The bike, with its rider.
@@ -257,6 +212,19 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
     return s;
 }
 
+// Brake lights on and the game's behaviours held, so that every frame draws the same busy
+// traffic: the timed loop moves the objects itself and runs no game frame.
+inline void LightBusyTraffic(BusyScene& s) {
+    for (GameObject* v : s.vehicles) {
+        MovingAICar* car = v->GetComponentInChildren<MovingAICar>();
+        if (!car) continue;
+        for (Light* l : car->Brakelights)
+            if (l) l->SetEnabled(true);
+        if (car->Brakelightglow) car->Brakelightglow->SetTint({1, 1, 1, 1});
+        car->SetEnabled(false);
+    }
+}
+
 // Moves the ride along, as a frame of riding would: the bike and camera forward, traffic a
 // little slower, coins spinning.
 inline void AdvanceBusyScene(BusyScene& s, int frame) {
@@ -355,9 +323,11 @@ void BusyFrame(benchmark::State& state, bool night) {
     if (!OpenDrawing(state, window, renderer)) return;
     {
         World world(7);
+        content::RegisterContent();
         BusyScene scene = BuildBusyScene(world, night);
         world.Module<UISystem>().SetScreenSize(kW, kH);
-        world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box
+        world.Frame(1.0 / 60.0);  // OnGUI fills the GUI box; the vehicles start
+        LightBusyTraffic(scene);
         int frame = 0;
         TimeFrames(state, night ? "busy_night" : "busy_day", world, *window, *renderer, [&] { AdvanceBusyScene(scene, frame++); });
     }

@@ -133,7 +133,8 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
     car.RearLeftWheel = colliders[2];
     car.RearRightWheel = colliders[3];
 
-    // Brake lights: the self-lit lamps, and a red light behind each.
+    // Brake lights: the self-lit lamps, and a red light behind each that glows by night but
+    // lights nothing: sixty vehicles lighting the road would cost every pixel they reach.
     GameObject& lamps = Drawn(world, proper, "Brakelights", m.brakeLights);
     car.Brakelightglow = lamps.GetComponent<MeshRenderer>();
     for (size_t i = 0; i < m.brakeLightSpots.size(); ++i) {
@@ -142,6 +143,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         light.SetColor({1.0f, 0.12f, 0.08f});
         light.SetIntensity(1.5f);
         light.SetRange(5.0f);
+        light.SetIlluminates(false);
         car.Brakelights.push_back(&light);
     }
     car.Nightmodeobj = &Drawn(world, proper, "Nightlights", m.nightLights);

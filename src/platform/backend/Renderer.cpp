@@ -19,6 +19,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderLists.h"
 #include "platform/scene/RenderSettings.h"
 
 namespace lw {
@@ -43,11 +44,15 @@ layout(location = 4) in vec3 iPos;
 layout(location = 5) in vec4 iRot;
 layout(location = 6) in vec3 iScale;
 layout(location = 7) in vec4 iTint;
+layout(location = 8) in vec2 iParams;  // emission, specular
+layout(location = 9) in uint iLights;  // which of the frame's lights reach it, a bit each
 uniform mat4 uViewProj;
 out vec3 vRel;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
+flat out vec2 vParams;
+flat out uint vLights;
 vec3 Rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -59,6 +64,8 @@ void main() {
     vNormal = Rotate(iRot, aNormal / s);
     vColor = aColor * iTint;
     vUV = aUV;
+    vParams = iParams;
+    vLights = iLights;
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -70,9 +77,9 @@ in vec3 vRel;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+flat in vec2 vParams;
+flat in uint vLights;
 uniform sampler2D uTex;
-uniform float uEmission;
-uniform float uSpecular;
 uniform vec3 uSunDir;     // the way the sunlight travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -97,6 +104,7 @@ vec3 SoftClip(vec3 c) {
 }
 void main() {
     vec4 albedo = vColor;
+    float emission = vParams.x, specular = vParams.y;
 #ifdef TEXTURED
     albedo *= texture(uTex, vUV);
 #endif
@@ -107,9 +115,10 @@ void main() {
     float ndl = dot(N, L);
     vec3 light = uAmbient * mix(0.62, 1.08, 0.5 + 0.5 * N.y) + uSunColor * max(ndl, 0.0);
     vec3 highlight = vec3(0.0);
-    if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * uSpecular;
+    if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * specular;
 #ifdef LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
+        if ((vLights & (1u << uint(i))) == 0u) continue;  // it does not reach this mesh
         vec3 d = uLightPos[i].xyz - vRel;
         float r = max(uLightPos[i].w, 1e-3);
         float d2 = dot(d, d);
@@ -126,7 +135,7 @@ void main() {
         float nl = dot(N, l);
         if (nl <= 0.0 || att <= 0.0) continue;  // behind the surface, or out of reach
         light += uLightColor[i].rgb * att * nl;
-        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * uSpecular;
+        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * specular;
     }
 #endif
     vec3 col = albedo.rgb * light + highlight;
@@ -134,8 +143,8 @@ void main() {
     float f1 = 1.0 - max(dot(N, V), 0.0), f2 = f1 * f1;
     float fresnel = f2 * f2;
     vec3 R = reflect(-V, N);
-    col += uSpecular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
-    col = mix(col, albedo.rgb * 1.3, uEmission);
+    col += specular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
+    col = mix(col, albedo.rgb * 1.3, emission);
     if (uFog.z > 0.5) {
         float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         col = mix(col, uFogColor, f);
@@ -308,6 +317,15 @@ struct Instance {
     float rot[4];
     float scale[3];
     float tint[4];
+    float params[2];  // emission, specular
+    uint32_t lights;  // a bit for each of the frame's lights that reaches it
+};
+
+// One mesh's instances in a multi-draw, as glMultiDrawElementsIndirect reads it.
+struct DrawCommand {
+    GLuint count, instanceCount, firstIndex;
+    GLint baseVertex;
+    GLuint baseInstance;
 };
 
 struct ShadowInstance {
@@ -330,7 +348,10 @@ Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
 struct Renderer::Impl {
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;  // tells a live mesh from a new one at a reused address
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        // Its place in the shared vertex and index buffers.
+        GLint baseVertex = 0;
+        GLuint firstIndex = 0;
+        GLsizei vertexCount = 0;
         GLsizei indexCount = 0;
         bool transparent = false;
         float emission = 0;
@@ -349,11 +370,11 @@ struct Renderer::Impl {
         uint32_t lights; // which of the frame's lights reach it, a bit each
         Instance instance;
     };
+    // Instances of one mesh, drawn together.
     struct Batch {
         GpuMesh* mesh;
         GLuint texture;
-        float specular;
-        uint32_t lights;
+        bool lit;  // some point or spot light reaches one of them
         size_t first, count;
     };
     struct SceneLight {
@@ -375,10 +396,9 @@ struct Renderer::Impl {
     // The scene's programs by variant: bit 0 textured, bit 1 lit by point and spot lights.
     struct SceneProgram {
         GLuint id = 0;
-        GLint viewProj, tex, emission, specular, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog, lightCount,
+        GLint viewProj, tex, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog, lightCount,
             lightPos, lightColor, lightDir;
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
-        uint32_t lightsSet = 0; // the lights it was last given
     };
     std::array<SceneProgram, 4> scenes{};
     GLuint shadow = 0, glow = 0;
@@ -395,6 +415,16 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
     std::unordered_map<std::string, GLuint> textures;  // 0: no such texture, draw untextured
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    // Every mesh's vertices and indices in one pair of buffers, so that one call can draw many
+    // meshes. Space is taken from the end; when it runs out, the meshes that went are squeezed
+    // out and the buffers grow to twice what is left.
+    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, indirectBuffer = 0;
+    GLsizei vertexCapacity = 0, indexCapacity = 0, verticesUsed = 0, indicesUsed = 0;
+    GLsizei liveVertices = 0, liveIndices = 0;
+    bool multiDraw = false;         // the driver draws many meshes in one call
+    bool multiDrawAllowed = true;
+    std::vector<DrawCommand> commands;
+    std::vector<GpuVertex> uploadVertices;
     uint64_t frame = 0;
     Stats stats;
     bool ready = false;
@@ -422,24 +452,22 @@ struct Renderer::Impl {
 
     ~Impl() {
         offscreen.Release();
-        for (auto& [p, m] : meshes) Release(m);
         for (auto& [n, t] : textures)
             if (t) glDeleteTextures(1, &t);
-        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo};
-        glDeleteBuffers(4, buffers);
-        GLuint vaos[] = {shadowVao, glowVao};
-        glDeleteVertexArrays(2, vaos);
+        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, meshVbo, meshIbo, indirectBuffer};
+        glDeleteBuffers(7, buffers);
+        GLuint vaos[] = {shadowVao, glowVao, meshVao};
+        glDeleteVertexArrays(3, vaos);
         for (const SceneProgram& p : scenes)
             if (p.id) glDeleteProgram(p.id);
         for (GLuint p : {shadow, glow})
             if (p) glDeleteProgram(p);
     }
 
-    static void Release(GpuMesh& m) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        m.vao = m.vbo = m.ibo = 0;
+    void Release(GpuMesh& m) {
+        liveVertices -= m.vertexCount;
+        liveIndices -= m.indexCount;
+        m.vertexCount = m.indexCount = 0;
     }
 
     bool Init(std::string& error) {
@@ -449,8 +477,7 @@ struct Renderer::Impl {
                                    ((v & 2) ? "#define LIGHTS\n" : "") + kSceneFragment;
             GLuint p = BuildProgram("scene", kSceneVertex, fragment.c_str(), error);
             if (!p) return false;
-            scenes[static_cast<size_t>(v)] = {p, u(p, "uViewProj"), u(p, "uTex"), u(p, "uEmission"), u(p, "uSpecular"),
-                                              u(p, "uSunDir"), u(p, "uSunColor"), u(p, "uAmbient"), u(p, "uSkyColor"),
+            scenes[static_cast<size_t>(v)] = {p, u(p, "uViewProj"), u(p, "uTex"), u(p, "uSunDir"), u(p, "uSunColor"), u(p, "uAmbient"), u(p, "uSkyColor"),
                                               u(p, "uGroundColor"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uLightCount"),
                                               u(p, "uLightPos"), u(p, "uLightColor"), u(p, "uLightDir"), 0};
         }
@@ -465,6 +492,11 @@ struct Renderer::Impl {
         glowUp = u(glow, "uUp");
 
         glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &indirectBuffer);
+        glGenVertexArrays(1, &meshVao);
+        // Many meshes in one call needs the indirect multi-draw with a first instance per mesh.
+        multiDraw = epoxy_gl_version() >= 43 ||
+                    (epoxy_has_gl_extension("GL_ARB_multi_draw_indirect") && epoxy_has_gl_extension("GL_ARB_base_instance"));
         const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
         glGenBuffers(1, &cornerVbo);
         glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
@@ -480,6 +512,13 @@ struct Renderer::Impl {
         glowVao = InstancedQuad(glowVbo, sizeof(GlowInstance),
                                 {{1, 4, offsetof(GlowInstance, centerSize)}, {2, 4, offsetof(GlowInstance, color)}});
 
+        // Room for a busy frame up front: a warm frame allocates nothing, even when the traffic
+        // brings more meshes into view than any frame before.
+        opaque.reserve(4096);
+        seeThrough.reserve(1024);
+        instances.reserve(4096);
+        batches.reserve(1024);
+        commands.reserve(1024);
         software = backend::SoftwareRasteriser();
         anisotropy = software ? 1.0f : 4.0f;
 
@@ -548,40 +587,100 @@ struct Renderer::Impl {
         g.halfExtents = (hi - lo) * 0.5f;
         g.radius = g.halfExtents.Magnitude();
         if (!mesh->indices.empty() && !mesh->vertices.empty()) {
-            std::vector<GpuVertex> v;
-            v.reserve(mesh->vertices.size());
-            for (const Vertex& s : mesh->vertices) {
-                v.push_back({s.position.x, s.position.y, s.position.z, s.normal.x, s.normal.y, s.normal.z, ToByte(s.color.r),
-                             ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a), s.u, s.v});
-                if (s.color.a < 0.999f) g.transparent = true;
+            uploadVertices.clear();
+            uploadVertices.reserve(mesh->vertices.size());
+            for (const Vertex& v : mesh->vertices) {
+                uploadVertices.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                                          ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a), v.u, v.v});
+                if (v.color.a < 0.999f) g.transparent = true;
             }
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                         mesh->indices.data(), GL_STATIC_DRAW);
-            const GLsizei st = sizeof(GpuVertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, px)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
-            for (GLuint a = 4; a <= 7; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
-            glBindVertexArray(0);
+            g.vertexCount = static_cast<GLsizei>(uploadVertices.size());
             g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+            Reserve(g.vertexCount, g.indexCount);
+            g.baseVertex = verticesUsed;
+            g.firstIndex = static_cast<GLuint>(indicesUsed);
+            glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(verticesUsed) * static_cast<GLintptr>(sizeof(GpuVertex)),
+                            static_cast<GLsizeiptr>(uploadVertices.size() * sizeof(GpuVertex)), uploadVertices.data());
+            glBindBuffer(GL_COPY_WRITE_BUFFER, meshIbo);
+            glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(indicesUsed) * static_cast<GLintptr>(sizeof(uint32_t)),
+                            static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data());
+            verticesUsed += g.vertexCount;
+            indicesUsed += g.indexCount;
+            liveVertices += g.vertexCount;
+            liveIndices += g.indexCount;
         }
         auto [pos, inserted] = meshes.emplace(key, std::move(g));
         return pos->second.indexCount ? &pos->second : nullptr;
+    }
+
+    // Room for this many more vertices and indices at the end of the shared buffers: they grow
+    // (twice over) or, when most of their contents are of meshes that went, are squeezed.
+    void Reserve(GLsizei vertices, GLsizei indices) {
+        if (verticesUsed + vertices <= vertexCapacity && indicesUsed + indices <= indexCapacity) return;
+        CollectMeshes();  // what nobody holds need not move
+        GLsizei newVertices = std::max<GLsizei>(65536, vertexCapacity), newIndices = std::max<GLsizei>(196608, indexCapacity);
+        while (newVertices < liveVertices + vertices) newVertices *= 2;
+        while (newIndices < liveIndices + indices) newIndices *= 2;
+        if (newVertices < (liveVertices + vertices) * 2) newVertices *= 2;
+        if (newIndices < (liveIndices + indices) * 2) newIndices *= 2;
+        GLuint vbo = 0, ibo = 0;
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, vbo);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(newVertices) * static_cast<GLsizeiptr>(sizeof(GpuVertex)), nullptr,
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, ibo);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(newIndices) * static_cast<GLsizeiptr>(sizeof(uint32_t)), nullptr,
+                     GL_STATIC_DRAW);
+        // The live meshes move over, packed; their indices count from their own first vertex.
+        GLsizei v = 0, i = 0;
+        for (auto& [key, m] : meshes) {
+            if (!m.indexCount) continue;
+            glBindBuffer(GL_COPY_READ_BUFFER, meshVbo);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, vbo);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER,
+                                static_cast<GLintptr>(m.baseVertex) * static_cast<GLintptr>(sizeof(GpuVertex)),
+                                static_cast<GLintptr>(v) * static_cast<GLintptr>(sizeof(GpuVertex)),
+                                static_cast<GLsizeiptr>(m.vertexCount) * static_cast<GLsizeiptr>(sizeof(GpuVertex)));
+            glBindBuffer(GL_COPY_READ_BUFFER, meshIbo);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, ibo);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER,
+                                static_cast<GLintptr>(m.firstIndex) * static_cast<GLintptr>(sizeof(uint32_t)),
+                                static_cast<GLintptr>(i) * static_cast<GLintptr>(sizeof(uint32_t)),
+                                static_cast<GLsizeiptr>(m.indexCount) * static_cast<GLsizeiptr>(sizeof(uint32_t)));
+            m.baseVertex = v;
+            m.firstIndex = static_cast<GLuint>(i);
+            v += m.vertexCount;
+            i += m.indexCount;
+        }
+        if (meshVbo) glDeleteBuffers(1, &meshVbo);
+        if (meshIbo) glDeleteBuffers(1, &meshIbo);
+        meshVbo = vbo;
+        meshIbo = ibo;
+        vertexCapacity = newVertices;
+        indexCapacity = newIndices;
+        verticesUsed = v;
+        indicesUsed = i;
+        ++stats.meshBufferMoves;
+
+        glBindVertexArray(meshVao);
+        glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
+        const GLsizei st = sizeof(GpuVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, px)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
     }
 
     // Drops the buffers of meshes that nobody holds any more.
@@ -596,19 +695,22 @@ struct Renderer::Impl {
         }
     }
 
+    // The instance attributes of the mesh vertex array, from instance `first` on.
     void PointInstanceAttributes(size_t first) {
         const GLsizei st = sizeof(Instance);
         const size_t base = first * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, pos)));
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, rot)));
         glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, scale)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+        glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        glVertexAttribIPointer(9, 1, GL_UNSIGNED_INT, st, reinterpret_cast<void*>(base + offsetof(Instance, lights)));
     }
 
-    // Makes a scene program current, with this frame's uniforms and the given lights (a bit
-    // for each of the frame's lights).
-    const SceneProgram& UseScene(bool textured, uint32_t lightMask) {
-        int v = (textured ? 1 : 0) | (lightMask ? 2 : 0);
+    // Makes a scene program current, with this frame's uniforms.
+    void UseScene(bool textured, bool lit) {
+        int v = (textured ? 1 : 0) | (lit ? 2 : 0);
         SceneProgram& p = scenes[static_cast<size_t>(v)];
         if (currentScene != v) {
             glUseProgram(p.id);
@@ -625,45 +727,51 @@ struct Renderer::Impl {
             glUniform3f(p.groundColor, f.ground.x, f.ground.y, f.ground.z);
             glUniform3f(p.fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
             glUniform3f(p.fog, f.fog.x, f.fog.y, f.fog.z);
-            p.frameSet = frame;
-            p.lightsSet = 0;
-        }
-        if ((v & 2) && p.lightsSet != lightMask) {
-            float pos[kMaxLights * 4], color[kMaxLights * 4], dir[kMaxLights * 4];
-            int n = 0;
-            for (int i = 0; i < f.lightCount; ++i) {
-                if (!(lightMask & (1u << i))) continue;
-                std::copy_n(&f.pos[i * 4], 4, &pos[n * 4]);
-                std::copy_n(&f.color[i * 4], 4, &color[n * 4]);
-                std::copy_n(&f.dir[i * 4], 4, &dir[n * 4]);
-                ++n;
+            if (v & 2) {
+                // All of the frame's lights; each instance says which of them reach it.
+                glUniform1i(p.lightCount, f.lightCount);
+                glUniform4fv(p.lightPos, f.lightCount, f.pos);
+                glUniform4fv(p.lightColor, f.lightCount, f.color);
+                glUniform4fv(p.lightDir, f.lightCount, f.dir);
             }
-            glUniform1i(p.lightCount, n);
-            glUniform4fv(p.lightPos, n, pos);
-            glUniform4fv(p.lightColor, n, color);
-            glUniform4fv(p.lightDir, n, dir);
-            p.lightsSet = lightMask;
+            p.frameSet = frame;
         }
-        return p;
     }
 
+    // Draws batches [from, to): those of one texture and program in one call where the driver
+    // can, else a call a mesh.
     void DrawBatches(size_t from, size_t to) {
+        glBindVertexArray(meshVao);
         GLuint boundTexture = ~0u;
-        for (size_t i = from; i < to; ++i) {
-            const Batch& b = batches[i];
-            const SceneProgram& p = UseScene(b.texture != 0, b.lights);
-            if (b.texture != boundTexture) {
-                glBindTexture(GL_TEXTURE_2D, b.texture);
-                boundTexture = b.texture;
+        size_t i = from;
+        while (i < to) {
+            const Batch& head = batches[i];
+            size_t end = i + 1;
+            while (end < to && batches[end].texture == head.texture && batches[end].lit == head.lit) ++end;
+            UseScene(head.texture != 0, head.lit);
+            if (head.texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, head.texture);
+                boundTexture = head.texture;
             }
-            glUniform1f(p.emission, b.mesh->emission);
-            glUniform1f(p.specular, b.specular);
-            glBindVertexArray(b.mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            PointInstanceAttributes(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-            ++stats.drawCalls;
-            stats.triangles += b.mesh->indexCount / 3 * static_cast<int>(b.count);
+            if (multiDraw && multiDrawAllowed) {
+                // Each command's first instance offsets the instance attributes.
+                PointInstanceAttributes(0);
+                glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+                glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, reinterpret_cast<void*>(i * sizeof(DrawCommand)),
+                                            static_cast<GLsizei>(end - i), 0);
+                ++stats.drawCalls;
+            } else {
+                for (size_t k = i; k < end; ++k) {
+                    const Batch& b = batches[k];
+                    PointInstanceAttributes(b.first);
+                    glDrawElementsInstancedBaseVertex(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT,
+                                                      reinterpret_cast<void*>(static_cast<size_t>(b.mesh->firstIndex) * sizeof(uint32_t)),
+                                                      static_cast<GLsizei>(b.count), b.mesh->baseVertex);
+                    ++stats.drawCalls;
+                }
+            }
+            for (size_t k = i; k < end; ++k) stats.triangles += batches[k].mesh->indexCount / 3 * static_cast<int>(batches[k].count);
+            i = end;
         }
     }
 
@@ -705,6 +813,10 @@ void Renderer::SetSceneScale(float scale) { impl_->sceneScale = Clamp(scale, kMi
 
 float Renderer::SceneScale() const { return impl_->sceneScale; }
 
+void Renderer::AllowMultiDraw(bool allow) { impl_->multiDrawAllowed = allow; }
+
+bool Renderer::MultiDraws() const { return impl_->multiDraw && impl_->multiDrawAllowed; }
+
 void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     stats = {};
     if (!ready || fullWidth <= 0 || fullHeight <= 0) return;
@@ -729,17 +841,10 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     const RenderSettings& settings = settingsPtr ? *settingsPtr : fallback;
     bool night = settings.skybox == Skybox::Night;
 
-    // The main camera: the first active one, as Camera::Main() finds it, but in this world.
-    Camera* camera = nullptr;
-    const Light* sun = nullptr;
-    for (const auto& o : world.Objects()) {
-        if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
-        if (!camera)
-            if (Camera* c = o->GetComponent<Camera>(); c && c->IsActiveAndEnabled()) camera = c;
-        if (!sun)
-            if (const Light* l = o->GetComponent<Light>(); l && l->IsActiveAndEnabled() && l->Kind() == LightKind::Directional)
-                sun = l;
-    }
+    // The main camera and the sun: the first made of those active, from the world's draw lists.
+    const RenderLists* drawLists = world.FindModule<RenderLists>();
+    Camera* camera = drawLists ? drawLists->MainCamera() : nullptr;
+    const Light* sun = drawLists ? drawLists->Sun() : nullptr;
 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -767,90 +872,85 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
 
         const float fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
-        // ---- Gather ----
+        // ---- Gather: from the world's draw lists, never the scene ----
         opaque.clear();
         seeThrough.clear();
         lights.clear();
         glowing.clear();
         grounds.clear();
         casters.clear();
-        for (const auto& o : world.Objects()) {
-            if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
-            for (const auto& comp : o->Components()) {
-                if (comp->Removed() || !comp->Enabled()) continue;
-                if (auto* mr = dynamic_cast<const MeshRenderer*>(comp.get())) {
-                    if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
-                    GpuMesh* gm = MeshFor(mr->GetMesh());
-                    if (!gm) continue;
-                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
-                    Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
-                    Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
-                    float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-                    Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
-                    Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
-                                   std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
-                                   std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
-                    if (mr->ReceivesShadows()) {
-                        // The road and ground, for shadows to fall on: the top of its bounds.
-                        grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
-                                           worldCenter.z + extent.z, worldCenter.y + extent.y});
-                    }
-                    Vector3 rel = worldCenter - cam.position;
-                    if (mr->CastsShadow()) casters.push_back({worldCenter, pose.rotation * Vector3::Right(), pose.rotation * Vector3::Forward(), half});
-                    float reach = gm->radius * maxScale;
-                    // Wholly inside the fog's far end, a mesh would draw as the fog's colour
-                    // alone, as the horizon behind it does.
-                    if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
-                    Item item;
-                    item.mesh = gm;
-                    item.texture = TextureFor(mr->Texture());
-                    item.specular = item.texture ? 0.12f : 0.5f;
-                    item.distance = rel.Magnitude();
-                    item.rel = rel;
-                    item.extent = extent;
-                    item.reach = reach;
-                    item.lights = 0;
-                    Vector3 p = pose.position - cam.position;
-                    const Color& t = mr->Tint();
-                    item.instance = {{p.x, p.y, p.z},
-                                     {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
-                                     {pose.scale.x, pose.scale.y, pose.scale.z},
-                                     {t.r, t.g, t.b, t.a}};
-                    if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
-                    else opaque.push_back(item);
-                    ++stats.objectsDrawn;
-                } else if (auto* light = dynamic_cast<const Light*>(comp.get())) {
-                    if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
-                    backend::Pose pose = backend::DrawnPose(o->GetTransform());
-                    SceneLight l;
-                    l.rel = pose.position - cam.position;
-                    l.range = std::max(light->Range(), 0.01f);
-                    l.intensity = light->Intensity();
-                    l.color = ToVec(light->Color()) * light->Intensity();
-                    l.spot = light->Kind() == LightKind::Spot;
-                    l.dir = (pose.rotation * Vector3::Forward()).Normalized();
-                    float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
-                    l.cosHalf = std::cos(halfAngle);
-                    // A spot lights nothing past its range or outside its cone: a sector of the
-                    // ball, held by the smallest sphere through its tip and rim (and apex).
-                    l.reachCenter = l.rel;
-                    l.reachRadius = l.range;
-                    if (l.spot && halfAngle <= kPi * 0.25f) {
-                        float t = l.range / (2.0f * l.cosHalf);
-                        l.reachCenter = l.rel + l.dir * t;
-                        l.reachRadius = t;
-                    } else if (l.spot && halfAngle < kPi * 0.5f) {
-                        l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
-                        l.reachRadius = l.range * std::sin(halfAngle);
-                    }
-                    // The lights that reach nearest the eye matter most.
-                    l.score = l.rel.Magnitude() - l.range;
-                    if (!SphereVisible(planes, l.rel, l.range)) continue;
-                    glowing.push_back(l);
-                    if (light->Illuminates()) lights.push_back(l);
-                }
+        for (const MeshRenderer* mr : drawLists->renderers.Items()) {
+            if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
+            GpuMesh* gm = MeshFor(mr->GetMesh());
+            if (!gm) continue;
+            backend::Pose pose = backend::DrawnPose(mr->GetTransform());
+            Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
+            Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
+            float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+            Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+            Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
+            Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
+                           std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
+                           std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
+            if (mr->ReceivesShadows()) {
+                // The road and ground, for shadows to fall on: the top of its bounds.
+                grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
+                                   worldCenter.z + extent.z, worldCenter.y + extent.y});
             }
+            Vector3 rel = worldCenter - cam.position;
+            if (mr->CastsShadow()) casters.push_back({worldCenter, r, f, half});
+            float reach = gm->radius * maxScale;
+            // Wholly inside the fog's far end, a mesh would draw as the fog's colour alone, as
+            // the horizon behind it does.
+            if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
+            Item item;
+            item.mesh = gm;
+            item.texture = TextureFor(mr->Texture());
+            item.specular = item.texture ? 0.12f : 0.5f;
+            item.distance = rel.Magnitude();
+            item.rel = rel;
+            item.extent = extent;
+            item.reach = reach;
+            item.lights = 0;
+            Vector3 p = pose.position - cam.position;
+            const Color& t = mr->Tint();
+            item.instance = {{p.x, p.y, p.z},
+                             {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
+                             {pose.scale.x, pose.scale.y, pose.scale.z},
+                             {t.r, t.g, t.b, t.a}};
+            if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
+            else opaque.push_back(item);
+            ++stats.objectsDrawn;
+        }
+        for (const Light* light : drawLists->lights.Items()) {
+            if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
+            backend::Pose pose = backend::DrawnPose(light->GetTransform());
+            SceneLight l;
+            l.rel = pose.position - cam.position;
+            l.range = std::max(light->Range(), 0.01f);
+            l.intensity = light->Intensity();
+            l.color = ToVec(light->Color()) * light->Intensity();
+            l.spot = light->Kind() == LightKind::Spot;
+            l.dir = (pose.rotation * Vector3::Forward()).Normalized();
+            float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+            l.cosHalf = std::cos(halfAngle);
+            // A spot lights nothing past its range or outside its cone: a sector of the ball,
+            // held by the smallest sphere through its tip and rim (and apex).
+            l.reachCenter = l.rel;
+            l.reachRadius = l.range;
+            if (l.spot && halfAngle <= kPi * 0.25f) {
+                float t = l.range / (2.0f * l.cosHalf);
+                l.reachCenter = l.rel + l.dir * t;
+                l.reachRadius = t;
+            } else if (l.spot && halfAngle < kPi * 0.5f) {
+                l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
+                l.reachRadius = l.range * std::sin(halfAngle);
+            }
+            // The lights that reach nearest the eye matter most.
+            l.score = l.rel.Magnitude() - l.range;
+            if (!SphereVisible(planes, l.rel, l.range)) continue;
+            glowing.push_back(l);
+            if (light->Illuminates()) lights.push_back(l);
         }
         std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
         // Each mesh is lit only by the lights that reach the box around its bounds: on a
@@ -868,23 +968,30 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             }
 
         // ---- Instances: opaque grouped by texture and mesh, see-through far to near ----
+        // Grouped by texture and program (lit or not): each group is one call where the driver
+        // draws many meshes in one, and within it by mesh, one instanced draw each.
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.texture != b.texture) return a.texture < b.texture;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.lights < b.lights;
+            if ((a.lights != 0) != (b.lights != 0)) return a.lights == 0;
+            return a.mesh < b.mesh;
         });
         std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
         instances.clear();
         batches.clear();
         auto append = [&](const std::vector<Item>& items) {
             for (const Item& it : items) {
+                bool lit = it.lights != 0;
                 if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().texture == it.texture &&
-                    batches.back().lights == it.lights && batches.back().first + batches.back().count == instances.size()) {
+                    batches.back().lit == lit && batches.back().first + batches.back().count == instances.size()) {
                     ++batches.back().count;
                 } else {
-                    batches.push_back({it.mesh, it.texture, it.specular, it.lights, instances.size(), 1});
+                    batches.push_back({it.mesh, it.texture, lit, instances.size(), 1});
                 }
-                instances.push_back(it.instance);
+                Instance instance = it.instance;
+                instance.params[0] = it.mesh->emission;
+                instance.params[1] = it.specular;
+                instance.lights = it.lights;
+                instances.push_back(instance);
             }
         };
         append(opaque);
@@ -892,6 +999,16 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         append(seeThrough);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        // A draw command for each batch, at the batch's own index.
+        commands.clear();
+        for (const Batch& b : batches)
+            commands.push_back({static_cast<GLuint>(b.mesh->indexCount), static_cast<GLuint>(b.count), b.mesh->firstIndex,
+                                b.mesh->baseVertex, static_cast<GLuint>(b.first)});
+        if (multiDraw && multiDrawAllowed && !commands.empty()) {
+            glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+            glBufferData(GL_DRAW_INDIRECT_BUFFER, static_cast<GLsizeiptr>(commands.size() * sizeof(DrawCommand)), commands.data(),
+                         GL_STREAM_DRAW);
+        }
 
         // ---- Opaque ----
         Vector3 horizon = ToVec(settings.fogColor);

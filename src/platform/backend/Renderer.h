@@ -31,6 +31,12 @@ public:
     void SetSceneScale(float scale);
     float SceneScale() const;
 
+    // Draws many meshes of one texture and program in one call where the driver can (OpenGL 4.3
+    // or its indirect multi-draw and base-instance extensions); off, a call for each mesh, as on
+    // plain 3.3. The picture is the same either way.
+    void AllowMultiDraw(bool allow);
+    bool MultiDraws() const;
+
     struct Stats {
         int drawCalls = 0;       // all of them, the UI's among them
         int uiDrawCalls = 0;
@@ -40,6 +46,7 @@ public:
         int objectsDrawn = 0;    // mesh renderers that passed the view test
         int objectsLit = 0;      // of those, the ones some point or spot light reaches
         int meshesResident = 0;  // distinct meshes held in GPU buffers
+        int meshBufferMoves = 0; // times the shared mesh buffers grew or were squeezed this frame
     };
     Stats LastStats() const;
 

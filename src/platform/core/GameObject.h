@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ public:
     void DontDestroyOnLoad() { survivesLoads_ = true; }
     bool SurvivesLoads() const { return survivesLoads_; }
     bool Destroyed() const { return !Alive(); }
+    // Rises with each object its World creates: "the first camera" means the first made.
+    uint64_t CreationOrder() const { return creationOrder_; }
 
 private:
     friend class World;
@@ -92,6 +95,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    uint64_t creationOrder_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool survivesLoads_ = false;

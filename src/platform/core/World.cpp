@@ -94,6 +94,7 @@ size_t World::NextModuleId() {
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
+    object.creationOrder_ = nextObjectOrder_++;
     if (parent) object.GetTransform().SetParent(parent, false);
     return object;
 }

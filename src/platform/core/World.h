@@ -217,6 +217,7 @@ private:
     void ResumeSequence(size_t index);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t nextObjectOrder_ = 0;
     std::vector<Behaviour*> behaviours_;       // creation order; nullptr where removed
     std::vector<Behaviour*> pendingStarts_;
     std::vector<std::vector<Component*>> setupScopes_;

@@ -1,16 +1,14 @@
 #include "platform/scene/Camera.h"
 
 #include "platform/core/World.h"
+#include "platform/scene/RenderLists.h"
 
 namespace lw {
 
 Camera* Camera::Main() {
     if (!World::HasCurrent()) return nullptr;
-    for (const auto& o : World::Current().Objects()) {
-        if (!o->ActiveInHierarchy()) continue;
-        if (Camera* c = o->GetComponent<Camera>(); c && c->IsActiveAndEnabled()) return c;
-    }
-    return nullptr;
+    const auto* lists = World::Current().FindModule<RenderLists>();
+    return lists ? lists->MainCamera() : nullptr;
 }
 
 }  // namespace lw

@@ -4,6 +4,9 @@
 
 namespace lw {
 
+template <typename T>
+class CompactList;
+
 // A camera looking along its object's +z. The first active one drawn is the main camera.
 class Camera : public Component {
 public:
@@ -16,7 +19,14 @@ public:
     // The first camera that is active and enabled, or nullptr.
     static Camera* Main();
 
+    // Joins and leaves the World's draw lists.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    template <typename T>
+    friend class CompactList;
+    int listSlot_ = -1;  // where it stands in its RenderLists list, -1 while out of it
     float fieldOfView_ = 60.0f;
     float near_ = 0.3f;
     float far_ = 1500.0f;

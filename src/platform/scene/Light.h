@@ -4,6 +4,9 @@
 
 namespace lw {
 
+template <typename T>
+class CompactList;
+
 enum class LightKind { Directional, Point, Spot };
 
 // A light at its object's placement, shining along its +z (directional and spot lights).
@@ -24,7 +27,14 @@ public:
     bool Illuminates() const { return illuminates_; }
     void SetIlluminates(bool on) { illuminates_ = on; }
 
+    // Joins and leaves the World's draw lists.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    template <typename T>
+    friend class CompactList;
+    int listSlot_ = -1;  // where it stands in its RenderLists list, -1 while out of it
     LightKind kind_ = LightKind::Directional;
     lw::Color color_ = lw::Color::White();
     float intensity_ = 1.0f;

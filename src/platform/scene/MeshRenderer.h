@@ -7,6 +7,9 @@
 
 namespace lw {
 
+template <typename T>
+class CompactList;
+
 // Draws a mesh at its object's placement. The colour tints the mesh's own vertex colours; a
 // texture, when named, is one of the generated textures ("asphalt", "grass", ...).
 class MeshRenderer : public Component {
@@ -28,7 +31,14 @@ public:
     bool ReceivesShadows() const { return receivesShadows_; }
     void SetReceivesShadows(bool on) { receivesShadows_ = on; }
 
+    // Joins and leaves the World's draw lists.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    template <typename T>
+    friend class CompactList;
+    int listSlot_ = -1;  // where it stands in its RenderLists list, -1 while out of it
     std::shared_ptr<const Mesh> mesh_;
     Color tint_ = Color::White();
     std::string texture_;

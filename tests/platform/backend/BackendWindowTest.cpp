@@ -526,6 +526,126 @@ TEST_F(BackendWindow, SharedMeshesUploadOnceAndDrawInFewCalls) {
     EXPECT_GT(second.triangles, 50 * 12);
 }
 
+// Sixteen kinds of vehicle with their lamps, some in a headlight's reach and some not, and
+// self-lit coins: in one call for each texture and program where the driver can, and to the
+// pixel the same picture as a call for each mesh.
+TEST_F(BackendWindow, ManyMeshesDrawInFewCallsAndLookAsWhenEachHasItsOwn) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.1f, 0.1f, 0.15f};
+    GameObject& lamp = world.CreateObject("Headlight", &bike->GetTransform());
+    lamp.GetTransform().SetLocalPosition({0, 1.0f, 1.1f});
+    Light& spot = lamp.AddComponent<Light>();
+    spot.SetKind(LightKind::Spot);
+    spot.SetRange(30);
+    spot.SetSpotAngle(50);
+    spot.SetIntensity(2.5f);
+    for (int k = 0; k < 16; ++k) {
+        Color paint{0.2f + 0.05f * static_cast<float>(k), 0.9f - 0.05f * static_cast<float>(k), 0.5f};
+        auto body = MeshBuilder().Color(paint).Box({0, 0.8f, 0}, {1.8f, 0.8f + 0.1f * static_cast<float>(k), 4.2f}).Build();
+        auto glass = MeshBuilder().Color({0.3f, 0.4f, 0.6f, 0.6f}).Box({0, 1.6f, 0}, {1.6f, 0.5f, 2.0f}).Build();
+        auto lamps = MeshBuilder().Color({1, 0.1f, 0.1f}).Box({0, 0.7f, -2.15f}, {1.6f, 0.2f, 0.1f}).Build(0.8f);
+        for (int copy = 0; copy < 2; ++copy) {
+            GameObject& car = world.CreateObject("Car");
+            car.GetTransform().SetPosition({(k % 4) * 2.5f - 3.75f, 0, 8.0f + static_cast<float>(k * 2 + copy) * 5.0f});
+            car.AddComponent<MeshRenderer>(body).SetTint({1, 1, 1, 1});
+            world.CreateObject("Glass", &car.GetTransform()).AddComponent<MeshRenderer>(glass);
+            world.CreateObject("Lamps", &car.GetTransform()).AddComponent<MeshRenderer>(lamps);
+        }
+    }
+    auto coin = MeshBuilder().Color({1, 0.8f, 0.2f}).CylinderX({0, 1, 0}, 0.4f, 0.1f, 16).Build(0.25f);
+    for (int i = 0; i < 20; ++i) {
+        GameObject& c = world.CreateObject("Coin");
+        c.GetTransform().SetPosition({1.25f, 0, 6.0f + static_cast<float>(i) * 3.0f});
+        c.AddComponent<MeshRenderer>(coin);
+    }
+    renderer->AllowMultiDraw(false);
+    Frame apart = Draw();
+    Renderer::Stats eachOwn = renderer->LastStats();
+    renderer->AllowMultiDraw(true);
+    Frame together = Draw();
+    Renderer::Stats few = renderer->LastStats();
+    ASSERT_EQ(apart.rgba.size(), together.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < apart.rgba.size(); ++i)
+        if (apart.rgba[i] != together.rgba[i]) ++differing;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(few.objectsLit, 0);
+    EXPECT_LT(few.objectsLit, few.objectsDrawn) << "some in the beam, some not";
+    // Road, bike, 48 car meshes and the coin, each its own call, lit and unlit apart.
+    EXPECT_GE(eachOwn.drawCalls - eachOwn.uiDrawCalls, 50);
+    if (!renderer->MultiDraws()) GTEST_SKIP() << "this driver draws one mesh a call";
+    // Untextured unlit and lit, the textured road, the see-through glass, sky, shadows, glows.
+    EXPECT_LE(few.drawCalls - few.uiDrawCalls, 10);
+    EXPECT_EQ(few.triangles, eachOwn.triangles);
+}
+
+// Meshes come and go through a ride (road pieces, vehicles): the shared buffers grow, and
+// squeeze out the meshes that went, and what stays still draws where it stood.
+TEST_F(BackendWindow, MeshesThatComeAndGoKeepTheOthersDrawnWhereTheyAre) {
+    Frame plain = Draw();
+    std::vector<GameObject*> made;
+    auto makeBatch = [&](int n, float z) {
+        for (int i = 0; i < n; ++i) {
+            // Each its own mesh, of about 2000 vertices, far to the side and out of view.
+            GameObject& o = world.CreateObject("Stone");
+            o.GetTransform().SetPosition({500.0f + static_cast<float>(i), 0, z});
+            o.AddComponent<MeshRenderer>(MeshBuilder().Sphere({}, 1.0f, 64).Build());
+            made.push_back(&o);
+        }
+    };
+    int moves = 0;
+    for (int round = 0; round < 4; ++round) {
+        makeBatch(40, 20);
+        Draw();
+        moves += renderer->LastStats().meshBufferMoves;
+        for (GameObject* o : made) world.Destroy(*o);
+        made.clear();
+        Draw();
+        moves += renderer->LastStats().meshBufferMoves;
+    }
+    EXPECT_GT(moves, 1) << "the buffers grew, then were squeezed";
+    EXPECT_LE(renderer->LastStats().meshesResident, 45);
+    Frame after = Draw();
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.rgba.size(); ++i)
+        if (plain.rgba[i] != after.rgba[i]) ++differing;
+    EXPECT_EQ(differing, 0u) << "the road and the bike look as they did";
+}
+
+// Drawing follows the draw lists: what is switched off, deactivated or destroyed is not drawn,
+// and comes back when it is switched on again; a second camera made later does not take over.
+TEST_F(BackendWindow, WhatIsDrawnFollowsWhatIsEnabled) {
+    Draw();
+    const int base = renderer->LastStats().objectsDrawn;
+    MeshRenderer* look = bike->GetComponent<MeshRenderer>();
+    GameObject& rider = world.CreateObject("Rider", &bike->GetTransform());
+    rider.AddComponent<MeshRenderer>(MeshBuilder().Box({0, 1.6f, 0}, {0.5f, 0.6f, 0.5f}).Build());
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, base + 1) << "made";
+    look->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, base) << "the bike's look switched off";
+    bike->SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, base - 1) << "the bike and its rider deactivated";
+    bike->SetActive(true);
+    look->SetEnabled(true);
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, base + 1) << "back on";
+    world.Destroy(rider);
+    Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, base) << "the rider destroyed";
+
+    Frame before = Draw();
+    GameObject& other = world.CreateObject("Sky camera");
+    other.GetTransform().SetPosition({0, 50, 0});
+    other.GetTransform().SetEulerAngles({90, 0, 0});
+    other.AddComponent<Camera>();
+    Frame after = Draw();
+    EXPECT_EQ(before.rgba, after.rgba) << "the first camera made stays the main one";
+}
+
 TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {
     RenderSettings& rs = world.Module<RenderSettings>();
     rs.fogStart = 100;

@@ -1,0 +1,47 @@
+#include "platform/scene/RenderLists.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+
+namespace lw {
+
+namespace {
+
+// The earliest-made of the listed items that pass `pick`: list order follows enabling, and a
+// scene's meaning of "first" is the order it was built in.
+template <typename T, typename Pick>
+T* FirstMade(const std::vector<T*>& items, Pick pick) {
+    T* best = nullptr;
+    for (T* item : items)
+        if (pick(*item) && (!best || item->GetGameObject().CreationOrder() < best->GetGameObject().CreationOrder()))
+            best = item;
+    return best;
+}
+
+}  // namespace
+
+Camera* RenderLists::MainCamera() const {
+    return FirstMade(cameras.Items(), [](const Camera& c) { return c.IsActiveAndEnabled(); });
+}
+
+const Light* RenderLists::Sun() const {
+    return FirstMade(lights.Items(),
+                     [](const Light& l) { return l.Kind() == LightKind::Directional && l.IsActiveAndEnabled(); });
+}
+
+void MeshRenderer::OnEnable() { GetWorld().Module<RenderLists>().renderers.Add(*this); }
+void MeshRenderer::OnDisable() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->renderers.Remove(*this);
+}
+void Light::OnEnable() { GetWorld().Module<RenderLists>().lights.Add(*this); }
+void Light::OnDisable() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->lights.Remove(*this);
+}
+void Camera::OnEnable() { GetWorld().Module<RenderLists>().cameras.Add(*this); }
+void Camera::OnDisable() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->cameras.Remove(*this);
+}
+
+}  // namespace lw

@@ -1,0 +1,150 @@
+// Mesh renderers, lights and cameras join their World's draw lists while active and enabled,
+// and leave them however they stop being so; the main camera and the sun are the first made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/RenderLists.h"
+
+namespace lw {
+namespace {
+
+template <typename T>
+bool Listed(const CompactList<T>& list, const T* item) {
+    const auto& items = list.Items();
+    return std::count(items.begin(), items.end(), item) == 1;
+}
+
+// Adds a renderer, a light and a camera to a child of a parent object.
+struct Lamp {
+    GameObject* parent;
+    GameObject* object;
+    MeshRenderer* look;
+    Light* light;
+    Camera* camera;
+};
+
+Lamp MakeLamp(World& world, const std::string& name) {
+    GameObject& parent = world.CreateObject(name + "Parent");
+    GameObject& o = world.CreateObject(name, &parent.GetTransform());
+    return {&parent, &o, &o.AddComponent<MeshRenderer>(), &o.AddComponent<Light>(), &o.AddComponent<Camera>()};
+}
+
+void ExpectListed(World& world, const Lamp& lamp, bool listed, const std::string& what) {
+    RenderLists& lists = world.Module<RenderLists>();
+    EXPECT_EQ(Listed(lists.renderers, lamp.look), listed) << what << ": renderer";
+    EXPECT_EQ(Listed(lists.lights, lamp.light), listed) << what << ": light";
+    EXPECT_EQ(Listed(lists.cameras, lamp.camera), listed) << what << ": camera";
+}
+
+TEST(RenderLists, MembersFollowEveryWayOfStartingAndStopping) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Lamp&)> stop;   // after it, the lamp is out of the lists
+        std::function<void(World&, Lamp&)> start;  // after it (if any), back in
+    };
+    const std::vector<Case> cases = {
+        {"components disabled",
+         [](World&, Lamp& l) { l.look->SetEnabled(false); l.light->SetEnabled(false); l.camera->SetEnabled(false); },
+         [](World&, Lamp& l) { l.look->SetEnabled(true); l.light->SetEnabled(true); l.camera->SetEnabled(true); }},
+        {"object deactivated", [](World&, Lamp& l) { l.object->SetActive(false); },
+         [](World&, Lamp& l) { l.object->SetActive(true); }},
+        {"parent deactivated", [](World&, Lamp& l) { l.parent->SetActive(false); },
+         [](World&, Lamp& l) { l.parent->SetActive(true); }},
+        {"object destroyed", [](World& w, Lamp& l) { w.Destroy(*l.object); }, nullptr},
+        {"parent destroyed", [](World& w, Lamp& l) { w.Destroy(*l.parent); }, nullptr},
+        {"components removed",
+         [](World& w, Lamp& l) { w.Destroy(*l.look); w.Destroy(*l.light); w.Destroy(*l.camera); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        World world;
+        // Neighbours on both sides, so that a removal from the middle must keep them listed.
+        Lamp before = MakeLamp(world, "Before");
+        Lamp lamp = MakeLamp(world, "Lamp");
+        Lamp after = MakeLamp(world, "After");
+        ExpectListed(world, lamp, true, std::string(c.name) + ", made");
+        c.stop(world, lamp);
+        if (c.start) ExpectListed(world, lamp, false, std::string(c.name) + ", stopped");
+        EXPECT_EQ(world.Module<RenderLists>().renderers.Size(), 2u) << c.name;
+        ExpectListed(world, before, true, std::string(c.name) + ", the one before");
+        ExpectListed(world, after, true, std::string(c.name) + ", the one after");
+        if (c.start) {
+            c.start(world, lamp);
+            ExpectListed(world, lamp, true, std::string(c.name) + ", started again");
+            c.start(world, lamp);  // starting twice lists it once
+            ExpectListed(world, lamp, true, std::string(c.name) + ", started twice");
+        }
+        world.RunFrames(1);
+    }
+}
+
+TEST(RenderLists, APieceBuiltInASetUpJoinsWhenItWakesAndAnInactiveOneNotAtAll) {
+    World world;
+    RenderLists& lists = world.Module<RenderLists>();
+    MeshRenderer* waking = nullptr;
+    MeshRenderer* asleep = nullptr;
+    {
+        World::SetupScope scope(world);
+        waking = &world.CreateObject("Waking").AddComponent<MeshRenderer>();
+        GameObject& off = world.CreateObject("Off");
+        off.SetActive(false);
+        asleep = &off.AddComponent<MeshRenderer>();
+        EXPECT_EQ(lists.renderers.Size(), 0u) << "nothing joins before the set-up ends";
+    }
+    EXPECT_TRUE(Listed(lists.renderers, static_cast<const MeshRenderer*>(waking)));
+    EXPECT_FALSE(Listed(lists.renderers, static_cast<const MeshRenderer*>(asleep)));
+}
+
+TEST(RenderLists, TheMainCameraAndTheSunAreTheFirstMadeWhateverOrderTheyWereEnabledIn) {
+    World world;
+    RenderLists& lists = world.Module<RenderLists>();
+    Camera& first = world.CreateObject("First").AddComponent<Camera>();
+    Camera& second = world.CreateObject("Second").AddComponent<Camera>();
+    Light& sun = world.CreateObject("Sun").AddComponent<Light>();
+    Light& lamp = world.CreateObject("Lamp").AddComponent<Light>();
+    lamp.SetKind(LightKind::Point);
+    Light& moon = world.CreateObject("Moon").AddComponent<Light>();
+    EXPECT_EQ(lists.MainCamera(), &first);
+    EXPECT_EQ(Camera::Main(), &first);
+    EXPECT_EQ(lists.Sun(), &sun);
+
+    // Off and on again: now listed after the second, still the first made.
+    first.SetEnabled(false);
+    EXPECT_EQ(lists.MainCamera(), &second);
+    first.SetEnabled(true);
+    EXPECT_EQ(lists.MainCamera(), &first);
+    sun.GetGameObject().SetActive(false);
+    EXPECT_EQ(lists.Sun(), &moon) << "a point light is never the sun";
+    sun.GetGameObject().SetActive(true);
+    EXPECT_EQ(lists.Sun(), &sun);
+    // A light turned into a point light after it joined is no sun either.
+    sun.SetKind(LightKind::Spot);
+    EXPECT_EQ(lists.Sun(), &moon);
+
+    world.Destroy(first.GetGameObject());
+    world.Destroy(second.GetGameObject());
+    EXPECT_EQ(lists.MainCamera(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST(RenderLists, EachWorldKeepsItsOwn) {
+    World a;
+    a.CreateObject("A").AddComponent<MeshRenderer>();
+    {
+        World b;
+        b.CreateObject("B").AddComponent<MeshRenderer>();
+        b.CreateObject("B2").AddComponent<MeshRenderer>();
+        EXPECT_EQ(b.Module<RenderLists>().renderers.Size(), 2u);
+    }
+    EXPECT_EQ(a.Module<RenderLists>().renderers.Size(), 1u);
+}
+
+}  // namespace
+}  // namespace lw
