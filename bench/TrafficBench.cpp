@@ -13,7 +13,9 @@
 #include "Content.h"
 #include "Ride.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "state/Vocabulary.h"
 #include "traffic/AIvehilcecontrol.h"
 
 namespace lw {
@@ -35,6 +37,8 @@ void BM_BusyRide(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
+        // Untouchable: the bike's layer meets no live vehicle, so no crash ends the ride.
+        Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
         world.RunFor(300.0, World::kFixedStep);
         AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
         const double gameStart = world.Now();
