@@ -19,6 +19,8 @@
 #include "support/RecordingAds.h"
 #include "support/RecordingLinks.h"
 
+#include "run/UIcontrol.h"
+
 namespace lw {
 namespace {
 
@@ -150,6 +152,21 @@ TEST_F(MenuflowTest, EscapeClosesAnOpenPopupOnlyOnceItsCloseButtonIsUp) {
     PressKey(Key::Escape);  // with no pop-up open, Escape is the page's again
     Run(1.1);
     EXPECT_EQ(Showing(), "Menupage");
+}
+
+// The run's own results page shows the interstitial that has arrived and takes the run's banner
+// down, with nothing called by hand.
+TEST_F(MenuflowTest, TheResultsPageShowsTheInterstitialAndTakesTheBannerDown) {
+    OpenMenus();
+    TapAndSettle("ShowDayNightmodeselection");
+    TapAndSettle("Twowayclicked:true");
+    Ride();
+    ASSERT_EQ(Asked(kBannerAsked), 1);
+    ads.adsArrive = true;
+    ASSERT_TRUE(UIcontrol::Obj);
+    UIcontrol::Obj->Showresultspage();
+    EXPECT_EQ(Asked("show interstitial"), 1);
+    EXPECT_EQ(Asked("destroy banner"), 1);
 }
 
 // Free ride, mission and race in one launch: each ends on the page it came from; free rides and
