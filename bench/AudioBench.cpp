@@ -66,9 +66,10 @@ void BM_MixTraffic(benchmark::State& state) {
         state.ResumeTiming();
         ++blocks;
     }
+    // Read before any counter is set: each new counter's map node is an allocation of its own.
+    const uint64_t allocations = bench::AllocationCount() - before;
     state.counters["voices_mixed"] = static_cast<double>(mixer.VoiceCount());
-    state.counters["allocs_per_block"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(blocks);
+    state.counters["allocs_per_block"] = static_cast<double>(allocations) / static_cast<double>(blocks);
 }
 BENCHMARK(BM_MixTraffic)->Arg(static_cast<int64_t>(Mixer::kMaxVoices))->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Camfollow.h"
 #include "ride/Gamecontrol.h"
+#include "traffic/AIvehilcecontrol.h"
 
 namespace lw {
 namespace {
@@ -43,6 +44,12 @@ void BM_FreeRideMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeRideMinute)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Warm means the traffic at its thickest and its pool serving every placement: the traffic
+// thickens every minute, and until it stops each new vehicle builds its colliders. Ridden
+// until a whole minute at the shortest period has made no vehicle.
+constexpr double kQuietSeconds = 60;   // s of game time without a vehicle made
+constexpr double kGiveUpSeconds = 900; // s: traffic still growing by then is a fault to see
+
 void BM_FreeRidePhysicsStep(benchmark::State& state) {
     Log::SetEcho(false);
     auto store = PreferenceStore::Open(":memory:");
@@ -51,18 +58,41 @@ void BM_FreeRidePhysicsStep(benchmark::State& state) {
         World world(7);
         content::RegisterContent();
         app::RideOptions options;
-        options.seconds = 70;  // past the intro, riding, every road piece laid once
+        options.seconds = 10;  // past the intro, riding
         app::RideReport report;
         std::string error;
         app::RunRide(options, report, error);
+        AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get();
+        if (!traffic) {
+            state.SkipWithError("the free ride has no traffic");
+            Prefs::Use(nullptr);
+            return;
+        }
+        size_t made = traffic->Allvehilces.size();
+        double quietSince = world.Now();
+        while (!(traffic->AIgeneratetime <= AIvehilcecontrol::kShortestPeriod && world.Now() - quietSince >= kQuietSeconds)) {
+            if (world.Now() > kGiveUpSeconds) {
+                state.SkipWithError("the free ride's traffic never settled");
+                Prefs::Use(nullptr);
+                return;
+            }
+            world.RunFor(1.0, World::kFixedStep);
+            if (traffic->Allvehilces.size() != made || traffic->AIgeneratetime > AIvehilcecontrol::kShortestPeriod) {
+                made = traffic->Allvehilces.size();
+                quietSince = world.Now();
+            }
+        }
+        const double warmedAt = world.Now();
         uint64_t steps = 0;
         uint64_t before = bench::AllocationCount();
         for (auto _ : state) {
             world.Frame(World::kFixedStep);  // one physics step a frame
             ++steps;
         }
-        state.counters["allocs_per_step"] =
-            static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps);
+        const uint64_t allocations = bench::AllocationCount() - before;
+        state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+        state.counters["warm_after_s"] = warmedAt;
+        state.counters["vehicles_made_timed"] = static_cast<double>(traffic->Allvehilces.size() - made);
     }
     Prefs::Use(nullptr);
 }

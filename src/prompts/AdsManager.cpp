@@ -24,7 +24,9 @@ void AdsManager::InitAdmob() {
 }
 
 void AdsManager::RequestInterstitial() {
-    // The last one, shown or not, is let go: a fresh ad each minute.
+    // One loaded and not yet seen is kept: swapping it for another would only make a new ad
+    // object every minute of a ride. One shown, or still on its way, is let go for a fresh one.
+    if (interstitialAd1 && interstitialAd1->IsLoaded()) return;
     interstitialAd1 = Provider().CreateInterstitial(androidEcpmAdId);
     if (interstitialAd1) interstitialAd1->LoadAd(ads::AdRequest{});
 }

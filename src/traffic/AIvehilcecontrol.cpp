@@ -159,7 +159,7 @@ int AIvehilcecontrol::GetNumber() {
 }
 
 void AIvehilcecontrol::Moretraffic() {
-    AIgeneratetime = Clamp(AIgeneratetime - reducetimenow, 0.45f, 1.0f);
+    AIgeneratetime = Clamp(AIgeneratetime - reducetimenow, kShortestPeriod, kLongestPeriod);
     randomgap = Clamp(randomgap - 5, 15.0f, 50.0f);
     CancelInvoke("CheckPlayerspeed");
     InvokeRepeating("CheckPlayerspeed", 1.0f, AIgeneratetime);

@@ -49,6 +49,7 @@ public:
     static constexpr float kPlacingSpeed = 30.0f;  // m/s the bike must exceed
     static constexpr size_t kPoolReuseAbove = 20;  // entries the pool must exceed before reuse
     static constexpr size_t kMaxCoinsets = 5, kMaxBoosters = 5;
+    static constexpr float kShortestPeriod = 0.45f, kLongestPeriod = 1.0f;  // s: the traffic period's range
 
     void Awake() override;
     void Start() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Gamecontrol.h"
 #include "traffic/Coinpool.h"
@@ -24,6 +25,28 @@ void Coinset::Start() {
         _gamecontrolref = Gamecontrol::Obj;
     }
     if (Coinpool::Obj) _Coinpoolref = Coinpool::Obj;
+    BuildEveryCoin();
+}
+
+void Coinset::BuildEveryCoin() {
+    // A coin the first lays hid has never been in the simulation, and the lay that first shows
+    // it would build its trigger mid-ride. Each is shown for an instant now, while the set is new,
+    // and taken back hidden: the set keeps its trigger for that lay.
+    std::vector<GameObject*>& hidden = hiddenScratch_;
+    hidden.clear();
+    for (GameObject* coin : Allcoins) {
+        if (coin->ActiveSelf()) continue;
+        hidden.push_back(coin);
+        coin->GetTransform().SetLocalScale(Vector3::One() * Scalefactor);
+        coin->SetActive(true);
+    }
+    if (hidden.empty()) return;
+    Physics::SyncTransforms();
+    for (GameObject* coin : hidden) {
+        coin->GetTransform().SetLocalScale({0, 0, 0});
+        coin->SetActive(false);
+    }
+    hidden.clear();
 }
 
 void Coinset::Resetelements() {

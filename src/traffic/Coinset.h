@@ -49,6 +49,10 @@ public:
 
     // m: how far across the road the laid pattern reaches either side of the set's own x.
     float Halfwidth() const;
+
+private:
+    void BuildEveryCoin();
+    std::vector<GameObject*> hiddenScratch_;
 };
 
 }  // namespace lw

@@ -77,6 +77,22 @@ TEST_F(AdsManagerTest, TheResultsPageShowsAnInterstitialOnlyOnceOneHasLoaded) {
     EXPECT_EQ(provider.Take(), (Calls{"interstitial laneweaver-interstitial", "load interstitial", "show interstitial"}));
 }
 
+TEST_F(AdsManagerTest, ALoadedInterstitialNotYetSeenIsKeptUntilShown) {
+    UseRecorder();
+    LoadScene(Scenes::Menu);
+    world->Frame(1.0 / 60);
+    provider.Take();
+    provider.adsArrive = true;
+    ads::InterstitialAd* loaded = Manager().interstitialAd1.get();
+    world->RunFor(180);  // three minutes of a ride with no ad shown
+    EXPECT_TRUE(provider.Take().empty());
+    EXPECT_EQ(Manager().interstitialAd1.get(), loaded);
+    EXPECT_TRUE(Manager().showInterstitialFakeReward());
+    world->RunFor(60);  // seen: the next request brings a fresh one
+    EXPECT_EQ(provider.Take(), (Calls{"show interstitial", "interstitial laneweaver-interstitial", "load interstitial"}));
+    EXPECT_TRUE(Manager().showInterstitialFakeReward());
+}
+
 TEST_F(AdsManagerTest, BannersComeAndGoWithTheirRuns) {
     UseRecorder();
     LoadScene(Scenes::Menu);

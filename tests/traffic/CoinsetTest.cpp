@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/TrafficFixture.h"
 #include "traffic/Checkbooster.h"
@@ -78,6 +80,30 @@ TEST_F(CoinsetTest, EachLayDrawsAPatternAndPutsTheShownCoinsOnIt) {
     }
     for (int n : drawn) EXPECT_GT(n, 50) << "every pattern is drawn";
     EXPECT_GT(full, 0) << "a pattern can show its last coin";
+}
+
+TEST_F(CoinsetTest, ACoinShownForTheFirstTimeInALayBuildsNothingInThePhysics) {
+    PhysicsWorld& physics = world->Module<PhysicsWorld>();
+    std::vector<bool> seen;
+    for (GameObject* c : set->Allcoins) seen.push_back(c->ActiveSelf());
+    const uint64_t built = physics.ObjectsBuilt();
+    int firstShown = 0;
+    for (int lap = 0; lap < 300; ++lap) {
+        set->Resetelements();
+        Step();
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (!set->Allcoins[i]->ActiveSelf() || seen[i]) continue;
+            seen[i] = true;
+            ++firstShown;
+            // Where the lay put it, at its shown size.
+            RaycastHit hit;
+            Vector3 at = set->Allcoins[i]->GetTransform().Position();
+            ASSERT_TRUE(Physics::Raycast(at + Vector3{5, 0, 0}, {-1, 0, 0}, hit, 10.0f));
+            EXPECT_EQ(hit.gameObject, set->Allcoins[i]);
+        }
+    }
+    EXPECT_GT(firstShown, 0);  // the case itself came up
+    EXPECT_EQ(physics.ObjectsBuilt(), built);
 }
 
 TEST_F(CoinsetTest, GlidesOnlyFromMoreThanAHundredMetresAheadAndIdlesFiftyBehind) {

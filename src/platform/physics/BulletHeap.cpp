@@ -28,8 +28,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Small blocks are made a chunk at a time: a busy ride brings a few more objects into the
+// broadphase than it ever had every now and then, and each of those would otherwise be a
+// malloc of its own mid-ride.
+constexpr size_t kChunkedUpTo = 1024;  // bytes per block
+constexpr size_t kChunkBlocks = 32;
+
 constinit std::mutex gLock;  // Bullet runs on the game thread; tests may build worlds elsewhere
 FreeBlock* gFree[kClasses] = {};
+size_t gSystemAllocations = 0;
 
 int ClassOf(size_t size) {
     for (int c = 0; c < kClasses; ++c)
@@ -39,10 +46,28 @@ int ClassOf(size_t size) {
 
 Header& HeaderOf(void* block) { return *reinterpret_cast<Header*>(static_cast<char*>(block) - kHeader); }
 
+// Fills an empty free list with a chunk of blocks, each behind its header; false when out of
+// memory. Pooled blocks are never given back, so the chunk is never freed as a whole.
+bool RefillLocked(int sizeClass) {
+    const size_t stride = kHeader + (size_t{1} << (kSmallestShift + sizeClass));
+    void* raw = std::malloc(stride * kChunkBlocks);
+    if (!raw) return false;
+    ++gSystemAllocations;
+    for (size_t i = kChunkBlocks; i-- > 0;) {
+        void* block = static_cast<char*>(raw) + i * stride + kHeader;
+        HeaderOf(block) = {raw, static_cast<uint32_t>(sizeClass)};
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = gFree[sizeClass];
+        gFree[sizeClass] = freed;
+    }
+    return true;
+}
+
 void* Allocate(size_t size, int alignment) {
     int sizeClass = alignment <= 16 ? ClassOf(size) : -1;
     if (sizeClass >= 0) {
         std::lock_guard lock(gLock);
+        if (!gFree[sizeClass] && (size_t{1} << (kSmallestShift + sizeClass)) <= kChunkedUpTo) RefillLocked(sizeClass);
         if (FreeBlock* block = gFree[sizeClass]) {
             gFree[sizeClass] = block->next;
             return block;
@@ -52,6 +77,10 @@ void* Allocate(size_t size, int alignment) {
     size_t bytes = sizeClass >= 0 ? size_t{1} << (kSmallestShift + sizeClass) : size;
     void* raw = std::malloc(bytes + kHeader + align - 16);
     if (!raw) return nullptr;
+    {
+        std::lock_guard lock(gLock);
+        ++gSystemAllocations;
+    }
     auto at = reinterpret_cast<uintptr_t>(raw) + kHeader;
     at = (at + align - 1) / align * align;
     void* block = reinterpret_cast<void*>(at);
@@ -73,6 +102,14 @@ void Free(void* block) {
 }
 
 }  // namespace
+
+size_t BulletHeapSystemAllocations() {
+    std::lock_guard lock(gLock);
+    return gSystemAllocations;
+}
+
+void* BulletHeapAllocate(size_t size, int alignment) { return Allocate(size, alignment); }
+void BulletHeapFree(void* block) { Free(block); }
 
 void InstallBulletHeap() {
 #if !defined(__SANITIZE_ADDRESS__)

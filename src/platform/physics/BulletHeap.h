@@ -1,5 +1,6 @@
 #pragma once
 // Private to src/platform/physics: Bullet's heap, recycled.
+#include <cstddef>
 
 namespace lw::detail {
 
@@ -9,5 +10,10 @@ namespace lw::detail {
 // once, as the program starts, before any Bullet object exists; left out under AddressSanitizer,
 // which should see every block come and go.
 void InstallBulletHeap();
+
+// The heap's own calls, for its tests, and how many blocks it has asked the system for.
+void* BulletHeapAllocate(size_t size, int alignment);
+void BulletHeapFree(void* block);
+size_t BulletHeapSystemAllocations();
 
 }  // namespace lw::detail

@@ -23,4 +23,6 @@ Vector3 Physics::Gravity() { return World::Current().Module<PhysicsWorld>().Grav
 
 void Physics::SetGravity(const Vector3& gravity) { World::Current().Module<PhysicsWorld>().SetGravity(gravity); }
 
+void Physics::SyncTransforms() { World::Current().Module<PhysicsWorld>().SyncTransforms(); }
+
 }  // namespace lw

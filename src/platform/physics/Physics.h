@@ -47,6 +47,9 @@ public:
     // m/s², (0, -9.81, 0) unless set.
     static Vector3 Gravity();
     static void SetGravity(const Vector3& gravity);
+
+    // Brings every collider and body written since the last step into the simulation now.
+    static void SyncTransforms();
 };
 
 }  // namespace lw

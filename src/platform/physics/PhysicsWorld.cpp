@@ -802,10 +802,14 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
     // The same solid colliders, in the same order, each as it was built; triggers ride apart, so
     // any of them may have come or gone.
     size_t solid = 0;
-    auto same = [](const Member& m, const Piece& piece) {
-        return m.builtFor == piece.collider && m.layer == piece.layer && m.onChildObject == piece.onChildObject &&
-               m.placement == piece.placement && SameShape(m.builtShape, piece.desc) &&
+    // A trigger's shape does not depend on where it sits on the body, only its offset does: a
+    // coin set laid out in a new pattern takes its coins' triggers back where they now are.
+    auto sameTrigger = [](const Member& m, const Piece& piece) {
+        return m.builtFor == piece.collider && m.layer == piece.layer && SameShape(m.builtShape, piece.desc) &&
                m.builtCenter == piece.colliderCenter && m.builtScale == piece.scale;
+    };
+    auto same = [&](const Member& m, const Piece& piece) {
+        return sameTrigger(m, piece) && m.onChildObject == piece.onChildObject && m.placement == piece.placement;
     };
     for (const Piece& piece : pieces) {
         if (piece.trigger) continue;
@@ -845,7 +849,7 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
     for (Piece& piece : pieces) {
         if (!piece.trigger) continue;
         auto spare = std::find_if(p.spareFollowers.begin(), p.spareFollowers.end(),
-                                  [&](Proxy* f) { return same(f->members[0], piece); });
+                                  [&](Proxy* f) { return sameTrigger(f->members[0], piece); });
         if (spare == p.spareFollowers.end()) {
             piece.shape = MakeShape(piece.desc, piece.scale, piece.volume);  // new to this body
             AddFollower(p, piece);
@@ -853,6 +857,9 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
         }
         Proxy& f = **spare;
         p.spareFollowers.erase(spare);
+        f.offset = btTransform(ToBt(piece.rotation), ToBt(piece.center));
+        f.members[0].onChildObject = piece.onChildObject;
+        f.members[0].placement = piece.placement;
         TakeMember(f, f.members[0], *piece.collider, 0);
         SetUpFollower(f, p);
         p.followers.push_back(&f);

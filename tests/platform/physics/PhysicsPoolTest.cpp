@@ -197,6 +197,47 @@ TEST_F(PhysicsPool, ATriggerThatLeavesItsBodyWaitsOnItForItsReturn) {
     EXPECT_GT(Module().ObjectsBuilt(), built);
 }
 
+TEST_F(PhysicsPool, ACoinSetLaidInANewPatternTakesBackItsTriggersWhereTheCoinsNowAre) {
+    GameObject& set = Object("coinset", {0, 0, 20});
+    auto& body = set.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetKinematic(true);
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& coin = Object("coin", {0, 1, 3.0f * i}, &set.GetTransform());
+        auto& touch = coin.AddComponent<SphereCollider>();
+        touch.SetTrigger(true);
+        touch.SetRadius(0.5f);
+        coins.push_back(&coin);
+    }
+    Steps(2);
+    uint64_t built = Module().ObjectsBuilt();
+    // Patterns as the coin sets lay them: a line, a zigzag, an arch.
+    const Vector3 patterns[3][3] = {{{0, 1, 0}, {0, 1, 3}, {0, 1, 6}},
+                                    {{-1.5f, 1, 0}, {1.5f, 1, 3}, {-1.5f, 1, 6}},
+                                    {{0, 1, 0}, {0, 1.8f, 3}, {0, 2.4f, 6}}};
+    for (int lap = 0; lap < 6; ++lap) {
+        SCOPED_TRACE(lap);
+        const auto& pattern = patterns[lap % 3];
+        for (GameObject* coin : coins) coin->SetActive(false);
+        Steps(1);
+        set.GetTransform().SetPosition({0, 0, 20.0f + 40.0f * static_cast<float>(lap + 1)});
+        for (int i = 0; i < 3; ++i) {
+            coins[i]->GetTransform().SetLocalPosition(pattern[i]);
+            coins[i]->SetActive(true);
+        }
+        for (int i = 0; i < 3; ++i) {
+            Vector3 at = coins[i]->GetTransform().Position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(at + Vector3{5, 0, 0}, {-1, 0, 0}, hit, 10.0f, ~0u, QueryTriggerInteraction::Collide));
+            EXPECT_EQ(hit.gameObject, coins[i]);
+            EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        }
+        Steps(1);
+        EXPECT_EQ(Module().ObjectsBuilt(), built);  // the same Bullet objects, moved
+    }
+}
+
 TEST_F(PhysicsPool, TrafficThatMeetsNothingStillMeetsWhatComesOnALayerItCollidesWith) {
     // Traffic collides with layer 9 alone, and nothing stands on it as the car sets off.
     for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(kTraffic, layer, layer != 9);
