@@ -1,5 +1,7 @@
 #include "Hud.h"
 
+#include "UiParts.h"
+
 #include <initializer_list>
 
 #include "platform/ads/Ads.h"
@@ -17,21 +19,6 @@ namespace {
 
 const Color kPanel{0.05f, 0.07f, 0.10f, 0.55f};
 const Color kAccent{1.0f, 0.62f, 0.10f, 1.0f};
-
-GameObject& Node(World& world, GameObject& parent, const std::string& name) {
-    return world.CreateObject(name, &parent.GetTransform());
-}
-
-Text& Label(World& world, GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 offset, Vector2 size, float fontSize, bool bold = false) {
-    Text& t = Node(world, parent, name).AddComponent<Text>();
-    t.Place(anchor, offset, size);
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.raycastTarget = false;
-    return t;
-}
 
 Image& Panel(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size,
              const Color& color, const std::string& sprite = "panel") {

@@ -11,6 +11,7 @@
 #include "BikeTable.h"
 #include "Buttonnames.h"
 #include "PromptPages.h"
+#include "UiParts.h"
 #include "Scenes.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Fadeoverlay.h"
@@ -46,22 +47,6 @@ const Color kAccent{1.0f, 0.62f, 0.10f, 1.0f};
 const Color kButton{0.13f, 0.16f, 0.22f, 0.92f};
 const Color kGo{0.18f, 0.70f, 0.32f, 1.0f};
 const Color kDim{0.72f, 0.76f, 0.84f, 1.0f};
-
-GameObject& Node(World& world, GameObject& parent, const std::string& name) {
-    return world.CreateObject(name, &parent.GetTransform());
-}
-
-Text& Label(World& world, GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 offset, Vector2 size, float fontSize, bool bold = false, TextAlign align = TextAlign::Center) {
-    Text& t = Node(world, parent, name).AddComponent<Text>();
-    t.Place(anchor, offset, size);
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.align = align;
-    t.raycastTarget = false;
-    return t;
-}
 
 Image& Panel(World& world, GameObject& parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size,
              const Color& color, const std::string& sprite = "") {

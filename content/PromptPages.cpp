@@ -6,6 +6,7 @@
 
 #include "BikeTable.h"
 #include "Buttonnames.h"
+#include "UiParts.h"
 #include "platform/ads/Ads.h"
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
@@ -35,19 +36,10 @@ const Color kGold{1.0f, 0.78f, 0.15f, 1};
 const Color kGo{0.20f, 0.72f, 0.32f, 1};
 const Color kCalm{0.18f, 0.45f, 0.90f, 1};
 
-GameObject& Node(World& world, GameObject& parent, const std::string& name) {
-    return world.CreateObject(name, &parent.GetTransform());
-}
-
+// A line of text centred on its panel.
 Text& Label(World& world, GameObject& parent, const std::string& name, const std::string& text, Vector2 offset,
             Vector2 size, float fontSize, bool bold = false) {
-    Text& t = Node(world, parent, name).AddComponent<Text>();
-    t.Place({0.5f, 0.5f}, offset, size);
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.raycastTarget = false;
-    return t;
+    return content::Label(world, parent, name, text, {0.5f, 0.5f}, offset, size, fontSize, bold);
 }
 
 Image& Picture(World& world, GameObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
