@@ -1,12 +1,12 @@
 #include "Hud.h"
 
-#include "UiParts.h"
 
 #include <initializer_list>
 
 #include "platform/ads/Ads.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"

@@ -11,7 +11,6 @@
 #include "BikeTable.h"
 #include "Buttonnames.h"
 #include "PromptPages.h"
-#include "UiParts.h"
 #include "Scenes.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Fadeoverlay.h"
@@ -35,6 +34,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
 

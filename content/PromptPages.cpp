@@ -6,9 +6,9 @@
 
 #include "BikeTable.h"
 #include "Buttonnames.h"
-#include "UiParts.h"
 #include "platform/ads/Ads.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "prompts/AdsManager.h"
 #include "prompts/AppTrackingTransparencyExample.h"
 #include "prompts/CallbacksController.h"
@@ -39,16 +39,7 @@ const Color kCalm{0.18f, 0.45f, 0.90f, 1};
 // A line of text centred on its panel.
 Text& Label(World& world, GameObject& parent, const std::string& name, const std::string& text, Vector2 offset,
             Vector2 size, float fontSize, bool bold = false) {
-    return content::Label(world, parent, name, text, {0.5f, 0.5f}, offset, size, fontSize, bold);
-}
-
-Image& Picture(World& world, GameObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
-               Vector2 offset, Vector2 size, const Color& color) {
-    Image& i = Node(world, parent, name).AddComponent<Image>();
-    i.Place(anchor, offset, size);
-    i.sprite = sprite;
-    i.color = color;
-    return i;
+    return lw::Label(world, parent, name, text, {0.5f, 0.5f}, offset, size, fontSize, bold);
 }
 
 Button& Action(World& world, GameObject& parent, const std::string& name, const std::string& label, Vector2 offset,

@@ -3,6 +3,7 @@
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 
 namespace lw::ads {
 
@@ -19,36 +20,11 @@ public:
     }
 };
 
-GameObject& Node(World& world, GameObject& parent, const std::string& name) {
-    return world.CreateObject(name, &parent.GetTransform());
-}
-
-Image& Picture(World& world, GameObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
-               Vector2 offset, Vector2 size, const Color& color) {
-    Image& i = Node(world, parent, name).AddComponent<Image>();
-    i.Place(anchor, offset, size);
-    i.sprite = sprite;
-    i.color = color;
-    return i;
-}
-
-Text& Words(World& world, GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 offset, Vector2 size, float fontSize, bool bold, TextAlign align = TextAlign::Center) {
-    Text& t = Node(world, parent, name).AddComponent<Text>();
-    t.Place(anchor, offset, size);
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.align = align;
-    t.raycastTarget = false;
-    return t;
-}
-
 // The small mark that says an ad is an ad.
 void AdBadge(World& world, GameObject& parent, Vector2 anchor, Vector2 offset) {
     Image& badge = Picture(world, parent, "Adbadge", "", anchor, offset, {46, 24}, {0.98f, 0.78f, 0.12f, 1});
     badge.cornerRadius = 5;
-    Words(world, badge.GetGameObject(), "Adbadgetext", "AD", {0.5f, 0.5f}, {}, {46, 24}, 15, true).shadow = false;
+    Label(world, badge.GetGameObject(), "Adbadgetext", "AD", {0.5f, 0.5f}, {}, {46, 24}, 15, true).shadow = false;
 }
 
 // ---- Interstitial ----
@@ -86,8 +62,8 @@ private:
         Picture(world, frame.GetGameObject(), "Interstitialbike", ad.pictureSprite, {0.5f, 1}, {0, -130}, {460, 230},
                 ad.pictureTint);
         AdBadge(world, frame.GetGameObject(), {0, 0}, {40, 28});
-        Words(world, root, "Interstitialheadline", ad.headline, {0.5f, 0.5f}, {0, 200}, {960, 56}, 46, true);
-        Words(world, root, "Interstitialline", ad.line, {0.5f, 0.5f}, {0, 258}, {960, 40}, 26, false);
+        Label(world, root, "Interstitialheadline", ad.headline, {0.5f, 0.5f}, {0, 200}, {960, 56}, 46, true);
+        Label(world, root, "Interstitialline", ad.line, {0.5f, 0.5f}, {0, 258}, {960, 40}, 26, false);
 
         GameObject& close = Node(world, root, Names::InterstitialClose);
         Button& button = close.AddComponent<Button>();
@@ -143,8 +119,8 @@ private:
         GameObject& p = panel.GetGameObject();
         Picture(world, p, "Bannerbackdrop", ad.backdropSprite, {0, 0.5f}, {92, 0}, {168, 88}, Color::White()).cornerRadius = 6;
         Picture(world, p, "Bannerbike", ad.pictureSprite, {0, 0.5f}, {92, 6}, {136, 68}, ad.pictureTint);
-        Words(world, p, "Bannerheadline", ad.headline, {0, 0.5f}, {400, -18}, {440, 36}, 26, true, TextAlign::Left);
-        Words(world, p, "Bannerline", ad.line, {0, 0.5f}, {400, 20}, {440, 30}, 18, false, TextAlign::Left);
+        Label(world, p, "Bannerheadline", ad.headline, {0, 0.5f}, {400, -18}, {440, 36}, 26, true, TextAlign::Left);
+        Label(world, p, "Bannerline", ad.line, {0, 0.5f}, {400, 20}, {440, 30}, 18, false, TextAlign::Left);
         AdBadge(world, p, {1, 0}, {-30, 18});
     }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The small pieces every page of the game is built from: an object under a parent and a line of
-// text placed on it. Pages add their own panels and buttons, each in its own look.
+// The small pieces that pages and overlays are built from: an object under a parent, a line of
+// text placed on it, and a picture. Each page adds its own panels and buttons in its own look.
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Widget.h"
 
-namespace lw::content {
+namespace lw {
 
 inline GameObject& Node(World& world, GameObject& parent, const std::string& name) {
     return world.CreateObject(name, &parent.GetTransform());
@@ -26,4 +26,14 @@ inline Text& Label(World& world, GameObject& parent, const std::string& name, co
     return t;
 }
 
-}  // namespace lw::content
+// A sprite (or a plain fill, with no sprite) in a colour.
+inline Image& Picture(World& world, GameObject& parent, const std::string& name, const std::string& sprite,
+                      Vector2 anchor, Vector2 offset, Vector2 size, const Color& color) {
+    Image& i = Node(world, parent, name).AddComponent<Image>();
+    i.Place(anchor, offset, size);
+    i.sprite = sprite;
+    i.color = color;
+    return i;
+}
+
+}  // namespace lw
