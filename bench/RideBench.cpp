@@ -8,9 +8,11 @@
 #include "Content.h"
 #include "Ride.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Camfollow.h"
 #include "ride/Gamecontrol.h"
+#include "state/Vocabulary.h"
 #include "traffic/AIvehilcecontrol.h"
 
 namespace lw {
@@ -50,49 +52,58 @@ BENCHMARK(BM_FreeRideMinute)->Unit(benchmark::kMillisecond)->Iterations(5);
 constexpr double kQuietSeconds = 60;   // s of game time without a vehicle made
 constexpr double kGiveUpSeconds = 900; // s: traffic still growing by then is a fault to see
 
+// Starts a free ride in `world` and rides it until warm. Null, with the benchmark skipped, when
+// it has no traffic or the traffic never settles.
+AIvehilcecontrol* WarmRide(World& world, benchmark::State& state) {
+    content::RegisterContent();
+    app::RideOptions options;
+    options.seconds = 10;  // past the intro, riding
+    app::RideReport report;
+    std::string error;
+    app::RunRide(options, report, error);
+    // Untouchable, as in the busy ride: a crash would stop the run and leave a frozen scene to time.
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
+    AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get();
+    if (!traffic) {
+        state.SkipWithError("the free ride has no traffic");
+        return nullptr;
+    }
+    size_t made = traffic->Allvehilces.size();
+    double quietSince = world.Now();
+    while (!(traffic->AIgeneratetime <= AIvehilcecontrol::kShortestPeriod && world.Now() - quietSince >= kQuietSeconds)) {
+        if (world.Now() > kGiveUpSeconds) {
+            state.SkipWithError("the free ride's traffic never settled");
+            return nullptr;
+        }
+        world.RunFor(1.0, World::kFixedStep);
+        if (traffic->Allvehilces.size() != made || traffic->AIgeneratetime > AIvehilcecontrol::kShortestPeriod) {
+            made = traffic->Allvehilces.size();
+            quietSince = world.Now();
+        }
+    }
+    return traffic;
+}
+
 void BM_FreeRidePhysicsStep(benchmark::State& state) {
     Log::SetEcho(false);
     auto store = PreferenceStore::Open(":memory:");
     Prefs::Use(store.get());
     {
         World world(7);
-        content::RegisterContent();
-        app::RideOptions options;
-        options.seconds = 10;  // past the intro, riding
-        app::RideReport report;
-        std::string error;
-        app::RunRide(options, report, error);
-        AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get();
-        if (!traffic) {
-            state.SkipWithError("the free ride has no traffic");
-            Prefs::Use(nullptr);
-            return;
-        }
-        size_t made = traffic->Allvehilces.size();
-        double quietSince = world.Now();
-        while (!(traffic->AIgeneratetime <= AIvehilcecontrol::kShortestPeriod && world.Now() - quietSince >= kQuietSeconds)) {
-            if (world.Now() > kGiveUpSeconds) {
-                state.SkipWithError("the free ride's traffic never settled");
-                Prefs::Use(nullptr);
-                return;
+        if (AIvehilcecontrol* traffic = WarmRide(world, state)) {
+            const size_t made = traffic->Allvehilces.size();
+            const double warmedAt = world.Now();
+            uint64_t steps = 0;
+            uint64_t before = bench::AllocationCount();
+            for (auto _ : state) {
+                world.Frame(World::kFixedStep);  // one physics step a frame
+                ++steps;
             }
-            world.RunFor(1.0, World::kFixedStep);
-            if (traffic->Allvehilces.size() != made || traffic->AIgeneratetime > AIvehilcecontrol::kShortestPeriod) {
-                made = traffic->Allvehilces.size();
-                quietSince = world.Now();
-            }
+            const uint64_t allocations = bench::AllocationCount() - before;
+            state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+            state.counters["warm_after_s"] = warmedAt;
+            state.counters["vehicles_made_timed"] = static_cast<double>(traffic->Allvehilces.size() - made);
         }
-        const double warmedAt = world.Now();
-        uint64_t steps = 0;
-        uint64_t before = bench::AllocationCount();
-        for (auto _ : state) {
-            world.Frame(World::kFixedStep);  // one physics step a frame
-            ++steps;
-        }
-        const uint64_t allocations = bench::AllocationCount() - before;
-        state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
-        state.counters["warm_after_s"] = warmedAt;
-        state.counters["vehicles_made_timed"] = static_cast<double>(traffic->Allvehilces.size() - made);
     }
     Prefs::Use(nullptr);
 }
@@ -106,12 +117,10 @@ void BM_FreeRideFrameInView(benchmark::State& state) {
     Prefs::Use(store.get());
     {
         World world(7);
-        content::RegisterContent();
-        app::RideOptions options;
-        options.seconds = 70;
-        app::RideReport report;
-        std::string error;
-        app::RunRide(options, report, error);
+        if (!WarmRide(world, state)) {
+            Prefs::Use(nullptr);
+            return;
+        }
         if (state.range(0) == 3 && Camfollow::Obj) {
             Camfollow::Obj->Checkcamveiew();
             Camfollow::Obj->Checkcamveiew();
