@@ -213,8 +213,9 @@ int Main(int argc, char** argv) {
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
     auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
     cli.add_option("--ride", options.ride,
-                   "Start a run at once instead of the menus: free, or wheels (the wheel-physics bike alone on the road)")
-        ->check(CLI::IsMember({"free", "wheels"}));
+                   "Start a run at once instead of the menus: free, race (against the rival rider), or wheels (the "
+                   "wheel-physics bike alone on the road)")
+        ->check(CLI::IsMember({"free", "race", "wheels"}));
     RideOptions& ride = options.rideOptions;
     cli.add_flag("--night", ride.night, "Ride by night");
     cli.add_flag("--two-way", ride.twoWay, "Traffic in both directions");

@@ -6,6 +6,7 @@
 
 #include "Buttonnames.h"
 #include "bikes/AIControlBike.h"
+#include "bikes/AIcontrol.h"
 #include "menus/Menupage.h"
 #include "menus/Pagepattern.h"
 #include "menus/Profilepage.h"
@@ -51,6 +52,8 @@ std::string RideReport::ToJson() const {
         j["pickups"] = pickups;
         j["traffic_period"] = trafficPeriod;
         j["random_gap"] = randomGap;
+        if (rivalDistance) j["rival_distance"] = *rivalDistance;
+        if (checkpointDistance) j["checkpoint_distance"] = *checkpointDistance;
     } else if (scene == Scenes::Wheelride) {
         j["speed"] = speed;
         j["distance_m"] = distanceMetres;
@@ -66,9 +69,10 @@ std::string RideReport::ToJson() const {
 }
 
 void ChooseRide(const RideOptions& options) {
-    // What the menus would have chosen for a free ride.
+    // What the menus would have chosen for a free ride or a race. The menus draw a race's time of
+    // day and traffic at random; here the options choose them, as for a free ride.
     Menupage::Missionmode = false;
-    Menupage::IsMultiplayer = false;
+    Menupage::IsMultiplayer = options.mode == "race";
     Menupage::Nightmode = options.night;
     Menupage::Checkistwoway = options.twoWay;
     Upgradepage::Bikeindexvalue = options.bike - 1;
@@ -196,6 +200,10 @@ void RideDriver::Fill(World& world, RideReport& report) const {
             if (!heading.empty()) report.result = heading;
         }
         report.firstCrash = firstCrash_;
+        if (Menupage::IsMultiplayer) {
+            report.rivalDistance = AIcontrol::Travelleddistance;
+            if (const UIcontrol* ui = UIcontrol::Obj.Get()) report.checkpointDistance = ui->Multiplayertargetdistance;
+        }
         if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
             report.piecesLaid =
                 static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));

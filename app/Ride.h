@@ -52,6 +52,9 @@ struct RideReport {
     std::optional<std::string> result;
     std::optional<double> firstCrash;  // s after the run's scene loaded
     int runs = 0;                      // runs begun
+    // In a race: the rival's distance and the finish's, in distance units.
+    std::optional<double> rivalDistance;
+    std::optional<int> checkpointDistance;
     // On the wheel bike: its gear (0 reverse), engine speed (rev/min), seconds with the front
     // wheel up, and metres ridden from the start.
     int gear = 0;

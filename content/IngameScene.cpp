@@ -9,6 +9,7 @@
 #include "Scenes.h"
 #include "bikes/CreateAIplayer.h"
 #include "bikes/Createplayer.h"
+#include "bikes/Nametag.h"
 #include "models/RoadModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/AssetCache.h"
@@ -20,6 +21,8 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/RenderSettings.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
 #include "ride/Camshake.h"
 #include "run/UIcontrol.h"
@@ -88,6 +91,16 @@ std::shared_ptr<const Mesh> BuildBoostStreaks() {
     return b.Build(1.0f);
 }
 
+// The rival's name tag, kept over the rival as the chase camera sees it; in a race only, as it
+// follows the rival that only a race has.
+void BuildRivalTag(World& world, GameObject& hud) {
+    Text& label = Label(world, hud, "Rivaltag", "RIVAL", {0, 0}, {}, {260, 34}, 24, true);
+    label.color = {0.78f, 1.0f, 0.25f};
+    Nametag& tag = world.CreateObject("Rivalnametag", &hud.GetTransform()).AddComponent<Nametag>();
+    tag.Label = &label;
+    label.GetGameObject().SetActive(false);
+}
+
 void BuildIngame(World& world) {
     RenderSettings& lighting = world.Module<RenderSettings>();
     lighting.skybox = Skybox::Day;
@@ -100,6 +113,8 @@ void BuildIngame(World& world) {
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::StruckVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::LiveVehicle, true);
+    // The traffic's sensing boxes are there only for the rival's side probes.
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(Layers::RivalProbe, layer, true);
     // The bike strikes live traffic; a vehicle it has struck is thrown clear and touches it no
     // more, and in a ramp jump it passes over the traffic beneath.
     Physics::IgnoreLayerCollision(Layers::Default, Layers::StruckVehicle, true);
@@ -156,6 +171,7 @@ void BuildIngame(World& world) {
 
     UIcontrol& hud = BuildHud(world);
     hud.Directionlightref = &sunLight;
+    BuildRivalTag(world, hud.GetGameObject());
     BuildFpsOverlay(world, hud.GetGameObject());
     BuildAds(world);
     world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();

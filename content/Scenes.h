@@ -6,5 +6,6 @@ void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
+void RegisterCheckpoints();
 
 }  // namespace lw::content

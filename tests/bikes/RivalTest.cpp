@@ -1,0 +1,381 @@
+// The rival rider: its release and top speed, its probes and dodging, its timed boost, its
+// contacts with traffic and its arrival at the race's finish; and whole races.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bikes/AIcontrol.h"
+#include "bikes/Nametag.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/Widget.h"
+#include "support/RideFixture.h"
+#include "traffic/MovingAICar.h"
+
+namespace lw {
+namespace {
+
+class RivalTest : public test::RideFixture {
+protected:
+    // A race on an empty road unless a test asks for traffic.
+    void StartRace(bool traffic = false) {
+        Menupage::IsMultiplayer = true;
+        if (traffic) StartRide();
+        else StartQuietRide();
+        ASSERT_TRUE(AIcontrol::Obj);
+        rival = AIcontrol::Obj.Get();
+        rivalBody = rival->GetGameObject().GetComponent<Rigidbody>();
+        ASSERT_NE(rivalBody, nullptr);
+        Step();  // every Start has run: the rival's top speed is drawn
+    }
+    void ReleaseRival() {
+        while (AIcontrol::Intronow) Step();
+    }
+    void RunSeconds(double s) { Step(static_cast<int>(s * 50 + 0.5)); }
+    // The race's finish out of the way, for a test that rides on past where it stood.
+    void NoFinish() {
+        ASSERT_TRUE(Ui().Checkpointobj);
+        Ui().Checkpointobj->SetActive(false);
+    }
+    Vector3 RivalPosition() const { return rival->GetTransform().Position(); }
+    UIcontrol& Ui() { return *UIcontrol::Obj; }
+
+    // A solid box tagged as traffic, on no probe layer, kept `ahead` m in front of the rival's
+    // nose wherever the rival goes, so that its forward probe keeps seeing it.
+    GameObject& Obstacle() {
+        GameObject& o = world->CreateObject("Obstacle");
+        o.SetTag(std::string(Tags::AI));
+        o.AddComponent<BoxCollider>().SetSize({0.6f, 2.0f, 1.0f});
+        return o;
+    }
+    void KeepAhead(GameObject& o, float ahead) {
+        const Vector3 p = RivalPosition();
+        o.GetTransform().SetPosition({p.x, 0.6f, p.z + ahead});
+    }
+
+    AIcontrol* rival = nullptr;
+    Rigidbody* rivalBody = nullptr;
+};
+
+// Top speed, and the physics steps after the release at which the rival first rides at it: one
+// with 50 (it drops from 60 at once), eight seconds with 140.
+struct TopSpeedCase {
+    float maxspeed;
+    int steps;
+};
+
+class RivalTopSpeed : public RivalTest, public ::testing::WithParamInterface<TopSpeedCase> {};
+
+TEST_P(RivalTopSpeed, ClimbsFromSixtyToItsTopSpeedAtTenPerSecondAfterTheRelease) {
+    const TopSpeedCase c = GetParam();
+    StartRace();
+    rival->Maxspeed = c.maxspeed;
+    ReleaseRival();
+    int steps = 0;
+    float before = 0;
+    while (steps < 1000) {
+        Step();
+        ++steps;
+        if (rivalBody->Velocity().z >= c.maxspeed - 1e-3f) break;
+        before = rivalBody->Velocity().z;
+    }
+    EXPECT_NEAR(steps, c.steps, 2);
+    EXPECT_NEAR(rivalBody->Velocity().z, c.maxspeed, 1e-3f);
+    if (c.steps > 1) EXPECT_GE(before, 60.0f);  // never below its start on the way up
+    RunSeconds(2);
+    EXPECT_FLOAT_EQ(rivalBody->Velocity().z, c.maxspeed) << "held at its top speed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rival, RivalTopSpeed,
+                         ::testing::Values(TopSpeedCase{50, 1}, TopSpeedCase{100, 200}, TopSpeedCase{140, 400}));
+
+TEST_F(RivalTest, HeldThroughTheIntroAndReleasedWithThePlayer) {
+    StartRace();
+    const float z0 = RivalPosition().z;
+    RunSeconds(4.5);
+    EXPECT_TRUE(AIcontrol::Intronow);
+    EXPECT_NEAR(RivalPosition().z, z0, 0.05f);
+    ReleaseRival();
+    EXPECT_FALSE(Gamecontrol::Intronow);
+    EXPECT_NEAR(world->TimeSinceSceneLoad(), 5.0, 0.03);
+    RunSeconds(1);
+    EXPECT_GT(RivalPosition().z, z0 + 45);
+    EXPECT_NEAR(AIcontrol::Travelleddistance, (RivalPosition().z - z0) * 0.25f, 0.5f);
+}
+
+TEST_F(RivalTest, TrafficAheadWithTheLeftLaneClearSteersLeftToTheRoadsEdgeAndNoFurther) {
+    StartRace();
+    ReleaseRival();
+    GameObject& ahead = Obstacle();
+    KeepAhead(ahead, 15);
+    std::vector<float> steer, xs;
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        KeepAhead(ahead, 15);
+        steer.push_back(AIcontrol::Steerinput);
+        xs.push_back(RivalPosition().x);
+    }
+    EXPECT_TRUE(AIcontrol::Leftlean);
+    EXPECT_FALSE(AIcontrol::Rightlean);
+    EXPECT_FALSE(rival->Checkedges);
+    // Seen at the first step; the lean is per frame of speed / 100, so at 60 m/s full steer
+    // comes at the second frame.
+    EXPECT_LT(steer[0], 0.0f);
+    EXPECT_FLOAT_EQ(steer[1], -1.0f);
+    // Full steer moves it 0.2 m a step, toward the left edge, where it stops.
+    for (size_t i = 3; i < xs.size(); ++i) {
+        EXPECT_GE(xs[i], -5.0f);
+        if (xs[i - 1] > -4.8f) EXPECT_NEAR(xs[i - 1] - xs[i], 0.2f, 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ(xs.back(), -5.0f);
+    EXPECT_TRUE(rival->Reachedboundaries);
+
+    // Clear road again: the flags reset together and the steering decays to nothing.
+    ahead.SetActive(false);
+    Step();
+    EXPECT_FALSE(AIcontrol::Leftlean || AIcontrol::Rightlean || rival->Checkedges || rival->CheckLeftandRight);
+    float last = AIcontrol::Steerinput;
+    EXPECT_GT(last, -1.0f);
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        EXPECT_GT(AIcontrol::Steerinput, last - 1e-6f);
+        EXPECT_LE(AIcontrol::Steerinput, 0.0f);
+        last = AIcontrol::Steerinput;
+    }
+    EXPECT_NEAR(AIcontrol::Steerinput, 0.0f, 1e-3f);
+}
+
+TEST_F(RivalTest, ABlockedLeftLaneOrTrafficBesideChoosesTheOtherWay) {
+    StartRace();
+    ReleaseRival();
+    GameObject& ahead = Obstacle();
+    // Something solid down the lane to the left: right.
+    GameObject& leftLane = Obstacle();
+    leftLane.SetTag("Untagged");
+    auto keepLeftLane = [&] {
+        const Vector3 p = RivalPosition();
+        leftLane.GetTransform().SetPosition({p.x - 2.0f, 0.6f, p.z + 20});
+    };
+    for (int i = 0; i < 10; ++i) {
+        KeepAhead(ahead, 15);
+        keepLeftLane();
+        Step();
+    }
+    EXPECT_TRUE(AIcontrol::Rightlean);
+    EXPECT_FALSE(AIcontrol::Leftlean);
+    EXPECT_GT(RivalPosition().x, 2.5f);
+    leftLane.SetActive(false);
+
+    // A traffic vehicle beside it on the right, seen by the side probe through the vehicle's
+    // sensing box: left, decided by the side probe, even with the left lane blocked.
+    GameObject* beside = Instantiate(Resources::Vehicle(1), {RivalPosition().x + 3.0f, 0, RivalPosition().z});
+    ASSERT_NE(beside, nullptr);
+    Step();
+    ASSERT_TRUE(beside->GetComponentInChildren<MovingAICar>());
+    GameObject& car = beside->GetComponentInChildren<MovingAICar>()->GetGameObject();
+    leftLane.SetActive(true);
+    for (int i = 0; i < 3; ++i) {
+        KeepAhead(ahead, 15);
+        keepLeftLane();
+        const Vector3 p = RivalPosition();
+        car.GetTransform().SetPosition({p.x + 3.0f, 0, p.z});
+        Step();
+    }
+    EXPECT_TRUE(rival->Checkedges);
+    EXPECT_TRUE(AIcontrol::Leftlean);
+    EXPECT_FALSE(AIcontrol::Rightlean);
+}
+
+TEST_F(RivalTest, AVehicleAheadInItsOwnLaneIsDodgedThroughItsOvertakingWall) {
+    // A traffic vehicle's overtaking trigger reaches into the next lanes; the left-forward probe
+    // sees through it to the clear lane, so the rival goes left rather than always right.
+    StartRace();
+    ReleaseRival();
+    const Vector3 p = RivalPosition();
+    GameObject* car = Instantiate(Resources::Vehicle(1), {p.x, 0, p.z + 25});
+    ASSERT_NE(car, nullptr);
+    for (int i = 0; i < 5 && !AIcontrol::Leftlean && !AIcontrol::Rightlean; ++i) Step();
+    EXPECT_TRUE(rival->CheckLeftandRight);
+    EXPECT_TRUE(AIcontrol::Leftlean);
+    EXPECT_FALSE(AIcontrol::Rightlean);
+}
+
+TEST_F(RivalTest, TwoHitsWithinTwoSecondsHoldTheSpeedOnceAndAccelerateAgainOnce) {
+    StartRace();
+    ReleaseRival();
+    RunSeconds(1);
+    GameObject& car = Obstacle();
+    Collision hit;
+    hit.collider = car.GetComponent<Collider>();
+    const float speed = rival->speed;
+    rival->OnCollisionEnter(hit);
+    EXPECT_TRUE(AIcontrol::Deaccel);
+    RunSeconds(1);
+    rival->OnCollisionEnter(hit);  // still held: schedules nothing more
+    EXPECT_NEAR(rival->speed, speed, 1e-3f) << "accelerate and brake cancel";
+    RunSeconds(1.02);
+    EXPECT_FALSE(AIcontrol::Deaccel) << "released two seconds after the first hit";
+    EXPECT_TRUE(AIcontrol::Accel);
+    // A third hit now is held for its own two seconds: no second release from the earlier hit.
+    rival->OnCollisionEnter(hit);
+    RunSeconds(1.5);
+    EXPECT_TRUE(AIcontrol::Deaccel);
+    RunSeconds(0.6);
+    EXPECT_FALSE(AIcontrol::Deaccel);
+
+    // Only traffic holds it.
+    car.SetTag("Untagged");
+    rival->OnCollisionEnter(hit);
+    EXPECT_FALSE(AIcontrol::Deaccel);
+}
+
+TEST_F(RivalTest, BoostsFirstAtThirtyFiveSecondsThenEveryFortyFiveForFourSeconds) {
+    StartRace();
+    NoFinish();
+    rival->Maxspeed = 80;
+    rival->Boostermaxspeed = 100;
+    GameObject* flame = rival->Nitroeffect;
+    ASSERT_NE(flame, nullptr);
+    std::vector<double> starts, ends;
+    float afterBoost = 0;
+    bool was = false;
+    while (world->TimeSinceSceneLoad() < 131) {
+        Step();
+        // The boost's speed is written to the body from the step after it begins.
+        if (AIcontrol::Boosterclicked && was) EXPECT_GE(rivalBody->Velocity().z, 100.0f - 1e-3f);
+        if (AIcontrol::Boosterclicked != was) {
+            (AIcontrol::Boosterclicked ? starts : ends).push_back(world->TimeSinceSceneLoad());
+            if (!AIcontrol::Boosterclicked && ends.size() == 1) afterBoost = rival->speed;
+            EXPECT_EQ(flame->ActiveSelf(), AIcontrol::Boosterclicked);
+            was = AIcontrol::Boosterclicked;
+        }
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    ASSERT_EQ(ends.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(starts[i], 35.0 + 45.0 * static_cast<double>(i), 0.03);
+        EXPECT_NEAR(ends[i], starts[i] + 4.0, 0.03);
+    }
+    // Down to 40 when it ends (the frame's throttle adds its 0.2), back under the same top speed.
+    EXPECT_GE(afterBoost, 40.0f);
+    EXPECT_LE(afterBoost, 40.21f);
+    EXPECT_FLOAT_EQ(rival->Maxspeed, 80.0f);
+}
+
+TEST_F(RivalTest, TheGaugeBoostHoldsItsSpeedWhileTheTimedBoostRunsAndTheGaugeLasts) {
+    StartRace();
+    rival->Maxspeed = 60;
+    rival->Boostermaxspeed = 80;
+    rival->Boostercount = 20;  // two seconds of gauge
+    ReleaseRival();
+    rival->Enablebooster();
+    Step(2);
+    EXPECT_TRUE(rival->IsBooster);
+    // Chosen once at its start, from the timed boost's speed and top speed: clamp(80 + 20, 80, 100).
+    EXPECT_FLOAT_EQ(rival->Boostermaxspeed, 100.0f);
+    RunSeconds(1.5);
+    EXPECT_TRUE(rival->IsBooster);
+    EXPECT_NEAR(rivalBody->Velocity().z, 100.0f, 0.3f);
+    RunSeconds(1.0);
+    EXPECT_FALSE(rival->IsBooster) << "the gauge ran out";
+    EXPECT_FALSE(rival->Nitroeffect->ActiveSelf() && !AIcontrol::Boosterclicked);
+    EXPECT_GT(rivalBody->Velocity().z, 100.0f) << "still climbing while the timed boost lasts";
+}
+
+TEST_F(RivalTest, ANewRaceStartsFromCleanClassWideValues) {
+    // What a race that ended mid-boost and far down the road would leave behind.
+    AIcontrol::Boosterclicked = true;
+    AIcontrol::Deaccel = true;
+    AIcontrol::Leftlean = true;
+    AIcontrol::Steerinput = -0.7f;
+    AIcontrol::Travelleddistance = 1800;
+    AIcontrol::Intronow = false;
+    StartRace();
+    EXPECT_FALSE(AIcontrol::Boosterclicked || AIcontrol::Deaccel || AIcontrol::Leftlean);
+    EXPECT_EQ(AIcontrol::Steerinput, 0.0f);
+    EXPECT_EQ(AIcontrol::Travelleddistance, 0.0f);
+    EXPECT_TRUE(AIcontrol::Intronow);
+    Step();
+    EXPECT_FLOAT_EQ(Ui().AIplayericon->GetComponent<Widget>()->offset.x, 0.0f) << "the marker starts at the start";
+    rival->Maxspeed = 50;
+    ReleaseRival();
+    Step();
+    EXPECT_FLOAT_EQ(rivalBody->Velocity().z, 50.0f) << "held to its top speed from the first step";
+}
+
+TEST_F(RivalTest, ARivalThatRidesThePlayersBikeWearsItsOwnPaint) {
+    Upgradepage::Bikeindexvalue = 0;
+    StartRace();
+    auto bodyMesh = [](Behaviour& b) {
+        return b.GetGameObject().GetTransform().Find("Chasis")->Find("Carbody")->GetGameObject().GetComponent<MeshRenderer>()->GetMesh();
+    };
+    ASSERT_TRUE(rival->Rivalpaint);
+    EXPECT_EQ(bodyMesh(*rival), rival->Rivalpaint);
+    EXPECT_NE(bodyMesh(*bike), rival->Rivalpaint);
+    // The player's bike keeps the table's paint even when it is the same bike as the rival's.
+    GameObject* same = Instantiate(Resources::SportCar(1), {0, 0, 50});
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(bodyMesh(*same->GetComponent<Gamecontrol>()), bodyMesh(*bike));
+}
+
+TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndHidesWhenItIsOutOfSight) {
+    StartRace();
+    Nametag* tag = world->FindObjectOfType<Nametag>();
+    ASSERT_NE(tag, nullptr);
+    ReleaseRival();
+    RunSeconds(3);  // the rival, faster, is ahead of the player and the camera
+    ASSERT_GT(RivalPosition().z, BikePosition().z + 10);
+    ASSERT_NE(Camera::Main(), nullptr);
+    EXPECT_TRUE(tag->Showing());
+    EXPECT_NE(tag->Label->text.find("RIVAL"), std::string::npos);
+    EXPECT_NE(tag->Label->text.find(" m"), std::string::npos) << "says how far ahead";
+    // Over the rival: right of the middle, as it rides right of the player, and above the
+    // screen's middle line, being far ahead.
+    const Vector2 canvas = world->Module<UISystem>().CanvasSize();
+    EXPECT_GT(tag->Label->offset.x, canvas.x * 0.5f);
+    EXPECT_LT(tag->Label->offset.y, canvas.y * 0.6f);
+    // Behind the camera: no tag.
+    rival->GetTransform().SetPosition({2.5f, 0, BikePosition().z - 60});
+    world->Frame(World::kFixedStep);
+    EXPECT_FALSE(tag->Showing());
+}
+
+TEST_F(RivalTest, OutsideRacesThereIsNoRivalAndNoTag) {
+    StartQuietRide();
+    EXPECT_FALSE(AIcontrol::Obj);
+    Release();
+    RunSeconds(2);
+    Nametag* tag = world->FindObjectOfType<Nametag>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FALSE(tag->Showing());
+}
+
+TEST(CameraViewport, PointsAheadLandInTheViewAndPointsBehindSayTheyAreBehind) {
+    World w(1);
+    GameObject& o = w.CreateObject("Cam");
+    Camera& cam = o.AddComponent<Camera>();
+    cam.SetFieldOfView(90);
+    o.GetTransform().SetPosition({0, 1, 0});
+    struct Case {
+        Vector3 at;
+        Vector3 want;
+    };
+    // 90 degrees tall and twice as wide: at 10 m the view is 20 m tall and 40 m wide.
+    for (const Case& c : {Case{{0, 1, 10}, {0.5f, 0.5f, 10}}, Case{{20, 11, 10}, {1, 1, 10}},
+                          Case{{-10, -4, 10}, {0.25f, 0.25f, 10}}, Case{{0, 1, -5}, {0.5f, 0.5f, -5}}}) {
+        Vector3 v = cam.WorldToViewportPoint(c.at, 2.0f);
+        EXPECT_NEAR(v.x, c.want.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.want.y, 1e-4f);
+        EXPECT_NEAR(v.z, c.want.z, 1e-4f);
+    }
+    // Turned to look along +x.
+    o.GetTransform().SetEulerAngles({0, 90, 0});
+    Vector3 v = cam.WorldToViewportPoint({10, 1, 0}, 2.0f);
+    EXPECT_NEAR(v.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(v.z, 10.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace lw
