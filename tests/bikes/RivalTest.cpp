@@ -6,6 +6,7 @@
 
 #include "bikes/AIcontrol.h"
 #include "bikes/Nametag.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
@@ -375,6 +376,148 @@ TEST(CameraViewport, PointsAheadLandInTheViewAndPointsBehindSayTheyAreBehind) {
     Vector3 v = cam.WorldToViewportPoint({10, 1, 0}, 2.0f);
     EXPECT_NEAR(v.x, 0.5f, 1e-4f);
     EXPECT_NEAR(v.z, 10.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class RaceTest : public RivalTest {
+protected:
+    // The finish `metres` ahead of the player's start.
+    void FinishAt(float metres) {
+        ASSERT_TRUE(Ui().Checkpointobj);
+        Transform& gate = Ui().Checkpointobj->GetTransform();
+        gate.SetPosition({gate.Position().x, gate.Position().y, BikePosition().z + metres});
+    }
+    Collider& Gate() { return *Ui().Checkpointobj->GetComponent<Collider>(); }
+    void RunToResults(double limit = 60) {
+        for (int i = 0; i < static_cast<int>(limit * 50) && Ui().Currentpage() != "results"; ++i) Step();
+        ASSERT_EQ(Ui().Currentpage(), "results");
+    }
+};
+
+TEST_F(RaceTest, TheFinishStandsFourTimesTheTargetAheadWithARewardOfTwoToFiveHundred) {
+    StartRace();
+    const int target = Ui().Multiplayertargetdistance;
+    EXPECT_GE(target, 800);
+    EXPECT_LT(target, 2400);
+    EXPECT_EQ(Ui().Multiplayerrewardvalue % 100, 0);
+    EXPECT_GE(Ui().Multiplayerrewardvalue, 200);
+    EXPECT_LE(Ui().Multiplayerrewardvalue, 500);
+    EXPECT_NEAR(Ui().Checkpointobj->GetTransform().Position().z, BikePosition().z + 4.0f * static_cast<float>(target), 0.01f);
+    EXPECT_TRUE(Ui().Checkpointobj->CompareTag(Tags::Multiplayercheckpoint));
+    EXPECT_TRUE(Gate().IsTrigger());
+}
+
+TEST_F(RaceTest, TheRivalFirstLosesTheRaceEvenWithThePlayerASecondBehind) {
+    StartRace();
+    ReleaseRival();
+    const int cashBefore = Upgradepage::CheckCash();
+    rival->OnTriggerEnter(Gate());
+    RunSeconds(1);
+    bike->OnTriggerEnter(Gate());
+    EXPECT_EQ(Ui().Playerpostion, 2);
+    EXPECT_TRUE(Ui().Challengefailed);
+    RunToResults();
+    EXPECT_EQ(Ui().Resultheading(), "YOU LOSE!");
+    EXPECT_EQ(Gamecontrol::Collectedcoins, 0) << "no reward";
+    EXPECT_EQ(Upgradepage::CheckCash(), cashBefore);
+}
+
+TEST_F(RaceTest, ThePlayerFirstWinsAndTheRivalsLaterArrivalChangesNothing) {
+    StartRace();
+    ReleaseRival();
+    const int reward = Ui().Multiplayerrewardvalue;
+    bike->OnTriggerEnter(Gate());
+    const double arrived = world->TimeSinceSceneLoad();
+    RunSeconds(1);
+    rival->OnTriggerEnter(Gate());
+    EXPECT_EQ(Ui().Playerpostion, 2);
+    EXPECT_FALSE(Ui().Challengefailed);
+    EXPECT_FALSE(Ui().IsInvoking("ShowmultiplayerLevelfinished") && Ui().Currentpage() == "results");
+    RunToResults();
+    EXPECT_NEAR(world->TimeSinceSceneLoad() - arrived, 2.5, 0.03);
+    EXPECT_EQ(Ui().Resultheading(), "YOU WON!");
+    EXPECT_EQ(Gamecontrol::Collectedcoins, reward);
+    EXPECT_EQ(Upgradepage::CheckCash(), reward) << "credited once";
+    RunSeconds(5);
+    EXPECT_EQ(Upgradepage::CheckCash(), reward);
+}
+
+TEST_F(RaceTest, AWholeRaceIsWonByTheFirstToRideThroughTheFinish) {
+    // The player boosting at 70 m/s against a rival held to 50, to a finish 400 m on.
+    StartRace();
+    rival->Maxspeed = 50;
+    FinishAt(400);
+    ReleaseRival();
+    bike->Boostercount = 100;
+    Control("Accelnow").Press();
+    Control("BoosterClicked").Press();
+    RunToResults();
+    EXPECT_EQ(Ui().Resultheading(), "YOU WON!");
+    EXPECT_EQ(Gamecontrol::Collectedcoins, Ui().Multiplayerrewardvalue);
+}
+
+TEST_F(RaceTest, AWholeRaceIsLostToARivalThatRidesThroughTheFinishFirst) {
+    StartRace();
+    rival->Maxspeed = 140;
+    FinishAt(1200);
+    ReleaseRival();
+    Control("Accelnow").Press();
+    RunToResults();
+    EXPECT_EQ(Ui().Resultheading(), "YOU LOSE!");
+    EXPECT_EQ(Ui().Playerpostion, 1) << "the player never got there";
+    EXPECT_GT(AIcontrol::Travelleddistance, 300.0f);
+    EXPECT_EQ(Gamecontrol::Collectedcoins, 0);
+}
+
+TEST_F(RaceTest, ACrashInARaceRevivesTheBikeWithNoOffer) {
+    StartRace(true);
+    ReleaseRival();
+    RunSeconds(1);
+    ASSERT_NE(Instantiate(Resources::Vehicle(3), {BikePosition().x, 0, BikePosition().z + 12}), nullptr);
+    for (int i = 0; i < 100 && !Gamecontrol::Gamestopnow; ++i) Step();
+    ASSERT_TRUE(Gamecontrol::Gamestopnow);
+    RunSeconds(1.9);
+    EXPECT_NE(Ui().Currentpage(), "resume");
+    RunSeconds(0.2);
+    EXPECT_FALSE(Gamecontrol::Gamestopnow) << "back on the road 2 s after the crash";
+    EXPECT_TRUE(bike->Dontcrashnow);
+}
+
+TEST_F(RaceTest, ARevivalDueAfterTheRaceHasEndedLeavesTheBikeStoppedOnTheResultsPage) {
+    // The rival finishes; a moment later the player crashes. The race's end stops the run and
+    // shows the results 2.5 s after the rival's arrival, before the revival due 2 s after the
+    // crash: the bike must not ride on, engine running, behind the results page.
+    StartRace();
+    ReleaseRival();
+    rival->OnTriggerEnter(Gate());
+    RunSeconds(1);
+    bike->Health = 0;
+    Collision hit;
+    GameObject& car = Obstacle();
+    hit.collider = car.GetComponent<Collider>();
+    bike->OnCollisionEnter(hit);
+    ASSERT_TRUE(Gamecontrol::Gamestopnow);
+    RunToResults();
+    RunSeconds(3);
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    EXPECT_TRUE(Gamecontrol::Gamestopnow);
+    EXPECT_FALSE(bike->Bikesound->IsPlaying());
+}
+
+TEST_F(RaceTest, TheRivalsMarkerMovesFromTheStartToTheEndOfTheBar) {
+    StartRace();
+    NoFinish();
+    ReleaseRival();
+    RunSeconds(10);
+    const float bar = UIcontrol::kRaceBarLength;
+    const float want = AIcontrol::Travelleddistance * bar / static_cast<float>(Ui().Multiplayertargetdistance);
+    EXPECT_GT(want, 0.0f);
+    EXPECT_NEAR(Ui().AIplayericon->GetComponent<Widget>()->offset.x, want, 0.5f);
 }
 
 }  // namespace
