@@ -120,6 +120,7 @@ RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(
         bot.runs = options_.runs;
         bot.night = options_.night;
         bot.twoWay = options_.twoWay;
+        bot.race = options_.mode == "race";
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
 }

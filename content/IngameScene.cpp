@@ -39,6 +39,10 @@ namespace {
 
 constexpr int kRoadPieces = 3;
 constexpr float kPieceLength = 2000.0f;  // m, matches Loopcontrol's default Addeddistance
+// m from the road's centre to the inner face of the edge the rival's side probes see: 5 m probes
+// from a rival at its limit of 5 m reach it from 4 m out.
+constexpr float kRivalEdge = 9.0f;
+constexpr float kEdgeThickness = 0.5f;  // m
 
 // Where the player's bike starts: ahead of the row of initial traffic that appears at z = 0,
 // side by side across the whole road. Behind it, the row would be a wall that no gap need
@@ -72,6 +76,16 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     gate.SetTrigger(true);
     gate.SetSize({20.0f, 24.0f, 1.0f});
     gate.SetCenter({0, 12.0f, 0});
+    // The road's edges as the rival's side probes see them: within reach of a probe only from
+    // the outer lanes, so that a rival pressed against an edge behind traffic turns back in.
+    GameObject& edges = world.CreateObject("Rivaledges", &piece.GetTransform());
+    edges.SetLayer(Layers::RivalProbe);
+    for (float side : {-1.0f, 1.0f}) {
+        BoxCollider& edge = edges.AddComponent<BoxCollider>();
+        edge.SetTrigger(true);
+        edge.SetSize({kEdgeThickness, 2.0f, kPieceLength});
+        edge.SetCenter({side * (kRivalEdge + kEdgeThickness * 0.5f), 0.5f, 0});
+    }
     piece.AddComponent<Trackpiece>().Triggerobj = &marker;
     piece.SetActive(false);  // the road lays its first piece itself
     return piece;

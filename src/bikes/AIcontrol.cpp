@@ -28,6 +28,14 @@ bool ProbeSide(const Vector3& origin, const Vector3& direction, float length) {
     return Physics::Raycast(origin, direction, hit, length, 1u << Layers::RivalProbe, QueryTriggerInteraction::Collide);
 }
 
+// Traffic is what carries the "AI" tag, or rides on a body that does: a ramp carrier's ramp is
+// part of its vehicle, and a rival that took it for something else would never steer round it
+// (it cannot ride up a ramp) and would sit behind the carrier for the rest of the race.
+bool IsTraffic(const RaycastHit& hit) {
+    if (hit.gameObject && hit.gameObject->CompareTag(Tags::AI)) return true;
+    return hit.rigidbody && hit.rigidbody->GetGameObject().CompareTag(Tags::AI);
+}
+
 }  // namespace
 
 AIcontrol::AIcontrol() {
@@ -90,7 +98,7 @@ void AIcontrol::FixedUpdate() {
     if (!ProbeSolid(RaycastForward, kProbeLength, hit)) {
         CheckLeftandRight = Leftlean = Rightlean = Checkedges = false;
         Steerinput = Lerp(Steerinput, 0.0f, 10.0f * step);
-    } else if (hit.gameObject && hit.gameObject->CompareTag(Tags::AI)) {
+    } else if (IsTraffic(hit)) {
         CheckLeftandRight = true;
     }
 
@@ -172,7 +180,9 @@ void AIcontrol::Accelarateagain() {
 }
 
 void AIcontrol::OnCollisionEnter(const Collision& collision) {
-    if (!collision.GetGameObject().CompareTag(Tags::AI) || Deaccel) return;
+    if (!collision.GetGameObject().CompareTag(Tags::AI)) return;
+    ++Traffichits;
+    if (Deaccel) return;
     Deaccel = true;
     Invoke("Accelarateagain", kHoldAfterHit);
 }

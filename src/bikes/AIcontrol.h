@@ -52,6 +52,7 @@ public:
     bool Checkedges = false;         // a side probe chose the lean; the left-forward probe is skipped
     bool Reachedboundaries = false;  // at the edge of the lane range
     Rigidbody* _Bikerigidbody = nullptr;
+    int Traffichits = 0;  // contacts with traffic in this race
 
     void Start() override;
     void LateUpdate() override;

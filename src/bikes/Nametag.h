@@ -14,7 +14,7 @@ public:
     // ---- Configuration, from the scene's set-up ----
     Text* Label = nullptr;             // on a canvas, directly under its root
     std::string Ridername = "RIVAL";
-    float Heightabove = 2.1f;          // m over the rider's origin
+    float Heightabove = 1.8f;          // m over the rider's origin
     float Farthest = 1500.0f;          // m from the camera: further off, the tag is not shown
 
     // The rider followed: the race's rival unless the set-up names another.

@@ -40,6 +40,11 @@ protected:
         ASSERT_TRUE(Ui().Checkpointobj);
         Ui().Checkpointobj->SetActive(false);
     }
+    // The road without the edges the side probes see, for a test of the probes ahead alone.
+    void NoEdges() {
+        for (const auto& o : world->Objects())
+            if (!o->Destroyed() && o->Name() == "Rivaledges") o->SetActive(false);
+    }
     Vector3 RivalPosition() const { return rival->GetTransform().Position(); }
     UIcontrol& Ui() { return *UIcontrol::Obj; }
 
@@ -108,6 +113,7 @@ TEST_F(RivalTest, HeldThroughTheIntroAndReleasedWithThePlayer) {
 
 TEST_F(RivalTest, TrafficAheadWithTheLeftLaneClearSteersLeftToTheRoadsEdgeAndNoFurther) {
     StartRace();
+    NoEdges();
     ReleaseRival();
     GameObject& ahead = Obstacle();
     KeepAhead(ahead, 15);
@@ -150,6 +156,7 @@ TEST_F(RivalTest, TrafficAheadWithTheLeftLaneClearSteersLeftToTheRoadsEdgeAndNoF
 
 TEST_F(RivalTest, ABlockedLeftLaneOrTrafficBesideChoosesTheOtherWay) {
     StartRace();
+    NoEdges();
     ReleaseRival();
     GameObject& ahead = Obstacle();
     // Something solid down the lane to the left: right.
@@ -518,6 +525,124 @@ TEST_F(RaceTest, TheRivalsMarkerMovesFromTheStartToTheEndOfTheBar) {
     const float want = AIcontrol::Travelleddistance * bar / static_cast<float>(Ui().Multiplayertargetdistance);
     EXPECT_GT(want, 0.0f);
     EXPECT_NEAR(Ui().AIplayericon->GetComponent<Widget>()->offset.x, want, 0.5f);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+// A long race through two-way traffic. The player's bike rides just behind the rival, out of
+// the traffic's way, so that the traffic, which is placed ahead of the player, meets the rival;
+// the finish is taken away so that the race lasts.
+struct LongRace {
+    double seconds = 0;        // s of racing
+    float lowestX = 0, highestX = 0;  // m
+    float lowestY = 0, highestY = 0;  // m
+    float slowest = 1e9f;      // m/s over any whole second
+    float tilt = 0;            // degrees, the most the bike leaned off upright
+    int hits = 0;              // contacts with traffic
+    float metres = 0;
+};
+
+class RivalLongRaceTest : public RivalTest {
+protected:
+    LongRace Ride(double seconds) {
+        Menupage::Checkistwoway = true;
+        StartRace(true);
+        NoFinish();
+        bike->GetGameObject().SetLayer(Layers::AirborneBike);  // passes through the traffic
+        bike->Dontcrashnow = true;
+        ReleaseRival();
+        Gamecontrol::Accel = true;
+        LongRace r;
+        const float y0 = RivalPosition().y, z0 = RivalPosition().z;
+        r.lowestX = r.highestX = RivalPosition().x;
+        r.lowestY = r.highestY = y0;
+        float lastZ = z0;
+        const int steps = static_cast<int>(seconds * 50);
+        for (int i = 1; i <= steps; ++i) {
+            const Vector3 p = RivalPosition();
+            bike->GetTransform().SetPosition({p.x, 0.0f, p.z - 25.0f});
+            Step();
+            const Vector3 q = RivalPosition();
+            r.lowestX = std::min(r.lowestX, q.x);
+            r.highestX = std::max(r.highestX, q.x);
+            r.lowestY = std::min(r.lowestY, q.y);
+            r.highestY = std::max(r.highestY, q.y);
+            const Vector3 up = rival->GetTransform().Up();
+            r.tilt = std::max(r.tilt, std::acos(Clamp(up.y, -1.0f, 1.0f)) * 180.0f / kPi);
+            if (i % 50 == 0) {
+                r.slowest = std::min(r.slowest, q.z - lastZ);
+                lastZ = q.z;
+            }
+        }
+        EXPECT_FALSE(Gamecontrol::Gamestopnow) << "the race ran on";
+        r.seconds = seconds;
+        r.hits = rival->Traffichits;
+        r.metres = RivalPosition().z - z0;
+        return r;
+    }
+};
+
+TEST_F(RivalLongRaceTest, TheRivalStaysOnTheRoadUprightAndRidingThroughTenMinutesOfTwoWayTraffic) {
+    const LongRace r = Ride(600);
+    // Within the lanes (a push from traffic may carry it a little past for a step).
+    EXPECT_GE(r.lowestX, -5.3f);
+    EXPECT_LE(r.highestX, 5.3f);
+    EXPECT_NEAR(r.lowestY, r.highestY, 0.05f) << "never lifted off nor sank through the road";
+    EXPECT_LT(r.tilt, 1.0f);
+    EXPECT_GT(r.slowest, 5.0f) << "never stuck";
+    EXPECT_GT(r.metres, 600 * 45.0f);
+    // It bumps traffic now and then (a knock holds its speed for 2 s); a rival whose probes saw
+    // nothing would be at it every second.
+    EXPECT_LT(r.hits, 400);
+    std::printf("[ rival ] %.0f s: x %.2f..%.2f, y %.3f..%.3f, slowest %.1f m/s, %d traffic contacts, %.0f m\n", r.seconds,
+                r.lowestX, r.highestX, r.lowestY, r.highestY, r.slowest, r.hits, r.metres);
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(RivalTest, ARampCarrierAheadIsTrafficToSteerRound) {
+    // The rival cannot ride up a ramp: a carrier's ramp taken for something else would hold it
+    // behind the carrier for good.
+    StartRace();
+    ReleaseRival();
+    const Vector3 p = RivalPosition();
+    GameObject* carrier = Instantiate(Resources::Vehicle(7), {p.x, 0, p.z + 22});
+    ASSERT_NE(carrier, nullptr);
+    Step();
+    RaycastHit first;
+    const Transform& probe = rival->RaycastForward->GetTransform();
+    ASSERT_TRUE(Physics::Raycast(probe.Position(), probe.Forward(), first, AIcontrol::kProbeLength, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(first.gameObject->CompareTag(Tags::Ramp)) << "the probe meets the ramp before the body";
+    EXPECT_TRUE(rival->CheckLeftandRight);
+    EXPECT_TRUE(AIcontrol::Leftlean || AIcontrol::Rightlean);
+}
+
+TEST_F(RivalTest, AtTheRoadsEdgeBehindTrafficItTurnsBackIn) {
+    // Pressed against the left edge with traffic ahead and nothing down the lane beyond the edge,
+    // the left-forward probe alone would keep it there; the edge's side probe turns it right.
+    StartRace();
+    ReleaseRival();
+    GameObject& ahead = Obstacle();
+    rival->GetTransform().SetPosition({-5.0f, RivalPosition().y, RivalPosition().z});
+    AIcontrol::Steerinput = -1;
+    AIcontrol::Leftlean = true;
+    for (int i = 0; i < 20; ++i) {
+        KeepAhead(ahead, 15);
+        Step();
+    }
+    EXPECT_TRUE(rival->Checkedges);
+    EXPECT_TRUE(AIcontrol::Rightlean);
+    EXPECT_FALSE(AIcontrol::Leftlean);
+    EXPECT_GT(RivalPosition().x, -3.0f);
 }
 
 }  // namespace
