@@ -116,10 +116,15 @@ std::string Autopilot::Missionbutton(World& world) {
     // the mission, past the missions that show.
     Scrollbar* list = FindWidget<Scrollbar>(world, "Missionscroll");
     if (!list) return {};
+    // The list's two rows share their columns: mission i stands in column i modulo the columns.
+    const int count = static_cast<int>(content::Missions().size());
+    const int columns = std::max(1, (count + 1) / 2);
     int first = -1;
-    for (int i = 0; i < static_cast<int>(content::Missions().size()) && first < 0; ++i)
+    for (int i = 0; i < count && first < 0; ++i)
         if (ShowingButton(world, content::ButtonName("Challengeclicked", i))) first = i;
-    if (first >= 0) list->SetValue(std::clamp(list->value + (options_.mission < first ? -0.02f : 0.02f), 0.0f, 1.0f));
+    if (first < 0) return {};
+    const bool back = options_.mission % columns < first % columns;
+    list->SetValue(std::clamp(list->value + (back ? -0.02f : 0.02f), 0.0f, 1.0f));
     return {};
 }
 

@@ -7,6 +7,9 @@
 
 #include "MissionTable.h"
 #include "Ride.h"
+#include "menus/Menupage.h"
+#include "run/UIcontrol.h"
+#include "state/Vocabulary.h"
 #include "state/Storedprogress.h"
 #include "support/GameFixture.h"
 #include "support/RunGame.h"
@@ -85,6 +88,33 @@ TEST_F(MissionRideTest, TheReportNamesTheMissionItsGoalAndProgressOnlyInAMission
     EXPECT_FALSE(j.contains("mission"));
     EXPECT_FALSE(j.contains("mission_kind"));
     EXPECT_EQ(j["missions_unlocked"], 2);  // the stored count, in every report
+}
+
+TEST_F(MissionRideTest, BackFromARunTheBotDragsTheMissionListToItsMissionWhereverItStands) {
+    const int last = static_cast<int>(content::Missions().size()) - 1;
+    const struct {
+        int mission, unlocked;
+    } cases[] = {{0, 2}, {20, 21}, {3, last + 1}, {last, last + 2}, {16, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mission " << c.mission << " of " << c.unlocked << " open");
+        ResetSharedState();
+        world = std::make_unique<World>(kSeed);
+        Prefs::SetInt(Storedprogress::Totalchallengesunlocked, c.unlocked);
+        // As the results page of a mission leaves the menus: they reopen the mission page.
+        Menupage::Isstarted = true;
+        Menupage::IsFromChallengespage = true;
+        LoadScene(Scenes::Menu);
+        app::Autopilot::Options options;
+        options.mission = c.mission;
+        app::Autopilot bot(options);
+        for (int frame = 0; frame < 60 * 20 && world->SceneName() != Scenes::Ingame; ++frame) {
+            bot.BeforeFrame(*world);
+            world->Frame(1.0 / 60);
+        }
+        EXPECT_EQ(world->SceneName(), Scenes::Ingame);
+        EXPECT_TRUE(Menupage::Missionmode);
+        EXPECT_EQ(UIcontrol::Missionnumber, c.mission);
+    }
 }
 
 TEST(MissionCommandLine, RefusesALockedOrUnknownMissionWithCodeTwoAndStoresNothing) {
