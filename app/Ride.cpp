@@ -91,6 +91,8 @@ void ChooseRide(const RideOptions& options) {
         // mission page's own choices: night at random, two-way from mission 5.
         Upgradepage::Initializedata();
         Missionselectionpage::Choosemission(options.mission);
+        // The draw is made all the same, so that --night changes nothing else of the run.
+        if (options.night) Menupage::Nightmode = true;
     }
 }
 

@@ -117,6 +117,33 @@ TEST_F(MissionRideTest, BackFromARunTheBotDragsTheMissionListToItsMissionWhereve
     }
 }
 
+TEST_F(MissionRideTest, AMissionRidesTwoWayFromMissionFiveAndByNightWhenAskedWhateverElseIsAsked) {
+    Prefs::SetInt(Storedprogress::Totalchallengesunlocked, 10);
+    const struct {
+        int mission;
+        bool night, twoWay;  // asked for on the command line
+        bool ridesTwoWay;
+    } cases[] = {{4, false, true, false}, {5, false, false, true}, {0, true, false, false}, {9, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        app::RideOptions options;
+        options.mode = "mission";
+        options.mission = c.mission;
+        options.night = c.night;
+        options.twoWay = c.twoWay;
+        options.seconds = 1.5;
+        ResetSharedState();
+        world = std::make_unique<World>(kSeed);
+        app::RideReport report;
+        std::string error;
+        ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+        EXPECT_TRUE(Menupage::Missionmode);
+        EXPECT_EQ(Menupage::Checkistwoway, c.ridesTwoWay);
+        if (c.night) EXPECT_TRUE(Menupage::Nightmode);
+        EXPECT_EQ(report.mission, c.mission);
+    }
+}
+
 TEST(MissionCommandLine, RefusesALockedOrUnknownMissionWithCodeTwoAndStoresNothing) {
     const struct {
         std::vector<std::string> args;
