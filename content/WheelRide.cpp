@@ -52,6 +52,8 @@ GameObject& BuildWheelParticle(World& world) {
     AudioSource& sound = root.AddComponent<AudioSource>();
     sound.loop = true;
     sound.spatialBlend = 1.0f;
+    sound.minDistance = 5;  // m: heard like the engine from the camera behind the bike
+    sound.maxDistance = 200;
     return root;
 }
 
@@ -124,10 +126,14 @@ GameObject& BuildWheelBike(World& world) {
     street.tag = std::string(Tags::Street);
     street.grounded = false;
     street.brakeColor = {0.85f, 0.85f, 0.85f, 0.8f};
+    street.brakeSound = Sound(world, SoundId::TyreSqueal);
+    // Tarmac throws nothing up, so it has no rolling sound: the engine covers the tyres' hum.
     HitGround verge;
     verge.tag = std::string(Tags::Verge);
     verge.grounded = true;  // grass and soil fly up behind a tyre at speed
     verge.brakeColor = {0.45f, 0.36f, 0.22f, 0.8f};
+    verge.brakeSound = Sound(world, SoundId::GravelSkid);
+    verge.groundSound = Sound(world, SoundId::VergeRumble);
     bike.bikeSetting.hitGround = {street, verge};
     return root;
 }
