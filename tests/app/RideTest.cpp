@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "Ride.h"
+#include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -266,6 +269,129 @@ TEST_F(WheelTouchTest, TheTouchHookRidesAndSteersTheWheelBike) {
     Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
     EXPECT_GT(body->Velocity().Magnitude(), 2.0f);
     EXPECT_GT(std::abs(body->Position().x), 1.0f);  // and it turned off its line
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class WheelBotTest : public test::RideFixture {
+protected:
+    // Where the bike was each second, and what the report said at the end.
+    struct Ride {
+        std::vector<Vector3> track;
+        std::vector<int> gears;
+        std::string report;
+    };
+    Ride RideIt(const app::RideOptions& options) {
+        Ride ride;
+        std::string error;
+        EXPECT_TRUE(app::StartGame(options, error)) << error;
+        app::RideDriver driver(options);
+        EXPECT_TRUE(driver.Bind(*world, error)) << error;
+        AIControl* bike = world->FindObjectOfType<AIControl>();
+        if (!bike) return ride;
+        for (double t = 1; t <= options.seconds + 1e-9; t += 1) {
+            driver.RunUntil(*world, t);
+            ride.track.push_back(bike->GetTransform().Position());
+            ride.gears.push_back(bike->currentGear);
+        }
+        app::RideReport report;
+        driver.Fill(*world, report);
+        ride.report = report.ToJson();
+        return ride;
+    }
+};
+
+TEST_F(WheelBotTest, TheBotRidesTheWheelBikeByItsTouchControlsOnTheRoadAndTheSameEveryTime) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.autopilot = true;
+    options.seconds = 60;
+    options.seed = 7;
+    Ride ride = RideIt(options);
+    ASSERT_EQ(ride.track.size(), 60u);
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    // On the tarmac (16 m wide) all the way, and onwards every second after the first few.
+    for (size_t i = 0; i < ride.track.size(); ++i) {
+        EXPECT_LT(std::abs(ride.track[i].x), 6.0f) << "at " << i + 1 << " s";
+        if (i >= 5) EXPECT_GT(ride.track[i].z, ride.track[i - 1].z + 1.0f) << "at " << i + 1 << " s";
+    }
+    // Up through the gears on the throttle it holds.
+    std::set<int> gears(ride.gears.begin(), ride.gears.end());
+    EXPECT_GE(gears.size(), 3u);
+    EXPECT_GE(ride.gears.back(), 3);
+    nlohmann::json j = nlohmann::json::parse(ride.report);
+    EXPECT_GT(j["distance_m"].get<double>(), 500.0);
+    EXPECT_GT(j["speed"].get<double>(), 15.0);
+
+    test::GameFixture::TearDown();
+    test::GameFixture::SetUp();
+    Ride again = RideIt(options);
+    EXPECT_EQ(again.report, ride.report);
+    ASSERT_EQ(again.track.size(), ride.track.size());
+    for (size_t i = 0; i < ride.track.size(); ++i) EXPECT_TRUE(again.track[i] == ride.track[i]) << i;
+}
+
+TEST(WheelTouch, ALeanSteersTowardsAPaceAcrossTheRoadAndLettingGoSteersStraight) {
+    struct Case {
+        const char* what;
+        app::HeldControls held;
+        float sideways;  // m/s
+        float steer;     // sign of the steering: -1, 0, 1
+        float accelFwd, accelBack;
+        bool shift;
+    } cases[] = {
+        {"nothing held, on its line", {}, 0, 0, 0, 0, false},
+        {"nothing held, drifting right", {}, 2, -1, 0, 0, false},
+        {"lean right from straight", {false, true}, 0, 1, 0, 0, false},
+        {"lean right, faster than a lean's pace", {false, true}, 9, -1, 0, 0, false},
+        {"lean left", {true, false}, 0, -1, 0, 0, false},
+        {"both leans", {true, true}, 0, 0, 0, 0, false},
+        {"gas", {false, false, true}, 0, 0, 1, 0, false},
+        {"brake", {false, false, false, true}, 0, 0, 0, -1, false},
+        {"boost", {false, false, false, false, true}, 0, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        app::WheelTouch t = app::TouchFor(c.held, c.sideways);
+        EXPECT_EQ((t.steerAmount > 0) - (t.steerAmount < 0), c.steer) << c.what << ": " << t.steerAmount;
+        EXPECT_LE(std::abs(t.steerAmount), 1.0f) << c.what;
+        EXPECT_EQ(t.accelFwd, c.accelFwd) << c.what;
+        EXPECT_EQ(t.accelBack, c.accelBack) << c.what;
+        EXPECT_EQ(t.shift, c.shift) << c.what;
+        EXPECT_FALSE(t.brake) << c.what;
+    }
+}
+
+TEST_F(WheelBotTest, HeldTouchControlsRideTheBikeAndLetGoTheKeyboardHasItBack) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.seconds = 20;
+    std::string error;
+    for (const char* text : {"Accelnow@2-14", "Rightmove@10-11"}) {
+        app::Press press;
+        ASSERT_TRUE(app::ParsePress(text, press, error)) << error;
+        options.presses.push_back(press);
+    }
+    ASSERT_TRUE(app::StartGame(options, error)) << error;
+    app::RideDriver driver(options);
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    driver.RunUntil(*world, 10);
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    EXPECT_EQ(bike->accelFwd, 1.0f);
+    const float x = bike->GetTransform().Position().x;
+    driver.RunUntil(*world, 11.5);
+    EXPECT_GT(bike->GetTransform().Position().x, x + 1.0f) << "the lean took it to the right";
+    driver.RunUntil(*world, 15);
+    EXPECT_EQ(bike->controlMode, ControlMode::simple);
+    EXPECT_EQ(bike->accelFwd, 0.0f);
+    EXPECT_TRUE(driver.Missed().empty());
 }
 
 }  // namespace
