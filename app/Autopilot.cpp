@@ -106,6 +106,7 @@ void Autopilot::BeforeFrame(World& world) {
 
 void Autopilot::ReadGoal(World& world) {
     // "PERFORM 3 STUNTS ": stunts are ramp jumps, so ramps are worth riding at.
+    if (seekRamps_) return;
     if (const Text* goal = FindWidget<Text>(world, "MissionText"))
         if (goal->text.rfind("PERFORM", 0) == 0) seekRamps_ = true;
 }

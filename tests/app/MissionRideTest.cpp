@@ -66,6 +66,18 @@ TEST_F(MissionRideTest, TheBotCompletesMissionZeroWhichOpensMissionOneAndPaysOnc
     EXPECT_GT(twice.cash, again.cash + twice.coins);  // the first of the two runs credited its coins too
 }
 
+TEST_F(MissionRideTest, InAStuntMissionTheBotRidesAtRampsAndJumpsThem) {
+    // The table's first stunt mission; the bot rides round ramps in any other run.
+    const auto& table = content::Missions();
+    int stunts = 0;
+    while (table[static_cast<size_t>(stunts)].Currentmissintype != Missiondata::Missiontype::Stunts) ++stunts;
+    Prefs::SetInt(Storedprogress::Totalchallengesunlocked, stunts + 1);
+    app::RideReport report = Ride(stunts);
+    EXPECT_EQ(report.missionKind, "stunts");
+    EXPECT_GE(report.stunts, report.missionTarget);
+    EXPECT_EQ(report.result, "YOU WON!");
+}
+
 TEST_F(MissionRideTest, TheReportNamesTheMissionItsGoalAndProgressOnlyInAMission) {
     app::RideReport report = Ride(0);
     nlohmann::json j = nlohmann::json::parse(report.ToJson());
