@@ -216,6 +216,7 @@ TEST_F(MissionsTest, TheTimerTicksEverySecondAndRunningOutOffersAResumeWithSixty
     const double pressed = world->TimeSinceSceneLoad();
     EXPECT_FALSE(ui->Timerstopped);
     EXPECT_FLOAT_EQ(ui->Missiontimervalue, 60);
+    EXPECT_EQ(ui->Missiontimershowtext->text, "1:00");  // the time it now has, not the 0:01 of before
     RunTo(pressed + 5.9);
     EXPECT_FALSE(Gamecontrol::Gamestopnow);  // riding again after the countdown
     EXPECT_FLOAT_EQ(ui->Missiontimervalue, 60);
