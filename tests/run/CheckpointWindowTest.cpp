@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "MissionTable.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
@@ -47,7 +48,12 @@ TEST_F(CheckpointWindowTest, TheGateShowsItsChequeredBannerByDayAndByNight) {
         ResetSharedState();
         Menupage::Missionmode = true;
         Menupage::Nightmode = night;
-        UIcontrol::Missionnumber = 3;  // the table's first checkpoint mission
+        // The table's first checkpoint mission, open.
+        const auto& table = content::Missions();
+        UIcontrol::Missionnumber = 0;
+        while (table[static_cast<size_t>(UIcontrol::Missionnumber)].Currentmissintype !=
+               Missiondata::Missiontype::Checkpoint)
+            ++UIcontrol::Missionnumber;
         StartQuietRide();
         world->Module<UISystem>().SetScreenSize(kW, kH);
         world->RunFor(8.0);
