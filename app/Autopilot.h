@@ -32,6 +32,7 @@ public:
         bool twoWay = false;
         bool race = false;     // it chooses the race in the menus instead
         std::string name = "Rider";  // the name it gives the profile page before its first race
+        int mission = -1;      // the mission it goes back into through the menus, or -1 for a free ride
     };
     explicit Autopilot(Options options) : options_(options) {}
 
@@ -64,6 +65,10 @@ private:
     void Pages(World& world);
     void Menus(World& world);
     void TypeName(World& world);
+    // On the mission page: drags the list until mission options_.mission shows; its button name.
+    std::string Missionbutton(World& world);
+    // Notices from the mission banner a goal that wants ramps sought rather than avoided.
+    void ReadGoal(World& world);
     void Look(World& world);
     float Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now);
     float ReachTime(float x0, float x) const;
@@ -92,7 +97,10 @@ private:
     bool haveBike_ = false;
     double lastTime_ = 0;
 
+    bool seekRamps_ = false;   // a stunt mission: ramps behind traffic are a prize, not an obstacle
+
     std::vector<Seen> obstacles_;
+    std::vector<Seen> ramps_;      // ramps sought this frame
     std::vector<Vector3> prizes_;  // coins and pickups
     std::vector<float> prizeWorth_;
     std::vector<Blocked> blocked_;

@@ -1,5 +1,6 @@
-// The gates a run rides through: "MultiplayerCheckpoint", the race's finish, a chequered gate
-// across the road with a trigger that the player and the rival ride into.
+// The race's finish, "MultiplayerCheckpoint": the chequered gate the mission checkpoint also
+// stands on, in the rival's acid green, with a trigger tagged "Multiplayercheckpoint" that the
+// player and the rival ride into.
 #include <memory>
 #include <string>
 
@@ -15,44 +16,46 @@ namespace lw::content {
 
 namespace {
 
-constexpr float kTriggerDepth = 1.0f;  // m along the road
+const Color kFinishAccent{0.70f, 1.0f, 0.12f};  // the rival's livery and name tag
 
-GameObject& BuildGate(World& world, std::string_view name, std::string_view tag, const GateLook& look) {
-    std::shared_ptr<const GateMeshes> meshes = world.Module<AssetCache>().Get<const GateMeshes>(
-        std::string(name), [&] { return std::make_shared<const GateMeshes>(BuildGateMeshes(look)); });
-    GameObject& root = world.CreateObject(std::string(name));
-    auto part = [&](const char* partName, const std::shared_ptr<Mesh>& mesh) {
-        world.CreateObject(partName, &root.GetTransform()).AddComponent<MeshRenderer>(mesh);
-    };
-    part("Frame", meshes->frame);
-    part("Banner", meshes->banner);
-    part("Lamps", meshes->lamps);
-    part("Band", meshes->band);
-    // Two lamps light the road under the gate, which by night makes the band show from afar.
-    for (float side : {-1.0f, 1.0f}) {
-        GameObject& lamp = world.CreateObject("Gatelight", &root.GetTransform());
-        lamp.GetTransform().SetLocalPosition({side * (kGateHalfWidth - 1.0f), kGateLampHeight, 0});
-        Light& light = lamp.AddComponent<Light>();
-        light.SetKind(LightKind::Point);
-        light.SetColor(look.lamps);
-        light.SetIntensity(1.6f);
-        light.SetRange(16);
-    }
-    // The trigger spans the whole road between the posts and above any bike in a jump.
-    root.SetTag(std::string(tag));
+GameObject& Drawn(World& world, GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh) {
+    GameObject& o = world.CreateObject(name, &parent.GetTransform());
+    o.AddComponent<MeshRenderer>(mesh);
+    return o;
+}
+
+GameObject& BuildFinish(World& world) {
+    std::shared_ptr<const GateMeshes> looks = world.Module<AssetCache>().Get<const GateMeshes>(
+        "FinishGate", [] { return std::make_shared<const GateMeshes>(BuildGateMeshes(kFinishAccent)); });
+    GameObject& root = world.CreateObject(std::string(Resources::MultiplayerCheckpoint));
+    root.SetTag(std::string(Tags::Multiplayercheckpoint));
+    // The whole road, and higher than a ramp throws the bike: however a rider comes, it passes.
     BoxCollider& gate = root.AddComponent<BoxCollider>();
     gate.SetTrigger(true);
-    gate.SetSize({2 * kGateHalfWidth, kGateHeight + 4.0f, kTriggerDepth});
-    gate.SetCenter({0, (kGateHeight + 4.0f) * 0.5f - 1.0f, 0});
+    gate.SetSize({kGateHalfSpan * 2, 14.0f, kGateTriggerDepth});
+    gate.SetCenter({0, 7.0f, 0});
+    Drawn(world, root, "Gateframe", looks->frame).GetComponent<MeshRenderer>()->SetCastsShadow(true);
+    Drawn(world, root, "Gatebanner", looks->banner);
+    Drawn(world, root, "Gateline", looks->line);
+    GameObject& lamps = Drawn(world, root, "Gatelamps", looks->lamps);
+    // By night the lamps glow; like the traffic's lamps they light nothing around them.
+    for (size_t i = 0; i < looks->lampSpots.size(); ++i) {
+        GameObject& spot = world.CreateObject("Gatelamp" + std::to_string(i + 1), &lamps.GetTransform());
+        spot.GetTransform().SetLocalPosition(looks->lampSpots[i]);
+        Light& glow = spot.AddComponent<Light>();
+        glow.SetKind(LightKind::Point);
+        glow.SetColor({1.0f, 0.88f, 0.6f});
+        glow.SetIntensity(2.0f);
+        glow.SetRange(6.0f);
+        glow.SetIlluminates(false);
+    }
     return root;
 }
 
 }  // namespace
 
 void RegisterCheckpoints() {
-    Registry::RegisterResource(std::string(Resources::MultiplayerCheckpoint), [](World& world) -> GameObject& {
-        return BuildGate(world, Resources::MultiplayerCheckpoint, Tags::Multiplayercheckpoint, GateLook{});
-    });
+    Registry::RegisterResource(std::string(Resources::MultiplayerCheckpoint), BuildFinish);
 }
 
 }  // namespace lw::content

@@ -12,6 +12,7 @@ void RegisterContent() {
     RegisterTraffic();
     RegisterWheelride();
     RegisterCheckpoints();
+    RegisterMissions();
 }
 
 }  // namespace lw::content

@@ -7,5 +7,6 @@ void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
 void RegisterCheckpoints();
+void RegisterMissions();
 
 }  // namespace lw::content

@@ -3,62 +3,76 @@
 namespace lw::content {
 
 namespace {
+const Color kWhite{0.96f, 0.96f, 0.96f};
+const Color kBlack{0.06f, 0.06f, 0.07f};
+const Color kSteel{0.55f, 0.57f, 0.60f};
+const Color kLamp{1.0f, 0.93f, 0.70f};
 
-constexpr float kPostRadius = 0.28f;   // m
-constexpr float kBeamDepth = 0.6f;     // m along the road
-constexpr float kBannerRows = 2;
-constexpr float kSquare = 0.9f;        // m, a chequer of the banner
-constexpr float kBandSquare = 0.8f;    // m, a chequer of the road band
-constexpr float kRoadHalfWidth = 8.0f; // m of tarmac either side of the centre
-
+constexpr float kPostWidth = 0.5f;     // m
+constexpr float kBarHeight = 0.45f;    // m
+constexpr float kBannerHeight = 1.6f;  // m
+constexpr float kSquare = 0.8f;        // m, a banner square
+constexpr float kLineSquare = 0.5f;    // m, a square of the line on the road
+constexpr float kRoadHalf = 5.5f;      // m of road the painted line spans either side
 }  // namespace
 
-GateMeshes BuildGateMeshes(const GateLook& look) {
+GateMeshes BuildGateMeshes(const Color& accent) {
     GateMeshes g;
-    const float bannerHeight = kBannerRows * kSquare;
-    const float bannerBottom = kGateHeight - bannerHeight - 0.15f;
-
-    MeshBuilder frame;
-    for (float side : {-1.0f, 1.0f}) {
-        frame.Color(look.frame).CylinderY({side * kGateHalfWidth, kGateHeight * 0.5f, 0}, kPostRadius, kGateHeight, 14);
-        // A foot on the verge, so the post stands rather than floats.
-        frame.Color({0.35f, 0.35f, 0.38f}).Box({side * kGateHalfWidth, 0.2f, 0}, {1.0f, 0.4f, 1.0f});
-    }
-    frame.Color(look.frame).Box({0, kGateHeight - 0.07f, 0}, {2 * kGateHalfWidth + 0.6f, 0.14f, kBeamDepth});
-    frame.Color(look.frame).Box({0, bannerBottom - 0.07f, 0}, {2 * kGateHalfWidth + 0.6f, 0.14f, kBeamDepth});
-    g.frame = std::move(frame).Build();
-
-    // Whole chequers across the span between the posts, on the front and back faces.
-    MeshBuilder banner;
-    const float span = 2 * kGateHalfWidth - 2 * kPostRadius;
-    const int columns = static_cast<int>(span / kSquare);
-    const float square = span / static_cast<float>(columns);
-    for (int row = 0; row < static_cast<int>(kBannerRows); ++row)
-        for (int col = 0; col < columns; ++col) {
-            const Color& c = (row + col) % 2 == 0 ? look.checkA : look.checkB;
-            const float x = -span * 0.5f + (static_cast<float>(col) + 0.5f) * square;
-            const float y = bannerBottom + (static_cast<float>(row) + 0.5f) * kSquare;
-            banner.Color(c).Box({x, y, 0}, {square, kSquare, kBeamDepth - 0.02f});
+    const float barY = kGateHeight - kBarHeight * 0.5f;
+    {
+        MeshBuilder b;
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side * kGateHalfSpan;
+            b.Color(accent).Box({x, kGateHeight * 0.5f, 0}, {kPostWidth, kGateHeight, kPostWidth});
+            b.Color(kSteel).Box({x, 0.15f, 0}, {kPostWidth * 2.2f, 0.3f, kPostWidth * 2.2f});
+            // White bands up the posts catch the headlight at night.
+            for (float y = 1.0f; y < kGateHeight - 1.0f; y += 1.2f)
+                b.Color(kWhite).Box({x, y, 0}, {kPostWidth + 0.02f, 0.3f, kPostWidth + 0.02f});
         }
-    g.banner = std::move(banner).Build(0.55f);
-
-    MeshBuilder lamps;
-    for (int i = 0; i < 9; ++i) {
-        const float x = -kGateHalfWidth + 1.0f + static_cast<float>(i) * (2 * kGateHalfWidth - 2.0f) / 8.0f;
-        lamps.Color(look.lamps).Box({x, kGateLampHeight, 0}, {0.5f, 0.18f, 0.3f});
+        b.Color(accent).Box({0, barY, 0}, {kGateHalfSpan * 2 + kPostWidth, kBarHeight, kPostWidth});
+        g.frame = std::move(b).Build(0.15f);
     }
-    g.lamps = std::move(lamps).Build(1.0f);
-
-    MeshBuilder band;
-    const int across = static_cast<int>(2 * kRoadHalfWidth / kBandSquare);
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < across; ++col) {
-            const Color& c = (row + col) % 2 == 0 ? look.checkA : look.checkB;
-            const float x = -kRoadHalfWidth + (static_cast<float>(col) + 0.5f) * kBandSquare;
-            const float z = (static_cast<float>(row) - 0.5f) * kBandSquare;
-            band.Color(c).Quad({x, 0.02f, z}, kBandSquare, kBandSquare);
+    {
+        // Two rows of squares, on both faces, under the crossbar.
+        MeshBuilder b;
+        const float top = kGateHeight - kBarHeight;
+        const float width = kGateHalfSpan * 2 - kPostWidth;
+        const int columns = static_cast<int>(width / kSquare);
+        const float x0 = -static_cast<float>(columns) * kSquare * 0.5f;
+        for (int row = 0; row < 2; ++row)
+            for (int c = 0; c < columns; ++c) {
+                const bool white = (row + c) % 2 == 0;
+                const Vector3 at{x0 + (static_cast<float>(c) + 0.5f) * kSquare,
+                                 top - (static_cast<float>(row) + 0.5f) * (kBannerHeight * 0.5f), 0};
+                b.Color(white ? kWhite : kBlack).Box(at, {kSquare, kBannerHeight * 0.5f, 0.12f});
+            }
+        g.banner = std::move(b).Build(0.55f);
+    }
+    {
+        MeshBuilder b;
+        const int columns = static_cast<int>(kRoadHalf * 2 / kLineSquare);
+        const float x0 = -static_cast<float>(columns) * kLineSquare * 0.5f;
+        for (int row = 0; row < 2; ++row)
+            for (int c = 0; c < columns; ++c) {
+                const bool white = (row + c) % 2 == 0;
+                b.Color(white ? kWhite : kBlack)
+                    .Quad({x0 + (static_cast<float>(c) + 0.5f) * kLineSquare, 0.02f,
+                           (static_cast<float>(row) - 0.5f) * kLineSquare},
+                          kLineSquare, kLineSquare);
+            }
+        g.line = std::move(b).Build(0.2f);
+    }
+    {
+        MeshBuilder b;
+        const float y = kGateHeight - kBarHeight - kBannerHeight - 0.2f;
+        for (int i = -3; i <= 3; ++i) {
+            const Vector3 at{static_cast<float>(i) * 1.7f, y, 0};
+            b.Color(kSteel).Box(at + Vector3{0, 0.12f, 0}, {0.5f, 0.08f, 0.3f});
+            b.Color(kLamp).Sphere(at, 0.18f, 8);
+            g.lampSpots.push_back(at);
         }
-    g.band = std::move(band).Build(0.2f);
+        g.lamps = std::move(b).Build(1.0f);
+    }
     return g;
 }
 

@@ -1,32 +1,27 @@
 #pragma once
-// A gate across the road: two posts, a beam with a chequered banner on both faces, a row of lamps
-// under it and a chequered band on the road between the posts. The banner and lamps are self-lit
-// so the gate reads from far away at night as well as by day. Its look says what it marks: the
-// race's finish in black and white, other gates in their own colours.
+// A finish gate across the road: two posts beside the tarmac, a crossbar with a chequered
+// banner that lights itself, a row of lamps under it and a chequered line painted on the road.
+// It reads as a finish line from far off, by day and by night. Both the mission checkpoint and
+// the race's finish can stand on it, each in its own accent colour.
 #include <memory>
+#include <vector>
 
 #include "platform/scene/Mesh.h"
 
 namespace lw::content {
 
-struct GateLook {
-    Color checkA{0.96f, 0.96f, 0.96f};  // the banner's and the band's two colours
-    Color checkB{0.05f, 0.05f, 0.06f};
-    Color frame{0.80f, 0.12f, 0.10f};   // posts and beam
-    Color lamps{1.0f, 0.92f, 0.65f};
-};
-
-constexpr float kGateHalfWidth = 7.4f;   // m from the road's centre to a post's centre
-constexpr float kGateHeight = 7.6f;      // m to the beam's top
-constexpr float kGateLampHeight = 5.6f;  // m, the lamps' row under the banner
+constexpr float kGateHalfSpan = 6.6f;   // m from the road's centre to each post's centre
+constexpr float kGateHeight = 7.2f;     // m, to the top of the crossbar
+constexpr float kGateTriggerDepth = 4.0f;  // m along the road: deep enough that no speed skips it
 
 struct GateMeshes {
-    std::shared_ptr<Mesh> frame;   // posts and beam, unlit
-    std::shared_ptr<Mesh> banner;  // chequers on both faces of the beam, self-lit
-    std::shared_ptr<Mesh> lamps;   // the row of lamps, fully self-lit
-    std::shared_ptr<Mesh> band;    // chequers laid on the road across the gate, a little self-lit
+    std::shared_ptr<Mesh> frame;   // the posts, their feet and the crossbar, in the accent colour
+    std::shared_ptr<Mesh> banner;  // the chequered banner on the crossbar, self-lit
+    std::shared_ptr<Mesh> line;    // the chequered line on the road, a hair above it
+    std::shared_ptr<Mesh> lamps;   // the lamps under the crossbar, fully self-lit
+    std::vector<Vector3> lampSpots;  // m, where each lamp's glow sits
 };
 
-GateMeshes BuildGateMeshes(const GateLook& look);
+GateMeshes BuildGateMeshes(const Color& accent);
 
 }  // namespace lw::content
