@@ -7,6 +7,7 @@
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widget.h"
 #include "ride/Gamecontrol.h"
+#include "run/UIcontrol.h"
 
 namespace lw {
 
@@ -21,7 +22,10 @@ void Nametag::LateUpdate() {
     if (!Label) return;
     GameObject* rider = Target.Get();
     const Camera* camera = Camera::Main();
-    if (!rider || !camera || !rider->ActiveInHierarchy()) {
+    // Over the pause and results pages the tag would stand on the page itself.
+    const UIcontrol* run = UIcontrol::Obj.Get();
+    const bool onPage = run && (run->Currentpage() == "pause" || run->Currentpage() == "results");
+    if (!rider || !camera || !rider->ActiveInHierarchy() || onPage) {
         Label->GetGameObject().SetActive(false);
         return;
     }

@@ -142,6 +142,23 @@ TEST_F(RideTest, TheBotFindsItsWayThroughTheMenusIntoARaceNamingItselfOnTheWay) 
     EXPECT_GT(*report.rivalDistance, 0.0);
 }
 
+TEST_F(RideTest, ARaceWithTheSameSeedRidesTheSameToTheBit) {
+    // The bot against the rival through traffic, past the rival's first boost.
+    app::RideOptions options;
+    options.mode = "race";
+    options.autopilot = true;
+    options.seconds = 45;
+    std::string error;
+    app::RideReport first, second;
+    ASSERT_EQ(app::RunRide(options, first, error), 0) << error;
+    ResetSharedState();
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(options, second, error), 0) << error;
+    ASSERT_TRUE(first.rivalDistance);
+    EXPECT_GT(*first.rivalDistance, 0.0);
+    EXPECT_EQ(first.ToJson(), second.ToJson());
+}
+
 // The command line itself: answers, refusals and the report.
 std::string RunGame(const std::string& args, int& exitCode) {
     std::string command = std::string(LANEWEAVER_BINARY) + " " + args + " 2>&1";

@@ -344,6 +344,13 @@ TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndHidesWhenItIsOutOfSi
     const Vector2 canvas = world->Module<UISystem>().CanvasSize();
     EXPECT_GT(tag->Label->offset.x, canvas.x * 0.5f);
     EXPECT_LT(tag->Label->offset.y, canvas.y * 0.6f);
+    // Not over the pause page.
+    Ui().Showpauseset();
+    world->Frame(World::kFixedStep);
+    EXPECT_FALSE(tag->Showing());
+    Ui().Hidepauseset();
+    world->Frame(World::kFixedStep);
+    EXPECT_TRUE(tag->Showing());
     // Behind the camera: no tag.
     rival->GetTransform().SetPosition({2.5f, 0, BikePosition().z - 60});
     world->Frame(World::kFixedStep);
