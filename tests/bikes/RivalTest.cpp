@@ -654,3 +654,47 @@ TEST_F(RivalTest, AtTheRoadsEdgeBehindTrafficItTurnsBackIn) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST_F(RivalTest, TheTrafficsSensingBoxesAreSeenByTheRivalAloneNotByTrafficBrakingBehindTraffic) {
+    // A vehicle close behind another in its lane brakes: its probe must meet the body ahead, not
+    // the sensing box round it that only the rival's side probes are for: with or without the
+    // box it sees the same. Every kind ahead, each with its tail 2 m in front of the probe.
+    StartRace();
+    ReleaseRival();
+    const float z = BikePosition().z;
+    for (int kind = 1; kind <= Resources::VehicleCount; ++kind) {
+        SCOPED_TRACE(kind);
+        const float at = z + 100.0f * static_cast<float>(kind);
+        GameObject* behind = Instantiate(Resources::Vehicle(3), {-4.0f, 0, at});
+        GameObject* ahead = Instantiate(Resources::Vehicle(kind), {-4.0f, 0, at + 30});
+        ASSERT_TRUE(behind && ahead);
+        MovingAICar* car = behind->GetComponentInChildren<MovingAICar>();
+        MovingAICar* front = ahead->GetComponentInChildren<MovingAICar>();
+        ASSERT_TRUE(car && front);
+        for (MovingAICar* c : {car, front}) c->Ismoving = false;  // both hold still
+        Step();
+        float tail = 1e9f;
+        std::vector<Collider*> colliders;
+        front->GetGameObject().GetComponents(colliders);
+        for (Collider* c : colliders)
+            if (!c->IsTrigger()) tail = std::min(tail, c->Bounds().Min().z);
+        const float probeZ = car->Raycastobj->GetTransform().Position().z;
+        Transform& t = front->GetGameObject().GetTransform();
+        t.SetPosition(t.Position() + Vector3{0, 0, probeZ + 2.0f - tail});
+        Step();
+        const bool withSense = car->Isslowdown;
+        Transform* sense = t.Find("Rivalsense");
+        ASSERT_NE(sense, nullptr);
+        sense->GetGameObject().SetActive(false);
+        Step();
+        EXPECT_EQ(withSense, car->Isslowdown) << "the sensing box changed what the vehicle behind sees";
+        behind->SetActive(false);
+        ahead->SetActive(false);
+    }
+}
+
+}  // namespace
+}  // namespace lw
