@@ -21,8 +21,8 @@ bool ProbeSolid(const GameObject* from, float length, RaycastHit& hit) {
     return Physics::Raycast(t.Position(), t.Forward(), hit, length, Physics::AllLayers, QueryTriggerInteraction::Ignore);
 }
 
-// The side probes see only what carries the rival's probe layer (the traffic's sensing boxes,
-// which are triggers that touch nothing).
+// The side probes see only what carries the rival's probe layer: the traffic's sensing boxes and
+// the road's edges, triggers that touch nothing.
 bool ProbeSide(const Vector3& origin, const Vector3& direction, float length) {
     RaycastHit hit;
     return Physics::Raycast(origin, direction, hit, length, 1u << Layers::RivalProbe, QueryTriggerInteraction::Collide);
