@@ -9,6 +9,7 @@
 
 #include "Scenes.h"
 #include "VehicleTable.h"
+#include "menus/Menupage.h"
 #include "models/PickupModel.h"
 #include "models/VehicleModel.h"
 #include "platform/anim/Animator.h"
@@ -103,7 +104,8 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
     }
     // What the rival's side probes see: a box round the whole body that touches nothing, on the
     // rival's probe layer. It reaches below the road's top, as the probes run at road height.
-    if (!m.bodyColliders.empty()) {
+    // Only a race has a rival to look for it; elsewhere it would only cost each physics step.
+    if (Menupage::IsMultiplayer && !m.bodyColliders.empty()) {
         Vector3 lo = m.bodyColliders.front().center - m.bodyColliders.front().size * 0.5f, hi = lo;
         for (const ColliderBox& box : m.bodyColliders) {
             const Vector3 a = box.center - box.size * 0.5f, b = box.center + box.size * 0.5f;
