@@ -11,8 +11,7 @@ void RegisterContent() {
     RegisterBikes();
     RegisterTraffic();
     RegisterWheelride();
-    RegisterCheckpoints();
-    RegisterMissions();
+    RegisterGates();
 }
 
 }  // namespace lw::content

@@ -6,7 +6,7 @@ void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
-void RegisterCheckpoints();
-void RegisterMissions();
+// The mission checkpoint and the race's finish gate.
+void RegisterGates();
 
 }  // namespace lw::content
