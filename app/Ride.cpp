@@ -11,7 +11,9 @@
 #include "menus/Profilepage.h"
 #include "menus/Upgradepage.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputTape.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Gamecontrol.h"
@@ -118,6 +120,8 @@ RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(
         bot.twoWay = options_.twoWay;
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
+    if (options_.monkey) monkey_ = std::make_unique<Monkey>(options_.seed);
+    if (options_.monkey || options_.checks) invariants_ = std::make_unique<Invariants>(Log::SetupFaultCount());
 }
 
 bool RideDriver::Bind(World& world, std::string& error) {
@@ -150,6 +154,29 @@ void RideDriver::BeforeFrame(World& world) {
     Watch(world);
     script_.Apply(world);
     if (autopilot_) autopilot_->BeforeFrame(world);
+    if (monkey_) monkey_->BeforeFrame(world);
+}
+
+bool RideDriver::AfterFrame(World& world) {
+    if (!invariants_ || broken_) return !broken_;
+    Invariants::Observe(world, observation_);
+    broken_ = invariants_->Check(observation_);
+    if (broken_) {
+        brokenAt_ = world.RealTime();
+        brokenFrame_ = world.FrameCount();
+    }
+    return !broken_;
+}
+
+void RideDriver::RunReplay(World& world) {
+    InputTape& tape = world.Module<InputTape>();
+    // The frames run as long as they were recorded, whatever is passed here.
+    while (!tape.ReplayDone() && !broken_) {
+        BeforeFrame(world);
+        world.Frame(1.0 / 60.0);
+        AfterFrame(world);
+    }
+    if (!broken_) tape.ApplyDue();  // what came after the last frame
 }
 
 bool RideDriver::Finished(World& world) const {
@@ -162,13 +189,14 @@ void RideDriver::RunUntil(World& world, double seconds) {
     const double frame = 1.0 / 60.0;
     // Without a window nothing else turns held keys into the named axes.
     KeyAxes axes;
-    while (world.RealTime() + frame * 0.5 < seconds && !Finished(world)) {
+    while (world.RealTime() + frame * 0.5 < seconds && !Finished(world) && !broken_) {
         BeforeFrame(world);
         axes.Update(world.Module<InputSystem>(), static_cast<float>(frame));
         world.Frame(frame);
+        AfterFrame(world);
     }
     // Presses due at the very end still land, as a player's last tap would.
-    if (!Finished(world)) script_.Apply(world);
+    if (!Finished(world) && !broken_) script_.Apply(world);
 }
 
 void RideDriver::Fill(World& world, RideReport& report) const {
@@ -176,7 +204,7 @@ void RideDriver::Fill(World& world, RideReport& report) const {
     report.scene = world.SceneName();
     report.cash = Upgradepage::CheckCash();
     report.bike = Upgradepage::Bikeindexvalue + 1;
-    report.missed = script_.Missed();
+    report.missed = Missed();
     report.runs = runsBegun_;
     if (report.scene == Scenes::Ingame) {
         report.distance = Gamecontrol::Travelleddistance;
@@ -240,9 +268,10 @@ bool DriveWheelBike(World& world, const WheelTouch& touch) {
 
 int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
     if (!CheckPresses(options, error)) return 2;
+    // Before the game starts, so that its checks see a fault in building the first scene.
+    RideDriver driver(options);
     if (!StartGame(options, error)) return 1;
     World& world = World::Current();
-    RideDriver driver(options);
     if (!driver.Bind(world, error)) return 2;
     driver.RunUntil(world, options.seconds);
     driver.Fill(world, report);

@@ -1,0 +1,242 @@
+#include "Invariants.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "bikes/AIcontrol.h"
+#include "menus/Menupage.h"
+#include "menus/Upgradepage.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Widget.h"
+#include "prompts/WelcomeGiftPage.h"
+#include "ride/Gamecontrol.h"
+#include "run/UIcontrol.h"
+#include "state/Storedprogress.h"
+#include "state/Vocabulary.h"
+#include "traffic/AIvehilcecontrol.h"
+#include "traffic/Loopcontrol.h"
+
+namespace lw::app {
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A HUD number: empty (not yet written) or an optional minus and digits.
+bool Number(const std::string& s) {
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i == s.size() && i > 0) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// The first body of this object (or its first child, where vehicles keep theirs) that is not
+// finite, described; empty when all is well.
+std::string BadBody(const GameObject& o, const char* what) {
+    const Rigidbody* body = o.GetComponent<Rigidbody>();
+    const Vector3 p = o.GetTransform().Position();
+    if (!Finite(p)) return fmt::format("{} \"{}\" stands at ({}, {}, {})", what, o.Name(), p.x, p.y, p.z);
+    if (body && !Finite(body->Velocity()))
+        return fmt::format("{} \"{}\" moves at ({}, {}, {})", what, o.Name(), body->Velocity().x, body->Velocity().y,
+                           body->Velocity().z);
+    return {};
+}
+
+std::string Coins(int n) { return n == 1 ? "1 coin" : fmt::format("{} coins", n); }
+
+}  // namespace
+
+void Invariants::Observe(World& world, Observation& o) {
+    o.time = world.RealTime();
+    o.frame = world.FrameCount();
+    const std::string& scene = world.SceneName();
+    o.scene = scene == Scenes::Menu ? Observation::Scene::Menu
+              : scene == Scenes::Ingame ? Observation::Scene::Ingame
+                                        : Observation::Scene::Other;
+    o.sceneLoads = world.SceneLoads();
+    o.objects = world.Objects().size();
+
+    o.cash = Prefs::GetInt(Storedprogress::Totalcash);
+    o.unlocked = Prefs::GetInt(Storedprogress::Totalchallengesunlocked);
+    o.owned = Prefs::GetString(Storedprogress::Bikesunlocked);
+    o.giftClaimed = WelcomeGiftPage::Claimed();
+    o.giftCoins = WelcomeGiftPage::instance ? WelcomeGiftPage::instance->Giftcoins : 0;
+
+    o.results = false;
+    o.runCoins = Gamecontrol::Collectedcoins;
+    o.missionMode = Menupage::Missionmode;
+    o.missionNumber = UIcontrol::Missionnumber;
+    o.missionWon = false;
+    o.haveBike = false;
+    o.bikeRiding = false;
+    o.haveRoad = false;
+    o.badHud.clear();
+    o.badBody.clear();
+    o.activeTraffic = 0;
+    o.setupFaults = Log::SetupFaultCount();
+    if (o.setupFaults > 0) o.lastFault = Log::LastSetupFault();
+    if (o.scene != Observation::Scene::Ingame) return;
+
+    if (const UIcontrol* ui = UIcontrol::Obj.Get()) {
+        o.results = ui->Currentpage() == "results";
+        o.missionWon = Menupage::Missionmode && !ui->Challengefailed;
+        const std::pair<const char*, const Text*> hud[] = {{"distance", ui->Ingamedistancetravelled},
+                                                           {"speed", ui->Bikespeedtext},
+                                                           {"coins", ui->Ingamecollectedcoins}};
+        for (const auto& [name, text] : hud)
+            if (text && !Number(text->text)) {
+                o.badHud = fmt::format("the HUD's {} reads \"{}\"", name, text->text);
+                break;
+            }
+        if (o.badHud.empty() && ui->Boosterfillimg && !std::isfinite(ui->Boosterfillimg->fillAmount))
+            o.badHud = fmt::format("the HUD's booster gauge is filled to {}", ui->Boosterfillimg->fillAmount);
+    }
+    if (const Gamecontrol* bike = Gamecontrol::Obj.Get()) {
+        o.haveBike = true;
+        o.bikePosition = bike->GetTransform().Position();
+        const Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
+        o.bikeVelocity = body ? body->Velocity() : Vector3{};
+        o.bikeRiding = !Gamecontrol::Gamestopnow && !Gamecontrol::Intronow;
+    }
+    if (const Loopcontrol* road = Loopcontrol::Obj.Get()) {
+        o.haveRoad = true;
+        o.roadEnd = road->Trackpos.z + static_cast<float>(road->Addeddistance);
+    }
+    if (const AIcontrol* rival = AIcontrol::Obj.Get()) o.badBody = BadBody(rival->GetGameObject(), "the rival");
+    if (const AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get()) {
+        o.activeTraffic = traffic->ActiveVehicleCount();
+        for (const GameObject* root : traffic->Allvehilces) {
+            if (!o.badBody.empty()) break;
+            if (!root->ActiveInHierarchy()) continue;
+            o.badBody = BadBody(*root, "the vehicle");
+            if (o.badBody.empty() && !root->GetTransform().Children().empty())
+                o.badBody = BadBody(root->GetTransform().Children()[0]->GetGameObject(), "the vehicle");
+        }
+    }
+}
+
+std::optional<Broken> Invariants::Check(const Observation& now) {
+    if (first_) {
+        last_ = now;
+        first_ = false;
+        unlockedAtStart_ = now.unlocked;
+    }
+    std::optional<Broken> broken = Scenes(now);
+    if (!broken) broken = Progress(now);
+    if (!broken) broken = Ride(now);
+    last_ = now;
+    return broken;
+}
+
+std::optional<Broken> Invariants::Scenes(const Observation& now) {
+    if (now.setupFaults > faultsSeen_) {
+        faultsSeen_ = now.setupFaults;
+        return Broken{"set-up", now.lastFault};
+    }
+    const bool newScene = now.sceneLoads != last_.sceneLoads;
+    if (newScene && inRun_) {
+        // Leaving a run: every way out passes the results page, which credited the coins once.
+        if (!resultsSeen_)
+            return Broken{"cash", "the run ended without its results page, so its coins were never credited"};
+        if (credits_ == 0 && expectedCredit_ > 0)
+            return Broken{"cash", fmt::format("the results page never credited the run's {}", Coins(expectedCredit_))};
+        inRun_ = false;
+    }
+    if (newScene && now.scene == Observation::Scene::Ingame) {
+        inRun_ = true;
+        ++runs_;
+        resultsSeen_ = false;
+        credits_ = 0;
+        expectedCredit_ = 0;
+        unlockedAtStart_ = now.unlocked;
+        unlockRises_ = 0;
+    }
+    if (newScene && now.scene == Observation::Scene::Menu && last_.scene == Observation::Scene::Ingame) {
+        // Counted as the menus are built, before any of their frames: what stands then is what the
+        // load made, plus whatever survived from before.
+        ++returns_;
+        if (returns_ == 1) objectsAtFirstReturn_ = now.objects;
+        else if (now.objects != objectsAtFirstReturn_ && (returns_ == kLeakCheckReturn || now.objects > objectsAtFirstReturn_))
+            return Broken{"leak", fmt::format("the menus hold {} scene objects at return {}, {} at the first", now.objects,
+                                              returns_, objectsAtFirstReturn_)};
+    }
+    if (now.activeTraffic > mostTraffic_) mostTraffic_ = now.activeTraffic;
+    if (now.activeTraffic > kMostTraffic)
+        return Broken{"traffic", fmt::format("{} vehicles drive at once (at most {})", now.activeTraffic, kMostTraffic)};
+    return std::nullopt;
+}
+
+std::optional<Broken> Invariants::Progress(const Observation& now) {
+    if (now.cash < 0) return Broken{"cash", fmt::format("the stored cash is {}", now.cash)};
+    const int rise = now.cash - last_.cash;  // both at least 0: no overflow
+    if (now.results) resultsSeen_ = true;
+    if (rise > 0) {
+        if (now.scene == Observation::Scene::Ingame) {
+            if (!now.results) return Broken{"cash", fmt::format("the cash rose by {} in a run, off its results page", rise)};
+            if (credits_ > 0)
+                return Broken{"cash", fmt::format("the results page credited cash a second time (+{})", rise)};
+            if (rise != now.runCoins)
+                return Broken{"cash", fmt::format("the results page credited {} for a run of {}", rise, Coins(now.runCoins))};
+            ++credits_;
+            expectedCredit_ = now.runCoins;
+        } else if (now.scene == Observation::Scene::Menu && now.giftClaimed && !last_.giftClaimed &&
+                   rise == now.giftCoins) {
+            // The welcome gift, once.
+        } else {
+            return Broken{"cash", fmt::format("the cash rose by {} in the menus, with no gift to claim", rise)};
+        }
+    } else if (rise < 0) {
+        // Only a purchase takes cash, and it takes it for a bike.
+        int bought = 0;
+        for (size_t i = 0; i < now.owned.size() && i < last_.owned.size(); ++i)
+            if (now.owned[i] == '1' && last_.owned[i] != '1') ++bought;
+        if (now.scene != Observation::Scene::Menu || bought != 1)
+            return Broken{"cash", fmt::format("the cash fell by {} with {} bikes bought", -rise, bought)};
+    }
+    if (now.scene == Observation::Scene::Ingame && now.results && inRun_ && credits_ == 0) expectedCredit_ = now.runCoins;
+
+    for (size_t i = 0; i < last_.owned.size(); ++i)
+        if (last_.owned[i] == '1' && (i >= now.owned.size() || now.owned[i] != '1'))
+            return Broken{"owned", fmt::format("bike {} was owned and is no longer", i + 1)};
+
+    if (now.unlocked < last_.unlocked)
+        return Broken{"missions", fmt::format("the unlocked missions fell from {} to {}", last_.unlocked, now.unlocked)};
+    if (now.unlocked > last_.unlocked) {
+        const int by = now.unlocked - last_.unlocked;
+        if (now.scene != Observation::Scene::Ingame || !now.missionMode)
+            return Broken{"missions", fmt::format("{} missions were unlocked outside a mission", by)};
+        if (by != 1 || unlockRises_ > 0)
+            return Broken{"missions", fmt::format("the run unlocked {} missions", unlockRises_ + by)};
+        if (!now.missionWon)
+            return Broken{"missions", fmt::format("mission {} unlocked the next without being completed", now.missionNumber)};
+        if (now.missionNumber + 1 < unlockedAtStart_)
+            return Broken{"missions", fmt::format("mission {} unlocked one more although {} were open", now.missionNumber,
+                                                  unlockedAtStart_)};
+        ++unlockRises_;
+    }
+    return std::nullopt;
+}
+
+std::optional<Broken> Invariants::Ride(const Observation& now) {
+    if (now.scene != Observation::Scene::Ingame) return std::nullopt;
+    if (!now.badHud.empty()) return Broken{"finite", now.badHud};
+    if (!now.badBody.empty()) return Broken{"finite", now.badBody};
+    if (!now.haveBike) return std::nullopt;
+    const Vector3& p = now.bikePosition;
+    if (!Finite(p)) return Broken{"finite", fmt::format("the bike stands at ({}, {}, {})", p.x, p.y, p.z)};
+    if (!Finite(now.bikeVelocity))
+        return Broken{"finite", fmt::format("the bike moves at ({}, {}, {})", now.bikeVelocity.x, now.bikeVelocity.y,
+                                            now.bikeVelocity.z)};
+    if (now.bikeRiding && std::fabs(p.x) > kRoadHalfWidth + kLateralSlack)
+        return Broken{"road", fmt::format("the bike rides at x = {} m, off the road's {} m", p.x, kRoadHalfWidth)};
+    if (now.haveRoad && p.z >= now.roadEnd)
+        return Broken{"road", fmt::format("the bike at z = {} m is past the road's end at {} m", p.z, now.roadEnd)};
+    return std::nullopt;
+}
+
+}  // namespace lw::app
