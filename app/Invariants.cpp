@@ -47,19 +47,34 @@ std::string BadBody(const GameObject& o, const char* what) {
     return {};
 }
 
+size_t Subtree(const Transform& t) {
+    size_t n = 1;
+    for (const Transform* child : t.Children()) n += Subtree(*child);
+    return n;
+}
+
 std::string Coins(int n) { return n == 1 ? "1 coin" : fmt::format("{} coins", n); }
 
 }  // namespace
 
 void Invariants::Observe(World& world, Observation& o) {
     o.time = world.RealTime();
+    o.fixedTime = world.FixedTime();
     o.frame = world.FrameCount();
     const std::string& scene = world.SceneName();
     o.scene = scene == Scenes::Menu ? Observation::Scene::Menu
               : scene == Scenes::Ingame ? Observation::Scene::Ingame
                                         : Observation::Scene::Other;
+    if (world.SceneLoads() != o.sceneLoads) {
+        // Counted once a load; what a load carried over and still shows (an ad over the screen,
+        // its own until its close button is used) is on screen, not leaked.
+        o.objects = world.Objects().size();
+        for (const auto& object : world.Objects())
+            if (object->SurvivesLoads() && !object->GetTransform().Parent() && object->ActiveInHierarchy() &&
+                object->GetComponent<Canvas>())
+                o.objects -= Subtree(object->GetTransform());
+    }
     o.sceneLoads = world.SceneLoads();
-    o.objects = world.Objects().size();
 
     o.cash = Prefs::GetInt(Storedprogress::Totalcash);
     o.unlocked = Prefs::GetInt(Storedprogress::Totalchallengesunlocked);
@@ -126,25 +141,32 @@ std::optional<Broken> Invariants::Check(const Observation& now) {
         first_ = false;
         unlockedAtStart_ = now.unlocked;
     }
-    std::optional<Broken> broken = Scenes(now);
+    std::optional<Broken> broken = Faults(now);
     if (!broken) broken = Progress(now);
+    if (!broken) broken = Scenes(now);
     if (!broken) broken = Ride(now);
     last_ = now;
     return broken;
 }
 
-std::optional<Broken> Invariants::Scenes(const Observation& now) {
+std::optional<Broken> Invariants::Faults(const Observation& now) {
     if (now.setupFaults > faultsSeen_) {
         faultsSeen_ = now.setupFaults;
         return Broken{"set-up", now.lastFault};
     }
+    return std::nullopt;
+}
+
+std::optional<Broken> Invariants::Scenes(const Observation& now) {
     const bool newScene = now.sceneLoads != last_.sceneLoads;
     if (newScene && inRun_) {
-        // Leaving a run: every way out passes the results page, which credited the coins once.
-        if (!resultsSeen_)
-            return Broken{"cash", "the run ended without its results page, so its coins were never credited"};
-        if (credits_ == 0 && expectedCredit_ > 0)
+        // Leaving a run: a results page that was seen credited the run's coins.
+        if (resultsSeen_ && credits_ == 0 && expectedCredit_ > 0)
             return Broken{"cash", fmt::format("the results page never credited the run's {}", Coins(expectedCredit_))};
+        // Its next button may come in the same moment as the page itself (two fingers): then
+        // the page was never drawn, but the coins must still be in the cash.
+        if (!resultsSeen_ && credits_ == 0 && last_.runCoins > 0)
+            return Broken{"cash", fmt::format("the run ended with its {} never credited", Coins(last_.runCoins))};
         inRun_ = false;
     }
     if (newScene && now.scene == Observation::Scene::Ingame) {
@@ -173,10 +195,12 @@ std::optional<Broken> Invariants::Scenes(const Observation& now) {
 
 std::optional<Broken> Invariants::Progress(const Observation& now) {
     if (now.cash < 0) return Broken{"cash", fmt::format("the stored cash is {}", now.cash)};
+    const bool newScene = now.sceneLoads != last_.sceneLoads;
+    const bool leavingRun = newScene && inRun_;
     const int rise = now.cash - last_.cash;  // both at least 0: no overflow
-    if (now.results) resultsSeen_ = true;
+    if (now.results && !newScene) resultsSeen_ = true;
     if (rise > 0) {
-        if (now.scene == Observation::Scene::Ingame) {
+        if (now.scene == Observation::Scene::Ingame && !newScene) {
             if (!now.results) return Broken{"cash", fmt::format("the cash rose by {} in a run, off its results page", rise)};
             if (credits_ > 0)
                 return Broken{"cash", fmt::format("the results page credited cash a second time (+{})", rise)};
@@ -184,11 +208,16 @@ std::optional<Broken> Invariants::Progress(const Observation& now) {
                 return Broken{"cash", fmt::format("the results page credited {} for a run of {}", rise, Coins(now.runCoins))};
             ++credits_;
             expectedCredit_ = now.runCoins;
+        } else if (leavingRun && credits_ == 0 && rise == last_.runCoins) {
+            // The results page and its next button between two frames: credited once all the same.
+            ++credits_;
         } else if (now.scene == Observation::Scene::Menu && now.giftClaimed && !last_.giftClaimed &&
                    rise == now.giftCoins) {
             // The welcome gift, once.
         } else {
-            return Broken{"cash", fmt::format("the cash rose by {} in the menus, with no gift to claim", rise)};
+            return Broken{"cash", fmt::format("the cash rose by {} {}", rise,
+                                              leavingRun ? "as the run ended, more than its coins"
+                                                         : "in the menus, with no gift to claim")};
         }
     } else if (rise < 0) {
         // Only a purchase takes cash, and it takes it for a bike.
@@ -208,14 +237,17 @@ std::optional<Broken> Invariants::Progress(const Observation& now) {
         return Broken{"missions", fmt::format("the unlocked missions fell from {} to {}", last_.unlocked, now.unlocked)};
     if (now.unlocked > last_.unlocked) {
         const int by = now.unlocked - last_.unlocked;
-        if (now.scene != Observation::Scene::Ingame || !now.missionMode)
+        // A completion is in a frame of its run; the run's own view of it is the last one seen
+        // when the rise shows only after the run was left.
+        const Observation& run = leavingRun ? last_ : now;
+        if ((now.scene != Observation::Scene::Ingame && !leavingRun) || !run.missionMode)
             return Broken{"missions", fmt::format("{} missions were unlocked outside a mission", by)};
         if (by != 1 || unlockRises_ > 0)
             return Broken{"missions", fmt::format("the run unlocked {} missions", unlockRises_ + by)};
-        if (!now.missionWon)
-            return Broken{"missions", fmt::format("mission {} unlocked the next without being completed", now.missionNumber)};
-        if (now.missionNumber + 1 < unlockedAtStart_)
-            return Broken{"missions", fmt::format("mission {} unlocked one more although {} were open", now.missionNumber,
+        if (!run.missionWon)
+            return Broken{"missions", fmt::format("mission {} unlocked the next without being completed", run.missionNumber)};
+        if (run.missionNumber + 1 < unlockedAtStart_)
+            return Broken{"missions", fmt::format("mission {} unlocked one more although {} were open", run.missionNumber,
                                                   unlockedAtStart_)};
         ++unlockRises_;
     }
@@ -232,7 +264,12 @@ std::optional<Broken> Invariants::Ride(const Observation& now) {
     if (!Finite(now.bikeVelocity))
         return Broken{"finite", fmt::format("the bike moves at ({}, {}, {})", now.bikeVelocity.x, now.bikeVelocity.y,
                                             now.bikeVelocity.z)};
-    if (now.bikeRiding && std::fabs(p.x) > kRoadHalfWidth + kLateralSlack)
+    // The limits hold from the first physics step of a ride: a crash may throw the bike past them,
+    // and the step after the release brings it back.
+    if (!now.bikeRiding) ridingSince_ = -1;
+    else if (ridingSince_ < 0) ridingSince_ = now.fixedTime;
+    const bool stepped = ridingSince_ >= 0 && now.fixedTime > ridingSince_;
+    if (stepped && std::fabs(p.x) > kRoadHalfWidth + kLateralSlack)
         return Broken{"road", fmt::format("the bike rides at x = {} m, off the road's {} m", p.x, kRoadHalfWidth)};
     if (now.haveRoad && p.z >= now.roadEnd)
         return Broken{"road", fmt::format("the bike at z = {} m is past the road's end at {} m", p.z, now.roadEnd)};

@@ -18,6 +18,7 @@ namespace lw::app {
 // What the checker looks at after a frame: read from the game by Observe, or made up by a test.
 struct Observation {
     double time = 0;            // s since launch
+    double fixedTime = 0;       // s of game time of the last physics step
     uint64_t frame = 0;
     enum class Scene { Other, Menu, Ingame } scene = Scene::Other;
     uint64_t sceneLoads = 0;    // scenes loaded so far: a new number is a new scene
@@ -75,6 +76,7 @@ public:
     int MostTraffic() const { return mostTraffic_; }
 
 private:
+    std::optional<Broken> Faults(const Observation& now);
     std::optional<Broken> Progress(const Observation& now);
     std::optional<Broken> Ride(const Observation& now);
     std::optional<Broken> Scenes(const Observation& now);
@@ -88,6 +90,7 @@ private:
     int expectedCredit_ = 0;  // the run's coins when it was credited
     int unlockedAtStart_ = 0;
     int unlockRises_ = 0;
+    double ridingSince_ = -1;  // s of fixed time when the bike was last released; -1 while not riding
     // Across scenes.
     int returns_ = 0;         // loads of the menus after a run
     int runs_ = 0;

@@ -21,6 +21,13 @@ bool HeldWhileRiding(std::string_view name) {
            name == "Rightmove";
 }
 
+int Weight(std::string_view name) {
+    if (name == "Playbuttonclicked") return 12;
+    if (name == "Prevbuttonclicked") return 3;
+    if (HeldWhileRiding(name)) return 3;
+    return 2;
+}
+
 // What a careless player types: nothing, a little, a name, far too much, control characters,
 // other scripts, bytes that are no UTF-8, and text that means something elsewhere.
 const std::string_view kTypings[] = {
@@ -110,7 +117,19 @@ void Monkey::PressButton(World& world, double now) {
     std::vector<Button*> buttons;
     Showing(world, buttons);
     if (buttons.empty()) return;
-    Button* b = buttons[static_cast<size_t>(rng_.Range(0, static_cast<int>(buttons.size())))];
+    // Careless, not aimless: the big buttons that lead on (play, the step back to an owned bike,
+    // ride on) draw the finger more often than the rest.
+    int total = 0;
+    for (Button* c : buttons) total += Weight(c->GetGameObject().Name());
+    int at = rng_.Range(0, total);
+    Button* b = buttons.back();
+    for (Button* c : buttons) {
+        at -= Weight(c->GetGameObject().Name());
+        if (at < 0) {
+            b = c;
+            break;
+        }
+    }
     Ref<Button> keep = b;
     if (HeldWhileRiding(b->GetGameObject().Name())) {
         b->Press();

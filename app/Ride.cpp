@@ -64,7 +64,8 @@ std::string RideReport::ToJson() const {
         j["owned"] = owned;
     }
     if (!missed.empty()) j["missed_presses"] = missed;
-    return j.dump();
+    // A missed --type may hold bytes that are no UTF-8, which JSON cannot carry: they show as U+FFFD.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void ChooseRide(const RideOptions& options) {
