@@ -120,7 +120,8 @@ void Invariants::Observe(World& world, Observation& o) {
     }
     if (const Loopcontrol* road = Loopcontrol::Obj.Get()) {
         o.haveRoad = true;
-        o.roadEnd = road->Trackpos.z + static_cast<float>(road->Addeddistance);
+        // A piece is laid centred where the road says it is.
+        o.roadEnd = road->Trackpos.z + 0.5f * static_cast<float>(road->Addeddistance);
     }
     if (const AIcontrol* rival = AIcontrol::Obj.Get()) o.badBody = BadBody(rival->GetGameObject(), "the rival");
     if (const AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get()) {

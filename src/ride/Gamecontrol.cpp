@@ -392,6 +392,9 @@ void Gamecontrol::OnTriggerEnter(Collider& collider) {
 }
 
 void Gamecontrol::CheckCoincollectfunc() {
+    // A coin touched once the results page has credited the run (the stopped bike still stands
+    // in a coin line when the player goes home) would show in the count and never be paid.
+    if (const UIcontrol* ui = _UIcontrolobj.Get(); ui && ui->Credited()) return;
     Collectedcoins += 1;
     if (UIcontrol* ui = _UIcontrolobj.Get()) {
         ui->Showcollectedcoins();
