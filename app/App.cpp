@@ -188,7 +188,9 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
     // The window opens on the title page, or straight into a ride with --ride; a screenshot
     // likewise. The same scripted presses and bot rider as a headless game. Only the player's own
     // window, never a screenshot, may switch the first launch to full screen.
-    if (options.screenshot.empty()) world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed);
+    // A replay uses up no first launch either.
+    if (options.screenshot.empty())
+        world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed && !replay);
     if (!StartGame(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return finish(1);
@@ -217,6 +219,7 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
 
     WindowOptions window;
     window.fullscreen = options.fullscreen;
+    window.deviceLinks = !replay;
     content::WarmUp();
     // Sound opens with the first frame, once there is a window to play for.
     std::unique_ptr<backend::AudioDevice> audio;

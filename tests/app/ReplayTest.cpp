@@ -251,6 +251,24 @@ TEST(ReplayGame, TheBotsRideReplaysWithoutTheBot) {
     RoundTrip({"--ride", "free", "--autopilot", "--seed", "7", "--seconds", "30"});
 }
 
+// Watched in a window (SDL's offscreen driver here): the window's own events stay out of it, and
+// the frames run as long as they were recorded, whatever the display's rate.
+TEST(ReplayGame, AReplayInTheWindowEndsWhereTheHeadlessGameDid) {
+    test::TempDir dir;
+    const std::string file = (dir.Path() / "ride.jsonl").string();
+    const test::GameRun recorded =
+        test::RunGameBinary({"--headless", "--ride", "free", "--seed", "4", "--seconds", "6.5", "--press", "Accelnow@5.2-6",
+                             "--press", "Leftmove@5.5-6.2", "--report", "--record", file, "--data-dir",
+                             (dir.Path() / "a").string()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const test::GameRun watched = test::RunGameBinary(
+        {"--replay", file, "--report", "--data-dir", (dir.Path() / "b").string()}, {{"SDL_VIDEODRIVER", "offscreen"}});
+    if (watched.exitCode == 1 && watched.output.find("To play without a window") != std::string::npos)
+        GTEST_SKIP() << "no window on this machine: " << watched.output;
+    ASSERT_EQ(watched.exitCode, 0) << watched.output;
+    EXPECT_EQ(LastJson(watched.output), LastJson(recorded.output));
+}
+
 TEST(ReplayGame, ARecordingOfAnotherVersionOrOfNothingIsRefused) {
     test::TempDir dir;
     const fs::path old = dir.Path() / "old.jsonl";
