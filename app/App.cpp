@@ -141,7 +141,10 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
         writer.WriteHeader(header);
         tape.Record([&writer](const TapeEvent& e) { writer.Write(e); });
     }
-    if (replay) tape.Replay(replay->events, replay->endFrame);
+    if (replay) {
+        tape.Replay(replay->events, replay->endFrame);
+        PlayWheelTouches(world);
+    }
 
     RideDriver driver(ride);
     if (replay) driver.SetMissed(replay->missed);

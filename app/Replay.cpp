@@ -134,6 +134,14 @@ std::string EventLine(const TapeEvent& e) {
             j["name"] = TextValue(e.s);
             j["n"] = e.i;
             break;
+        case K::Drive:
+            j["drive"] = e.on;
+            if (e.on) {
+                j["touch"] = {e.a, e.b, e.c};
+                j["brake"] = (e.i & 1) != 0;
+                j["shift"] = (e.i & 2) != 0;
+            }
+            break;
     }
     return j.dump();
 }
@@ -316,6 +324,24 @@ bool ParseEvent(const json& j, LineReader& r, TapeEvent& e) {
             if (!j.contains("name") || !ReadText(j["name"], e.s) || e.s.size() > 256) return bad("a \"name\"");
             if (!GetInt(j, "n", 0, 1 << 20, e.i)) return bad("\"n\", which of that name");
             break;
+        case K::Drive: {
+            if (!GetBool(j, "drive", e.on)) return bad("\"drive\", true or false");
+            if (!e.on) break;
+            if (!j.contains("touch") || !j["touch"].is_array() || j["touch"].size() != 3) return bad("\"touch\", three numbers");
+            double t[3];
+            for (size_t k = 0; k < 3; ++k) {
+                if (!j["touch"][k].is_number()) return bad("\"touch\", three numbers");
+                t[k] = j["touch"][k].get<double>();
+                if (!std::isfinite(t[k]) || std::fabs(t[k]) > 1) return bad("\"touch\", three numbers from -1 to 1");
+            }
+            e.a = t[0];
+            e.b = t[1];
+            e.c = t[2];
+            bool brake = false, shift = false;
+            if (!GetBool(j, "brake", brake) || !GetBool(j, "shift", shift)) return bad("\"brake\" and \"shift\"");
+            e.i = (brake ? 1 : 0) | (shift ? 2 : 0);
+            break;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Buttonnames.h"
+#include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
 #include "menus/Menupage.h"
 #include "menus/Pagepattern.h"
@@ -112,7 +113,9 @@ bool CheckPresses(const RideOptions& options, std::string& error) {
     return true;
 }
 
-RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(options.presses, options.typings, options.keys) {
+RideDriver::RideDriver(const RideOptions& options)
+    : options_(options), script_(options.presses, options.typings, options.keys),
+      wheelTouch_(std::make_unique<WheelTouchControls>()) {
     if (options_.autopilot) {
         Autopilot::Options bot;
         bot.resumes = options_.resumes;
@@ -124,6 +127,8 @@ RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(
     if (options_.monkey) monkey_ = std::make_unique<Monkey>(options_.seed);
     if (options_.monkey || options_.checks) invariants_ = std::make_unique<Invariants>(Log::SetupFaultCount());
 }
+
+RideDriver::~RideDriver() = default;
 
 bool RideDriver::Bind(World& world, std::string& error) {
     if (!CheckPresses(options_, error)) return false;
@@ -156,6 +161,8 @@ void RideDriver::BeforeFrame(World& world) {
     script_.Apply(world);
     if (autopilot_) autopilot_->BeforeFrame(world);
     if (monkey_) monkey_->BeforeFrame(world);
+    // The wheel bike takes the touch controls' presses, the bot's among them.
+    if (world.SceneName() == Scenes::Wheelride) wheelTouch_->BeforeFrame(world, autopilot_ != nullptr);
 }
 
 bool RideDriver::AfterFrame(World& world) {
@@ -167,6 +174,23 @@ bool RideDriver::AfterFrame(World& world) {
         brokenFrame_ = world.FrameCount();
     }
     return !broken_;
+}
+
+void PlayWheelTouches(World& world) {
+    world.Module<InputTape>().SetExternal([&world](const TapeEvent& e) {
+        if (!e.on) {
+            ReleaseWheelBike(world);
+            return true;
+        }
+        WheelTouch touch;
+        touch.accelFwd = static_cast<float>(e.a);
+        touch.accelBack = static_cast<float>(e.b);
+        touch.steerAmount = static_cast<float>(e.c);
+        touch.brake = (e.i & 1) != 0;
+        touch.shift = (e.i & 2) != 0;
+        DriveWheelBike(world, touch);
+        return true;
+    });
 }
 
 void RideDriver::RunReplay(World& world) {
@@ -258,12 +282,41 @@ void RideDriver::Fill(World& world, RideReport& report) const {
 bool DriveWheelBike(World& world, const WheelTouch& touch) {
     AIControl* bike = world.FindObjectOfType<AIControl>();
     if (!bike) return false;
+    // The touch controls are input the wheel bike takes in fields of its own, not through the
+    // engine's input: taken down here for a replay.
+    InputTape::Gate gate(world, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Drive;
+        e.on = true;
+        e.a = touch.accelFwd;
+        e.b = touch.accelBack;
+        e.c = touch.steerAmount;
+        e.i = (touch.brake ? 1 : 0) | (touch.shift ? 2 : 0);
+        return e;
+    });
+    if (!gate) return true;
     bike->controlMode = ControlMode::touch;
     bike->accelFwd = Clamp(touch.accelFwd, 0.0f, 1.0f);
     bike->accelBack = Clamp(touch.accelBack, -1.0f, 0.0f);
     bike->steerAmount = Clamp(touch.steerAmount, -1.0f, 1.0f);
     bike->brake = touch.brake;
     bike->shift = touch.shift;
+    return true;
+}
+
+bool ReleaseWheelBike(World& world) {
+    AIControl* bike = world.FindObjectOfType<AIControl>();
+    if (!bike) return false;
+    InputTape::Gate gate(world, [] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Drive;
+        e.on = false;
+        return e;
+    });
+    if (!gate) return true;
+    bike->accelFwd = bike->accelBack = bike->steerAmount = 0;
+    bike->brake = bike->shift = false;
+    bike->controlMode = ControlMode::simple;
     return true;
 }
 

@@ -84,6 +84,15 @@ TEST(Recording, EveryInputComesBackAsItWentOut) {
             e.i = 2;
         });
 
+    add(Kind::Drive, [](TapeEvent& e) {
+        e.on = true;
+        e.a = 1;
+        e.b = -0.25;
+        e.c = static_cast<float>(0.1f * 7);
+        e.i = 3;
+    });
+    add(Kind::Drive, [](TapeEvent& e) { e.on = false; });
+
     std::string text = Header() + "\n";
     for (const TapeEvent& e : events) text += app::EventLine(e) + "\n";
     text += R"({"end":999,"missed":["Accelnow@3",{"hex":"2d2d7479706520ff"}]})" "\n";
@@ -107,7 +116,9 @@ TEST(Recording, EveryInputComesBackAsItWentOut) {
         EXPECT_EQ(b.kind, a.kind);
         EXPECT_EQ(b.s, a.s);
         EXPECT_EQ(b.a, a.a);  // to the bit
-        if (a.kind == Kind::Tilt) {
+        EXPECT_EQ(b.on, a.on);
+        if (a.kind == Kind::Drive) EXPECT_EQ(b.i, a.i);
+        if (a.kind == Kind::Tilt || a.kind == Kind::Drive) {
             EXPECT_EQ(b.b, a.b);
             EXPECT_EQ(b.c, a.c);
         }
@@ -251,14 +262,25 @@ TEST(ReplayGame, TheBotsRideReplaysWithoutTheBot) {
     RoundTrip({"--ride", "free", "--autopilot", "--seed", "7", "--seconds", "30"});
 }
 
+// The wheel bike takes its touch controls in fields of its own: they are on the recording too.
+TEST(ReplayGame, TheWheelBikesTouchRideReplays) {
+    RoundTrip({"--ride", "wheels", "--autopilot", "--seed", "7", "--seconds", "14"});
+    const std::vector<std::string> lines = RoundTrip({"--ride", "wheels", "--seed", "3", "--seconds", "12", "--press",
+                                                      "Accelnow@3-9", "--press", "Leftmove@5-6", "--press",
+                                                      "BoosterClicked@7-8", "--key", "Space@9.5-10"});
+    bool drove = false;
+    for (const std::string& line : lines) drove = drove || line.find("\"e\":\"drive\"") != std::string::npos;
+    EXPECT_TRUE(drove);
+}
+
 // Watched in a window (SDL's offscreen driver here): the window's own events stay out of it, and
 // the frames run as long as they were recorded, whatever the display's rate.
 TEST(ReplayGame, AReplayInTheWindowEndsWhereTheHeadlessGameDid) {
     test::TempDir dir;
     const std::string file = (dir.Path() / "ride.jsonl").string();
     const test::GameRun recorded =
-        test::RunGameBinary({"--headless", "--ride", "free", "--seed", "4", "--seconds", "6.5", "--press", "Accelnow@5.2-6",
-                             "--press", "Leftmove@5.5-6.2", "--report", "--record", file, "--data-dir",
+        test::RunGameBinary({"--headless", "--ride", "free", "--seed", "4", "--seconds", "5.6", "--press", "Accelnow@5.1-5.5",
+                             "--press", "Leftmove@5.2-5.6", "--report", "--record", file, "--data-dir",
                              (dir.Path() / "a").string()});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     const test::GameRun watched = test::RunGameBinary(

@@ -24,6 +24,7 @@ constexpr KindName kKinds[] = {
     {TapeEvent::Kind::FocusField, "focus_field"}, {TapeEvent::Kind::FocusMove, "focus_move"},
     {TapeEvent::Kind::FocusClick, "focus_click"}, {TapeEvent::Kind::Press, "press"},
     {TapeEvent::Kind::Release, "release"},       {TapeEvent::Kind::Click, "click"},
+    {TapeEvent::Kind::Drive, "drive"},
 };
 
 // Every key of the engine, by the name of its enumerator, so that a recording reads the same
@@ -177,6 +178,7 @@ bool InputTape::Apply(const TapeEvent& e) {
             else b->Click();
             return true;
         }
+        case TapeEvent::Kind::Drive: return external_ ? external_(e) : true;
     }
     return true;
 }

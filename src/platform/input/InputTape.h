@@ -39,6 +39,8 @@ struct TapeEvent {
         Press,        // s: the button's object name, i: which of that name
         Release,
         Click,
+        Drive,        // the wheel bike's touch controls: on: driven (a, b, c: throttle, reverse,
+                      // steering; i: 1 brake, 2 boost), else given back to the keyboard
     };
     uint64_t frame = 0;  // frames run before the input came
     Kind kind = Kind::Tick;
@@ -67,6 +69,8 @@ public:
     // its number, until `endFrame` frames have run. Live input is shut out from now on.
     void Replay(std::vector<TapeEvent> events, uint64_t endFrame);
     void Stop();
+    // Plays the inputs the engine does not know itself (the wheel bike's touch controls).
+    void SetExternal(std::function<bool(const TapeEvent&)> apply) { external_ = std::move(apply); }
     Mode GetMode() const { return mode_; }
 
     // Applies the events due before the frame about to run. World::Frame does it; call it once
@@ -126,6 +130,7 @@ private:
     World& world_;
     Mode mode_ = Mode::Off;
     std::function<void(const TapeEvent&)> sink_;
+    std::function<bool(const TapeEvent&)> external_;
     double lastFrameTime_ = -1;  // s, the last frame length recorded
     std::vector<TapeEvent> events_;
     size_t next_ = 0;

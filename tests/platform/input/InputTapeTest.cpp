@@ -173,7 +173,7 @@ TEST(InputTape, KeyAndKindNamesGoBothWays) {
     }
     int key = 0;
     EXPECT_FALSE(TapeKeyFromName("Hyper", key));
-    for (int k = 0; k <= static_cast<int>(Kind::Click); ++k) {
+    for (int k = 0; k <= static_cast<int>(Kind::Drive); ++k) {
         Kind back{};
         ASSERT_TRUE(TapeKindFromName(TapeKindName(static_cast<Kind>(k)), back)) << k;
         EXPECT_EQ(static_cast<int>(back), k);
