@@ -77,7 +77,7 @@ bool ReadText(const json& v, std::string& out) {
 }
 
 json OptionsJson(const RideOptions& o) {
-    return json{{"menus", o.menus},   {"ride", o.mode},        {"night", o.night},   {"two_way", o.twoWay},
+    return json{{"menus", o.menus},   {"ride", o.mode},        {"mission", o.mission},        {"night", o.night},   {"two_way", o.twoWay},
                 {"bike", o.bike},     {"arrows", o.arrows},    {"seconds", o.seconds}, {"autopilot", o.autopilot},
                 {"runs", o.runs},     {"resumes", o.resumes},  {"monkey", o.monkey}};
 }
@@ -237,9 +237,12 @@ bool ParseHeader(const json& j, LineReader& r, ReplayHeader& h) {
         !GetBool(o, "monkey", opt.monkey))
         return r.Fail("the header's options lack a flag (menus, night, two_way, arrows, autopilot, monkey)");
     if (!o.contains("ride") || !o["ride"].is_string() ||
-        (o["ride"].get<std::string>() != "free" && o["ride"].get<std::string>() != "wheels"))
-        return r.Fail("the header's ride is neither free nor wheels");
+        (o["ride"].get<std::string>() != "free" && o["ride"].get<std::string>() != "mission" &&
+         o["ride"].get<std::string>() != "wheels"))
+        return r.Fail("the header's ride is none of free, mission and wheels");
     opt.mode = o["ride"].get<std::string>();
+    if (!GetInt(o, "mission", -1, std::numeric_limits<int>::max(), opt.mission) || (opt.mode == "mission") != (opt.mission >= 0))
+        return r.Fail("the header's mission does not go with its ride");
     if (!GetInt(o, "bike", 1, 20, opt.bike)) return r.Fail("the header's bike is not 1 to 20");
     if (!GetInt(o, "runs", 1, 100000, opt.runs) || !GetInt(o, "resumes", 0, 100000, opt.resumes))
         return r.Fail("the header's runs or resumes are out of range");

@@ -189,9 +189,10 @@ TEST(Recording, MalformedLinesAreRefusedByFileAndLine) {
     // A header that lies about its options.
     for (const char* header :
          {R"({"laneweaver_replay":"V","options":{},"store":[]})",
-          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"race","bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
-          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","bike":21,"runs":1,"resumes":1,"seconds":1},"store":[]})",
-          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","bike":1,"runs":1,"resumes":1,"seconds":1},"store":[{"key":"A","int":3000000000}]})"}) {
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"race","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":21,"runs":1,"resumes":1,"seconds":1},"store":[]})",
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[{"key":"A","int":3000000000}]})",
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":false,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"mission","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})"}) {
         std::string text = header;
         text.replace(text.find("\"V\""), 3, std::string("\"") + app::GameVersion() + "\"");
         app::Recording r;
@@ -260,6 +261,7 @@ TEST(ReplayGame, AWalkThroughTheMenusWithTypingReplaysToTheSamePage) {
 
 TEST(ReplayGame, TheBotsRideReplaysWithoutTheBot) {
     RoundTrip({"--ride", "free", "--autopilot", "--seed", "7", "--seconds", "30"});
+    RoundTrip({"--ride", "mission", "--mission", "0", "--autopilot", "--seed", "7", "--seconds", "30"});
 }
 
 // The wheel bike takes its touch controls in fields of its own: they are on the recording too.
