@@ -278,7 +278,7 @@ int RunReplay(const Options& options) {
         else store->SetString(e.key, e.text);
     }
     if (!recording.ended)
-        std::fprintf(stderr, "laneweaver: %s has no end line (the game that made it stopped early); playing it to frame %llu\n",
+        std::fprintf(stderr, "laneweaver: %s has no end line (the game that made it stopped early); playing it to frame %llu, a second past its last\n",
                      options.replay.c_str(), static_cast<unsigned long long>(recording.endFrame));
     Prefs::Use(store.get());
     int code = 0;

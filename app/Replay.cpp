@@ -173,8 +173,8 @@ void ReplayWriter::WriteHeader(const ReplayHeader& header) {
 
 void ReplayWriter::Write(const TapeEvent& event) {
     Line(EventLine(event));
-    // A frame's first line comes as its frame starts (its length): what came before is complete.
-    if (file_ && (event.kind == TapeEvent::Kind::FrameTime || event.kind == TapeEvent::Kind::Tick)) std::fflush(file_);
+    // Every line at once (a few a second): a game that dies leaves all its input on the disk.
+    if (file_) std::fflush(file_);
 }
 
 void ReplayWriter::End(uint64_t frames, const std::vector<std::string>& missed) {
@@ -404,7 +404,9 @@ ReadOutcome ParseRecording(const std::string& name, const std::string& text, Rec
         error = name + ": empty, not a laneweaver recording";
         return ReadOutcome::Malformed;
     }
-    if (!out.ended) out.endFrame = lastFrame;
+    // A game that died got no further than a second of frames past its last line (a tick comes
+    // every second): played that far, the replay meets whatever stopped it.
+    if (!out.ended) out.endFrame = lastFrame + InputTape::kTickFrames;
     return ReadOutcome::Ok;
 }
 

@@ -28,12 +28,12 @@ struct Recording {
     ReplayHeader header;
     std::vector<TapeEvent> events;
     bool ended = false;          // the end line was there
-    uint64_t endFrame = 0;       // frames the game ran (without an end line, the last one named)
+    uint64_t endFrame = 0;       // frames the game ran (without an end line, a second past the last one named)
     std::vector<std::string> missed;
 };
 
-// Writes a recording as the game goes. Every line is flushed once its frame is under way, so a
-// game that dies takes its input up to that frame with it.
+// Writes a recording as the game goes, every line flushed as it is written, so that a game that
+// dies leaves its input up to then behind.
 class ReplayWriter {
 public:
     ReplayWriter() = default;

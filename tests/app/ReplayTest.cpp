@@ -123,11 +123,11 @@ TEST(Recording, EveryInputComesBackAsItWentOut) {
             EXPECT_EQ(b.c, a.c);
         }
     }
-    // Without an end line (a game that died) it plays to the last frame it names.
+    // Without an end line (a game that died) it plays a second past the last frame it names.
     text = text.substr(0, text.rfind("{\"end\""));
     ASSERT_EQ(app::ParseRecording("ride.jsonl", text, r, error), app::ReadOutcome::Ok) << error;
     EXPECT_FALSE(r.ended);
-    EXPECT_EQ(r.endFrame, events.back().frame);
+    EXPECT_EQ(r.endFrame, events.back().frame + InputTape::kTickFrames);
 }
 
 TEST(Recording, AnotherVersionsRecordingIsRefusedInOneLine) {
