@@ -354,6 +354,24 @@ TEST(ReplayGame, RandomPlayReplaysToTheSameReport) {
     EXPECT_GT(texts, 0);
 }
 
+// The same seed, the same careless player: its recording is the same to the byte.
+TEST(ReplayGame, RandomPlayFromOneSeedIsOneGame) {
+    test::TempDir dir;
+    std::string recordings[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path data = dir.Path() / std::to_string(i);
+        const test::GameRun run =
+            test::RunGameBinary({"--monkey", "--seed", "4", "--seconds", "30", "--data-dir", data.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(data / "monkey-4.jsonl", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        recordings[i] = text.str();
+    }
+    EXPECT_GT(recordings[0].size(), 1000u);
+    EXPECT_TRUE(recordings[0] == recordings[1]);
+}
+
 TEST(ReplayGame, AReportKeepsATypedTextThatIsNoUtf8) {
     test::TempDir dir;
     const test::GameRun run = test::RunGameBinary(
