@@ -429,6 +429,15 @@ int Main(int argc, char** argv) {
         }
         options.headless = true;
     }
+    // Before the game starts, as for a screenshot: a pipe, a device or a folder there would block
+    // the game or take the recording somewhere else.
+    if (!options.record.empty()) {
+        const std::string problem = ScreenshotPathProblem(options.record);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "laneweaver: --record: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     if ((options.ride == "mission") != (missionOption->count() > 0)) {
         std::fprintf(stderr, "laneweaver: --ride mission and --mission N go together\n");
         return 2;

@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -151,8 +155,11 @@ ReplayWriter::~ReplayWriter() {
 }
 
 bool ReplayWriter::Open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
+    // Never through a link left under the name.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file_ = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (!file_) {
+        if (fd >= 0) ::close(fd);
         error = "cannot write the recording \"" + path + "\": " + std::strerror(errno);
         return false;
     }

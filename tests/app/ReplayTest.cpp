@@ -354,6 +354,26 @@ TEST(ReplayGame, RandomPlayReplaysToTheSameReport) {
     EXPECT_GT(texts, 0);
 }
 
+TEST(ReplayGame, ARecordingGoesOnlyToANewOrRegularFile) {
+    test::TempDir dir;
+    const fs::path target = dir.Path() / "elsewhere.txt";
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, dir.Path() / "link.jsonl");
+    fs::create_directory(dir.Path() / "folder.jsonl");
+    for (const char* name : {"link.jsonl", "folder.jsonl"}) {
+        const test::GameRun run = test::RunGameBinary({"--headless", "--seconds", "1", "--record",
+                                                       (dir.Path() / name).string(), "--data-dir",
+                                                       (dir.Path() / "data").string()});
+        EXPECT_EQ(run.exitCode, 2) << name << ": " << run.output;
+        EXPECT_NE(run.output.find("--record"), std::string::npos) << run.output;
+    }
+    std::ifstream in(target);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_FALSE(fs::exists(dir.Path() / "data")) << "refused before the game started";
+}
+
 // The same seed, the same careless player: its recording is the same to the byte.
 TEST(ReplayGame, RandomPlayFromOneSeedIsOneGame) {
     test::TempDir dir;
