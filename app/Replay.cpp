@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -243,10 +244,10 @@ bool ParseHeader(const json& j, LineReader& r, ReplayHeader& h) {
         !GetBool(o, "arrows", opt.arrows) || !GetBool(o, "autopilot", opt.autopilot) ||
         !GetBool(o, "monkey", opt.monkey))
         return r.Fail("the header's options lack a flag (menus, night, two_way, arrows, autopilot, monkey)");
+    static const char* const kRides[] = {"free", "mission", "race", "wheels"};
     if (!o.contains("ride") || !o["ride"].is_string() ||
-        (o["ride"].get<std::string>() != "free" && o["ride"].get<std::string>() != "mission" &&
-         o["ride"].get<std::string>() != "wheels"))
-        return r.Fail("the header's ride is none of free, mission and wheels");
+        std::find(std::begin(kRides), std::end(kRides), o["ride"].get<std::string>()) == std::end(kRides))
+        return r.Fail("the header's ride is none of free, mission, race and wheels");
     opt.mode = o["ride"].get<std::string>();
     if (!GetInt(o, "mission", -1, std::numeric_limits<int>::max(), opt.mission) || (opt.mode == "mission") != (opt.mission >= 0))
         return r.Fail("the header's mission does not go with its ride");

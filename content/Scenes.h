@@ -6,6 +6,7 @@ void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
+void RegisterCheckpoints();
 void RegisterMissions();
 
 }  // namespace lw::content

@@ -189,7 +189,7 @@ TEST(Recording, MalformedLinesAreRefusedByFileAndLine) {
     // A header that lies about its options.
     for (const char* header :
          {R"({"laneweaver_replay":"V","options":{},"store":[]})",
-          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"race","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"rally","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":21,"runs":1,"resumes":1,"seconds":1},"store":[]})",
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[{"key":"A","int":3000000000}]})",
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":false,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"mission","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})"}) {
@@ -262,6 +262,7 @@ TEST(ReplayGame, AWalkThroughTheMenusWithTypingReplaysToTheSamePage) {
 TEST(ReplayGame, TheBotsRideReplaysWithoutTheBot) {
     RoundTrip({"--ride", "free", "--autopilot", "--seed", "7", "--seconds", "30"});
     RoundTrip({"--ride", "mission", "--mission", "0", "--autopilot", "--seed", "7", "--seconds", "30"});
+    RoundTrip({"--ride", "race", "--autopilot", "--seed", "7", "--seconds", "30"});
 }
 
 // The wheel bike takes its touch controls in fields of its own: they are on the recording too.
