@@ -21,6 +21,9 @@ namespace lw {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // Before a frame, outside it: may change the length of real time the frame is given (a replay
+    // runs each frame as long as it was recorded).
+    virtual void BeforeFrame(double& realSeconds) {}
     // After every FixedUpdate of a step: advance the simulation by `stepSeconds` and report contacts.
     virtual void FixedStep(double stepSeconds) {}
     // After every Update (tweens).
@@ -101,6 +104,7 @@ public:
     void LoadScene(std::string_view name);
     bool LoadSceneNow(std::string_view name);
     const std::string& SceneName() const { return sceneName_; }
+    uint64_t SceneLoads() const { return sceneLoads_; }  // scenes built so far
     // Builds a copy of a registered resource, placed at the given pose; nullptr (logged) when the
     // path is unknown.
     GameObject* Instantiate(std::string_view path, const Vector3& position = {},
@@ -239,6 +243,7 @@ private:
     std::vector<EngineModule*> moduleById_;
 
     std::string sceneName_;
+    uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
 
