@@ -214,6 +214,30 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
 
 }  // namespace
 
+void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
+    out.clear();
+    Impl& s = *impl_;
+    s.PrepareQuery();
+    for (const auto& owner : s.proxies) {
+        const Proxy& p = *owner;
+        const btBroadphaseProxy* box = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!box || p.parked || !p.inWorld) continue;
+        // The members a ray can meet: those whose collider is in.
+        bool tagged = false;
+        for (const Member& member : p.members) {
+            if (!member.collider) continue;
+            const GameObject& o = member.collider->GetGameObject();
+            if (o.CompareTag(tagA) || o.CompareTag(tagB)) {
+                tagged = true;
+                break;
+            }
+        }
+        if (!tagged) continue;
+        const Vector3 lo = FromBt(box->m_aabbMin), hi = FromBt(box->m_aabbMax);
+        out.push_back({(lo + hi) * 0.5f, hi - lo});
+    }
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
     hit = RaycastHit{};

@@ -282,6 +282,8 @@ uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
 
+uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
+
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
         Log::SetupFault("layer collision {} with {}: layers are 0 to 31", layerA, layerB);
@@ -400,6 +402,7 @@ void PhysicsWorld::Impl::MarkBodyDirty(Rigidbody& body) {
 void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     Proxy* p = collider.proxy_;
     if (!p) return;
+    ++revision;
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
     // Let go of the transform now: it may be freed before the body is rebuilt.
@@ -441,6 +444,7 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
 void PhysicsWorld::Impl::Flush() {
     if (refileAll) RefileAll();
     while (!pendingColliders.empty() || !dirtyBodies.empty()) {
+        ++revision;
         work.clear();
         work.swap(pendingColliders);
         for (SlotRef r : work) {
@@ -1064,6 +1068,7 @@ void PhysicsWorld::Impl::SyncPoses() {
 
 void PhysicsWorld::Impl::TakeMove(Transform& t) {
     ++movesTaken;
+    ++revision;
     t.TakeMove();
     for (const auto& component : t.GetGameObject().Components()) {
         if (component->Removed()) continue;

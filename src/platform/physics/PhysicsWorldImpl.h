@@ -246,6 +246,7 @@ struct PhysicsWorld::Impl {
     bool aabbsStale = false;
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
+    uint64_t revision = 0;      // see PhysicsWorld::Revision
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
