@@ -178,14 +178,30 @@ bool MayPair(const Proxy& a, const Proxy& b) {
 void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher* dispatcher) {
     const Proxy* p = ProxyOf(proxy);
+    btVector3 lo = aabbMin, hi = aabbMax;
+    if (p && p->kind == Proxy::Kind::Follower) {
+        // A trigger riding on traffic moves 40 cm a step, and filing every one of them anew in the
+        // tree every step cost a tenth of a busy step. One still inside the box it was filed with
+        // stays filed; one that leaves it is filed with room ahead along the way it went, for a
+        // few steps more. Whatever meets the box is then met exactly, so nothing else changes.
+        const btVector3& filedMin = proxy->m_aabbMin;
+        const btVector3& filedMax = proxy->m_aabbMax;
+        if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
+            aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z())
+            return;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kFollowerLead;
+            if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kFollowerLead;
+        }
+    }
     if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {
-        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
         return;
     }
     // Deferred, the move files the box and leaves the look for pairs to the next collide(), which
     // is told nothing was deferred: the look is skipped.
     m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
     m_deferedcollide = false;
 }
 

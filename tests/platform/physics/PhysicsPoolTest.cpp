@@ -294,5 +294,33 @@ TEST_F(PhysicsPool, ATriggerShrunkAndGrownAgainKeepsItsObjectsAtEachSize) {
     }
 }
 
+// A trigger riding on a moving body is entered, and met by rays, where its shape is, never where
+// only the room it is filed with in the broadphase reaches, however far ahead that lies.
+TEST_F(PhysicsPool, ARidingTriggerIsMetOnlyWhereItsShapeIs) {
+    Physics::IgnoreLayerCollision(kTraffic, kRoad);
+    auto car = MakeCar(world, {0, 0.2f, 0});  // its wall 0.5 m deep across its middle, at 20 m/s
+    GameObject& post = Object("post", {3, 1, 10});
+    auto& postBody = post.AddComponent<Rigidbody>();
+    postBody.SetUseGravity(false);
+    postBody.SetConstraints(RigidbodyConstraints::FreezeAll);
+    Box(post, {0.2f, 0.2f, 0.2f});
+    auto& log = post.AddComponent<ContactLog>();
+    int enteredAt = -1;
+    for (int step = 1; step <= 40 && enteredAt < 0; ++step) {
+        Steps(1);
+        const float wallFront = car.body->Position().z + 0.25f;  // m
+        // A ray across the road just ahead of the wall passes it by; one through it meets it.
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast({-6, 1, wallFront + 0.05f}, {1, 0, 0}, hit, 4.0f, 1u << kTraffic));
+        ASSERT_TRUE(Physics::Raycast({-6, 1, wallFront - 0.1f}, {1, 0, 0}, hit, 4.0f, 1u << kTraffic));
+        EXPECT_EQ(hit.gameObject, car.wall);
+        if (!log.triggers.empty()) enteredAt = step;
+    }
+    // The post's near face is at 9.9 m: the wall's front (0.25 m ahead of the car's centre,
+    // 0.4 m a step) reaches it in the 25th step, and Bullet meets pairs as a step begins, so the
+    // post is told in the 26th; room filed 2 m ahead would have told it five steps early.
+    EXPECT_EQ(enteredAt, 26);
+}
+
 }  // namespace
 }  // namespace lw::test
