@@ -272,8 +272,10 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
             }
         }
         if (!tagged) continue;
-        const Vector3 lo = FromBt(box->m_aabbMin), hi = FromBt(box->m_aabbMax);
-        out.push_back({(lo + hi) * 0.5f, hi - lo});
+        // The shapes' own box where they stand, not the roomier one the broadphase filed.
+        btVector3 lo, hi;
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
+        out.push_back({FromBt((lo + hi) * 0.5f), FromBt(hi - lo)});
     }
 }
 

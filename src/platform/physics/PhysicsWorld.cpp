@@ -179,19 +179,19 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
                          btDispatcher* dispatcher) {
     const Proxy* p = ProxyOf(proxy);
     btVector3 lo = aabbMin, hi = aabbMax;
-    if (p && p->kind == Proxy::Kind::Follower) {
-        // A trigger riding on traffic moves 40 cm a step, and filing every one of them anew in the
-        // tree every step cost a tenth of a busy step. One still inside the box it was filed with
-        // stays filed; one that leaves it is filed with room ahead along the way it went, for a
-        // few steps more. Whatever meets the box is then met exactly, so nothing else changes.
+    if (p && p->kind != Proxy::Kind::Static) {
+        // Traffic and the triggers riding on it move 40 cm a step, and filing every one of them
+        // anew in the tree every step cost a fifth of a busy step. One still inside the box it was
+        // filed with stays filed; one that leaves it is filed with room ahead along the way it
+        // went, for a few steps more. Whatever meets the box is then met exactly.
         const btVector3& filedMin = proxy->m_aabbMin;
         const btVector3& filedMax = proxy->m_aabbMax;
         if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
             aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z())
             return;
         for (int axis = 0; axis < 3; ++axis) {
-            if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kFollowerLead;
-            if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kFollowerLead;
+            if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kMovingLead;
+            if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kMovingLead;
         }
     }
     if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {

@@ -29,8 +29,8 @@ public:
                  QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::Collide);
 
     // The boxes (m) in which queries now meet the colliders of objects tagged `tagA` or `tagB`:
-    // one for each collision object that holds such a collider, around all of its shapes. Cheap
-    // where walking the colliders is not: a vehicle's body is a score of boxes.
+    // one for each collision object that holds such a collider, around all of its shapes where
+    // they stand. Cheap where walking the colliders is not: a vehicle's body is a score of boxes.
     void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
 
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
