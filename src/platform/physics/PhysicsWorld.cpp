@@ -184,14 +184,18 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
         // anew in the tree every step cost a fifth of a busy step. One still inside the box it was
         // filed with stays filed; one that leaves it is filed with room ahead along the way it
         // went, for a few steps more. Whatever meets the box is then met exactly.
-        const btVector3& filedMin = proxy->m_aabbMin;
-        const btVector3& filedMax = proxy->m_aabbMax;
+        const btVector3 filedMin = proxy->m_aabbMin, filedMax = proxy->m_aabbMax;
         if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
-            aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z())
-            return;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kMovingLead;
-            if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kMovingLead;
+            aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z()) {
+            // Told again of the box it has, which costs nothing in the tree: a box Bullet is not
+            // told of for two steps is moved to its tree of resting things, and back when it leaves.
+            lo = filedMin;
+            hi = filedMax;
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kMovingLead;
+                if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kMovingLead;
+            }
         }
     }
     if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {
