@@ -247,10 +247,11 @@ void AIvehilcecontrol::IndexProbeTargets() {
 
 bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
     Physics::SyncTransforms();
-    const uint64_t revision = Physics::Revision();
-    if (!probeIndexed_ || revision != probeRevision_) {
+    const uint64_t revision = Physics::Revision(), tagWrites = GetWorld().TagWrites();
+    if (!probeIndexed_ || revision != probeRevision_ || tagWrites != probeTagWrites_) {
         IndexProbeTargets();
         probeRevision_ = revision;
+        probeTagWrites_ = tagWrites;
         probeIndexed_ = true;
     }
     const Vector3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};

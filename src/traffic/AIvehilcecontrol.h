@@ -75,7 +75,7 @@ public:
     // "Player") may lie on the probe from `from` to `to`. False means the cast would meet nothing
     // to brake for, so it need not be made: most probes of a busy ride look at open road. The
     // boxes of those colliders are kept sorted along the road, and taken again whenever physics
-    // has stepped or anything in it has moved, come or gone.
+    // has stepped or anything in it has moved, come or gone, or a tag has changed.
     bool ProbeMayMeet(const Vector3& from, const Vector3& to);
 
 private:
@@ -86,6 +86,7 @@ private:
     std::vector<ProbeTarget> probeTargets_;  // by lo.z
     float probeTargetLongest_ = 0;           // m, the longest box along z
     uint64_t probeRevision_ = 0;
+    uint64_t probeTagWrites_ = 0;
     bool probeIndexed_ = false;
     std::vector<BoundingBox> boxScratch_;
 

@@ -137,9 +137,12 @@ TEST_F(MovingAICarTest, AProbeIsLeftOutOnlyWhereNothingToBrakeForCanLieOnIt) {
     box.SetEnabled(true);
     EXPECT_TRUE(spawner->ProbeMayMeet(from, to));
     EXPECT_TRUE(castSees());
+    // Retagged where it stands, either way: seen at once too.
     other.SetTag("Untagged");
-    Step();
     EXPECT_FALSE(spawner->ProbeMayMeet(from, to));
+    other.SetTag(std::string(Tags::Player));
+    EXPECT_TRUE(spawner->ProbeMayMeet(from, to));
+    EXPECT_TRUE(castSees());
 }
 
 TEST_F(MovingAICarTest, ParksOnlyWhenMoreThanFiftyMetresBehind) {
