@@ -125,6 +125,8 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t FrameCount() const { return frameCount_; }
+    // Rises with every change of an object's tag: what was found by tag may be found anew.
+    uint64_t TagWrites() const { return tagWrites_; }
     bool InFixedStep() const { return inFixedStep_; }
     bool InFrame() const { return inFrame_; }
 
@@ -251,6 +253,8 @@ private:
     double sceneLoadTime_ = 0;
     float timeScale_ = 1.0f;
     uint64_t frameCount_ = 0;
+    friend class GameObject;  // counts its tag writes
+    uint64_t tagWrites_ = 0;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
 
