@@ -237,6 +237,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     cli.add_option("--resumes", ride.resumes, "With --autopilot: resume offers taken in each run (default 1)")
         ->check(CLI::Range(0, 100000));
+    cli.add_flag("--bot-log", ride.botLog,
+                 "With --autopilot: on each crash, write what the bot saw and chose in the second before it");
     cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
     cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,19 +17,25 @@ namespace lw::app {
 
 namespace {
 
-// What the rider knows of its bike from riding it: how fast it can cross the road and how far
-// ahead it cares to look. Not read from the game: learnt, as a player learns them.
+// What the rider knows of its bike from riding it: how fast it leans and crosses the road, how
+// fast it speeds up and slows down, how far ahead it cares to look. Not read from the game:
+// learnt, as a player learns them.
 constexpr float kSideSpeed = 7.5f;      // m/s across the road at full lean
-constexpr float kLeanDelay = 0.22f;     // s until a lean is well under way
+constexpr float kLeanRate = 2.5f;       // full lean in 0.4 s from upright; a new lean starts upright
+constexpr float kPedalRate = 20.0f;     // m/s² of the throttle and of the brake
+constexpr float kBoostGain = 20.0f;     // m/s a boost adds to the speed it starts at
+constexpr float kSlowest = 5.0f;        // m/s: the brake goes no lower
 constexpr float kRoadEdge = 4.9f;       // m: the bike stops at 5
-constexpr float kLook = 170.0f;         // m ahead it looks
-constexpr float kHorizon = 4.0f;        // s of clear road that is as good as any more
+constexpr float kLookAhead = 220.0f;    // m ahead it looks
+constexpr float kLookBehind = 30.0f;    // m behind it keeps an eye on
+constexpr float kStep = 0.04f;          // s between the steps of a plan
 constexpr float kSideMargin = 0.15f;    // m kept clear beside a vehicle
 constexpr float kLevelMargin = 0.03f;   // m beside a vehicle already level with the bike
 constexpr float kLengthMargin = 1.2f;   // m kept clear ahead and behind
-constexpr float kTimeMargin = 0.08f;    // s
-constexpr float kThere = 0.05f;         // m from the chosen place that is near enough
+constexpr float kProbe = 6.0f;          // m: a vehicle this close behind another brakes for it
+constexpr float kThere = 0.06f;         // m from the chosen place that is near enough
 constexpr float kCruise = 40.0f;        // m/s the rider likes
+constexpr float kFollow = 20.0f;        // m/s: the traffic's pace, to wait behind it
 constexpr float kTakeOfferAfter = 0.6f; // s a page shows before the rider presses on
 constexpr float kNextAfter = 1.5f;      // s
 constexpr float kMenuPressAfter = 0.6f; // s a menu button shows before the rider presses it
@@ -49,10 +56,13 @@ int ReadNumber(World& world, const char* name) {
 
 }  // namespace
 
+Button* Autopilot::Showing(const char* name) { return ShowingButton(widgets_, name); }
+
 void Autopilot::Hold(World& world, Ref<Button>& held, const char* name, bool down) {
+    (void)world;
     if (down) {
         if (held) return;
-        if (Button* b = ShowingButton(world, name)) {
+        if (Button* b = Showing(name)) {
             b->Press();
             held = b;
         }
@@ -85,16 +95,23 @@ void Autopilot::BeforeFrame(World& world) {
         resumesTaken_ = 0;
         left_ = right_ = pedalButton_ = {};
         pedal_ = Pedal::None;
+        plan_ = Plan::Cruise;
         steerDir_ = 0;
+        steer_ = 0;
+        topSpeed_ = 0;
         menuChoice_.clear();
         menuChoiceAt_ = -1;
+        momentCount_ = 0;
         if (scene_ == Scenes::Ingame) ++runsBegun_;
     }
+    if (scene_ != Scenes::Menu && scene_ != Scenes::Ingame) return;
+    // One look at the screen a frame, into a buffer kept from frame to frame.
+    widgets_.clear();
+    world.Module<UISystem>().CollectWidgets(widgets_);
     if (scene_ == Scenes::Menu) {
         Menus(world);
         return;
     }
-    if (scene_ != Scenes::Ingame) return;
     Pages(world);
     Ride(world);
 }
@@ -104,29 +121,32 @@ void Autopilot::Menus(World& world) {
     // The way into a free ride, furthest along first: the garage's play button, the day/night
     // page's choice, the mode page's free ride. A bike the garage will not ride (not owned)
     // steps back towards the first, which every player owns.
-    const std::string choice = content::ButtonName(options_.twoWay ? "Twowayclicked" : "Onewayclicked", options_.night);
-    std::string want;
-    for (const std::string& name : {std::string("Playbuttonclicked"), choice, std::string("ShowDayNightmodeselection")})
-        if (ShowingButton(world, name)) {
+    if (freeRideChoice_.empty())
+        freeRideChoice_ = content::ButtonName(options_.twoWay ? "Twowayclicked" : "Onewayclicked", options_.night);
+    const char* want = nullptr;
+    for (const char* name : {"Playbuttonclicked", freeRideChoice_.c_str(), "ShowDayNightmodeselection"})
+        if (Showing(name)) {
             want = name;
             break;
         }
-    if (want.empty() && ShowingButton(world, "Purchasebikenow")) want = "Prevbuttonclicked";
-    if (want != menuChoice_) {
-        menuChoice_ = want;
+    if (!want && Showing("Purchasebikenow")) want = "Prevbuttonclicked";
+    const std::string_view wanted = want ? want : "";
+    if (wanted != menuChoice_) {
+        menuChoice_ = wanted;
         menuChoiceAt_ = world.RealTime();
     }
-    if (want.empty() || world.RealTime() - menuChoiceAt_ + 1e-9 < kMenuPressAfter) return;
-    if (Button* b = ShowingButton(world, want)) Tap(*b);
+    if (!want || world.RealTime() - menuChoiceAt_ + 1e-9 < kMenuPressAfter) return;
+    if (Button* b = Showing(want)) Tap(*b);
     menuChoice_.clear();  // the next press waits its own while
 }
 
 void Autopilot::Pages(World& world) {
     const double now = world.RealTime();
-    Button* resume = ShowingButton(world, "Resumegamenow");
-    Button* next = ShowingButton(world, "Nextbuttonclicked");
+    Button* resume = Showing("Resumegamenow");
+    Button* next = Showing("Nextbuttonclicked");
     const bool pressNext = runsBegun_ < options_.runs;
     bool offer = (resume && resumesTaken_ < options_.resumes) || (next && pressNext);
+    bool tapped = false;
     if (!offer) {
         pageShownAt_ = -1;
     } else {
@@ -135,13 +155,24 @@ void Autopilot::Pages(World& world) {
             Tap(*resume);
             ++resumesTaken_;
             pageShownAt_ = -1;
+            tapped = true;
         } else if (next && pressNext && now - pageShownAt_ >= kNextAfter) {
             Tap(*next);
             pageShownAt_ = -1;
+            tapped = true;
         }
     }
     // Steer by the arrow buttons: switch to them when the HUD offers them.
-    if (Button* toArrows = ShowingButton(world, "ShowTitlcontrol")) Tap(*toArrows);
+    if (!tapped)
+        if (Button* toArrows = Showing("ShowTitlcontrol")) {
+            Tap(*toArrows);
+            tapped = true;
+        }
+    if (tapped) {
+        // A press changes what shows: look again.
+        widgets_.clear();
+        world.Module<UISystem>().CollectWidgets(widgets_);
+    }
 }
 
 float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now) {
@@ -170,7 +201,13 @@ void Autopilot::Look(World& world) {
     prizes_.clear();
     prizeWorth_.clear();
     const double now = world.FrameTime();
+    const double dt = lastTime_ > 0 ? std::max(0.0, now - lastTime_) : 0.0;
     lastTime_ = now;
+    // The lean as the rider's thumbs know it: a held lean button leans on at its pace, none
+    // lets it come upright at the same pace.
+    const float lean = static_cast<float>(dt) * kLeanRate;
+    if (steerDir_ == 1 || steerDir_ == -1) steer_ = std::clamp(steer_ + static_cast<float>(steerDir_) * lean, -1.0f, 1.0f);
+    else steer_ = steer_ > 0 ? std::max(0.0f, steer_ - lean) : std::min(0.0f, steer_ + lean);
 
     GameObject* bike = world.FindWithTag(Tags::Player);
     haveBike_ = bike != nullptr;
@@ -189,9 +226,10 @@ void Autopilot::Look(World& world) {
         lastBikePos_ = bikePos_;
         lastBikeTime_ = now;
     }
-    bikeVz_ = static_cast<float>(ReadNumber(world, "Bikespeedtext"));
+    // The speedometer shows whole m/s, rounded up.
+    bikeVz_ = std::max(0.0f, static_cast<float>(ReadNumber(world, "Bikespeedtext")) - 0.5f);
+    if (pedal_ != Pedal::Boost && bikePos_.y < 0.5f) topSpeed_ = std::max(topSpeed_, bikeVz_);
 
-    std::vector<Collider*> colliders;
     for (const auto& owned : world.Objects()) {
         const GameObject& o = *owned;
         if (o.Destroyed() || !o.ActiveInHierarchy()) continue;
@@ -200,14 +238,14 @@ void Autopilot::Look(World& world) {
         const bool pickup = o.CompareTag(Tags::Booster) || o.CompareTag(Tags::Magnet);
         if (!vehicle && !coin && !pickup) continue;
         const Vector3 at = o.GetTransform().Position();
-        if (at.z < bikePos_.z - 30 || at.z > bikePos_.z + kLook) continue;
+        if (at.z < bikePos_.z - kLookBehind || at.z > bikePos_.z + kLookAhead) continue;
         float vz = Velocity(o, at, frame_, now);
         if (vehicle) {
-            colliders.clear();
-            o.GetComponents(colliders);
+            colliders_.clear();
+            o.GetComponents(colliders_);
             Seen s{at, at, vz};
             bool any = false;
-            for (Collider* c : colliders) {
+            for (Collider* c : colliders_) {
                 if (c->IsTrigger() || !c->Enabled()) continue;
                 BoundingBox b = c->Bounds();
                 s.min = any ? Lower(s.min, b.Min()) : b.Min();
@@ -224,90 +262,121 @@ void Autopilot::Look(World& world) {
             prizeWorth_.push_back(4.0f);
         }
     }
-
-    // When each vehicle will be level with the bike, and which stretch of the road it closes.
-    blocked_.clear();
-    const float half = (bikeMax_.x - bikeMin_.x) * 0.5f;
-    for (const Seen& s : obstacles_) {
-        const float vr = bikeVz_ - s.vz;
-        const float d1 = s.min.z - bikeMax_.z - kLengthMargin, d2 = s.max.z - bikeMin_.z + kLengthMargin;
-        float tIn, tOut;
-        if (std::fabs(vr) > 0.3f) {
-            tIn = std::min(d1 / vr, d2 / vr);
-            tOut = std::max(d1 / vr, d2 / vr);
-        } else if (d1 < 0 && d2 > 0) {
-            tIn = 0;
-            tOut = 1e9f;
-        } else {
-            continue;
+    // A vehicle close behind a slower one brakes hard for it (and one close behind the bike
+    // brakes for the bike): expect it to go no faster than what is ahead of it.
+    for (Seen& s : obstacles_) {
+        const float cx = (s.min.x + s.max.x) * 0.5f;
+        const bool back = s.vz < 0;  // oncoming: its front faces the bike
+        for (const Seen& o : obstacles_) {
+            if (&o == &s || cx < o.min.x || cx > o.max.x || (o.vz < 0) != back) continue;
+            const float gap = back ? s.min.z - o.max.z : o.min.z - s.max.z;
+            if (gap >= -0.5f && gap <= kProbe) s.lead = std::min(s.lead, back ? -o.vz : o.vz);
         }
-        if (tOut < 0) continue;
-        // One already level with the bike closes only the road it stands on: the bike beside it
-        // is clear of it now, or it would have struck it.
-        const float margin = tIn <= 0.05f ? kLevelMargin : kSideMargin;
-        blocked_.push_back({s.min.x - half - margin, s.max.x + half + margin, tIn, tOut});
+        if (!back && cx >= bikeMin_.x && cx <= bikeMax_.x && bikeMin_.z - s.max.z >= -0.5f && bikeMin_.z - s.max.z <= kProbe)
+            s.lead = std::min(s.lead, bikeVz_);
     }
 }
 
-bool Autopilot::LaneOpenAt(float x, float t) const {
-    for (const Blocked& b : blocked_)
-        if (x >= b.x1 && x <= b.x2 && t >= b.tIn - kTimeMargin && t <= b.tOut + kTimeMargin) return false;
-    return true;
-}
-
-float Autopilot::LaneClearFor(float x, float from) const {
-    float clear = kHorizon;
-    for (const Blocked& b : blocked_)
-        if (x >= b.x1 && x <= b.x2 && b.tOut + kTimeMargin > from) clear = std::min(clear, std::max(0.0f, b.tIn - kTimeMargin - from));
-    return clear;
-}
-
-float Autopilot::ReachTime(float x0, float x) const {
-    const float d = std::fabs(x - x0);
-    if (d < 0.05f) return 0.0f;
-    // Already leaning that way, the bike is there the sooner.
-    const float along = (x > x0 ? bikeVx_ : -bikeVx_) / kSideSpeed;
-    const float delay = kLeanDelay * (1.0f - std::clamp(along, 0.0f, 1.0f));
-    return d / kSideSpeed + delay;
-}
-
-bool Autopilot::PathOpen(float x0, float x1) const {
-    const float dir = x1 > x0 ? 1.0f : -1.0f;
-    const float span = std::fabs(x1 - x0);
-    for (float d = 0; d <= span + 1e-4f; d += 0.15f) {
-        float x = x0 + dir * std::min(d, span);
-        if (!LaneOpenAt(x, ReachTime(x0, x))) return false;
+void Autopilot::Across(float x, std::array<float, kSteps + 1>& out) const {
+    float at = bikePos_.x, lean = steer_;
+    const float d = x - at;
+    int dir = std::fabs(d) <= kThere ? 0 : (d > 0 ? 1 : -1);
+    // A lean button pressed anew sets the bike upright before it leans; reaching the place, a
+    // touch of a button stops it there.
+    if (dir != steerDir_) lean = 0;
+    out[0] = at;
+    for (int k = 1; k <= kSteps; ++k) {
+        if (dir != 0) {
+            lean = std::clamp(lean + static_cast<float>(dir) * kLeanRate * kStep, -1.0f, 1.0f);
+            at += lean * kSideSpeed * kStep;
+            if ((at - x) * static_cast<float>(dir) >= 0) {
+                at = x;
+                dir = 0;
+                lean = 0;
+            }
+        }
+        out[static_cast<size_t>(k)] = std::clamp(at, -5.0f, 5.0f);
     }
-    return true;
 }
 
-void Autopilot::Steer(World& world, float x, float vx) {
+float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const Course& course) const {
+    const float half = (bikeMax_.x - bikeMin_.x) * 0.5f;
+    const float front = bikeMax_.z - bikePos_.z, rear = bikePos_.z - bikeMin_.z;
+    for (int k = 1; k <= kSteps; ++k) {
+        const float t = static_cast<float>(k) * kStep;
+        const size_t i = static_cast<size_t>(k);
+        const float x = across[i], z = bikePos_.z + course.z[i];
+        for (const Seen& s : obstacles_) {
+            // Level with the bike now: it closes only the road it stands on, or the bike would
+            // have struck it already.
+            const bool level = s.min.z <= bikeMax_.z && s.max.z >= bikeMin_.z;
+            const float side = (level ? kLevelMargin : kSideMargin) + half;
+            if (x + side < s.min.x || x - side > s.max.x) continue;
+            // Braking behind a slower one, it goes no faster than that from a moment on.
+            float moved = s.vz * t;
+            if (s.lead < s.vz) moved = s.vz * std::min(t, 0.15f) + s.lead * std::max(0.0f, t - 0.15f);
+            if (z + front + kLengthMargin < s.min.z + moved || z - rear - kLengthMargin > s.max.z + moved) continue;
+            return t - kStep;
+        }
+    }
+    return static_cast<float>(kSteps) * kStep;
+}
+
+float Autopilot::Prizes(const std::array<float, kSteps + 1>& across, const Course& course) const {
+    float worth = 0;
+    for (size_t p = 0; p < prizes_.size(); ++p) {
+        const Vector3& prize = prizes_[p];  // across, along, speed along
+        for (int k = 1; k <= kSteps; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            const float t = static_cast<float>(k) * kStep;
+            const float ahead = prize.y + prize.z * t - (bikePos_.z + course.z[i]);
+            if (ahead > 0) continue;  // not reached yet
+            if (ahead > -(bikeMax_.z - bikeMin_.z) - 1.0f && std::fabs(across[i] - prize.x) < 0.8f)
+                worth += prizeWorth_[p] / (1.0f + t);
+            break;
+        }
+    }
+    return worth;
+}
+
+float Autopilot::Room(float x, float v) const {
+    const float half = (bikeMax_.x - bikeMin_.x) * 0.5f + kSideMargin;
+    const float horizon = static_cast<float>(kSteps) * kStep;
+    float room = 4.0f;
+    for (const Seen& s : obstacles_) {
+        if (x + half < s.min.x || x - half > s.max.x || s.max.z < bikeMin_.z) continue;
+        const float closing = v - std::min(s.vz, s.lead);
+        if (closing <= 0.5f) continue;
+        const float gap = s.min.z - bikeMax_.z - kLengthMargin;
+        room = std::min(room, std::max(0.0f, gap / closing - horizon));
+    }
+    return room;
+}
+
+void Autopilot::Steer(World& world, float x) {
     const float dx = targetX_ - x;
-    // How far the bike drifts on once the lean button is let go: the lean unwinds over a few
-    // tenths of a second.
-    const float drift = vx * vx / 37.5f;
-    const bool towards = (dx < 0 && vx < -0.3f) || (dx > 0 && vx > 0.3f);
-    int want = steerDir_;
-    if (std::fabs(dx) <= kThere) {
-        // There: a touch the other way stops a drift at once.
-        want = std::fabs(vx) > 1.0f ? (vx > 0 ? -2 : 2) : 0;
-    } else if (steerDir_ == (dx > 0 ? 1 : -1)) {
-        if (std::fabs(dx) <= drift) want = 0;  // let it coast in
-    } else if (towards && std::fabs(dx) <= drift + 0.4f) {
-        want = 0;  // coasting in already
-    } else {
-        want = dx > 0 ? 1 : -1;
-    }
-    if (want == steerDir_) return;
+    int want = std::fabs(dx) <= kThere ? 0 : (dx > 0 ? 1 : -1);
+    // Within a frame's lean of the place: stop there rather than run past it.
+    if (want != 0 && want == steerDir_ && std::fabs(dx) <= std::fabs(steer_) * kSideSpeed / 60.0f) want = 0;
+    if (want == steerDir_ && !(want == 0 && steer_ != 0)) return;
     Hold(world, left_, "Leftmove", false);
     Hold(world, right_, "Rightmove", false);
-    if (want < 0) Hold(world, left_, "Leftmove", true);
-    if (want > 0) Hold(world, right_, "Rightmove", true);
+    if (want == 0) {
+        // A touch of a lean button sets the bike upright at once; let go, it stays so.
+        if (Button* b = Showing(steer_ > 0 ? "Rightmove" : "Leftmove")) {
+            b->Press();
+            b->Release();
+        }
+        steer_ = 0;
+    } else {
+        Hold(world, want < 0 ? left_ : right_, want < 0 ? "Leftmove" : "Rightmove", true);
+        steer_ = 0;  // a press starts the lean from upright
+    }
     steerDir_ = want;
 }
 
 void Autopilot::Ride(World& world) {
-    const bool riding = ShowingButton(world, "Accelnow") != nullptr && world.TimeScale() > 0;
+    const bool riding = Showing("Accelnow") != nullptr && world.TimeScale() > 0;
     if (!riding) {
         Hold(world, left_, "Leftmove", false);
         Hold(world, right_, "Rightmove", false);
@@ -315,65 +384,145 @@ void Autopilot::Ride(World& world) {
         pedalButton_ = {};
         pedal_ = Pedal::None;
         steerDir_ = 0;
+        steer_ = 0;
         lastTime_ = world.FrameTime();
         return;
     }
     Look(world);
     if (!haveBike_) return;
     const float x0 = bikePos_.x;
+    const Image* gauge = FindWidget<Image>(world, "Boosterfillimg");
+    const float energy = gauge ? gauge->fillAmount : 0.0f;
+    const bool boosting = pedal_ == Pedal::Boost;
+    // Without the boost held the speed is back within the bike's top at once.
+    const float top = std::max(topSpeed_, kCruise);
+    const float unboosted = boosting ? std::min(bikeVz_, top) : bikeVz_;
 
-    // The best place across the road: open to get to, clear for longest, near, and with a coin
-    // or a pickup on the way.
-    float best = x0, bestScore = -1e9f, bestClear = 0;
-    for (int i = 0; i <= 98; ++i) {
-        const float c = -kRoadEdge + 0.1f * static_cast<float>(i);
-        const float reach = ReachTime(x0, c);
-        const bool open = PathOpen(x0, c);
-        const float clear = LaneClearFor(c, reach);
-        float prize = 0;
-        for (size_t k = 0; k < prizes_.size(); ++k) {
-            const Vector3& p = prizes_[k];  // across, along, speed along
-            if (std::fabs(p.x - c) > 0.8f) continue;
-            const float closing = bikeVz_ - p.z;
-            const float gap = p.y - bikeMax_.z;
-            if (closing <= 1.0f || gap < 0) continue;
-            const float t = gap / closing;
-            if (t < reach || t > clear || t > kHorizon) continue;
-            prize += prizeWorth_[k] / (1.0f + t);
+    // Each way of working the pedals, as the speed it gives over the next seconds.
+    for (int p = 0; p < kPlans; ++p) {
+        const Plan plan = static_cast<Plan>(p);
+        Course& c = courses_[static_cast<size_t>(p)];
+        float v = plan == Plan::Boost ? (boosting ? bikeVz_ : std::clamp(bikeVz_ + kBoostGain, top, top + kBoostGain)) : unboosted;
+        float z = 0;
+        float boostLeft = energy * 10.0f;  // s: a full gauge lasts ten seconds
+        c.z[0] = 0;
+        c.v[0] = v;
+        for (int k = 1; k <= kSteps; ++k) {
+            const float dv = kPedalRate * kStep;
+            switch (plan) {
+                case Plan::Cruise: v = v < kCruise ? std::min(kCruise, v + dv) : std::max(kCruise, v - dv); break;
+                case Plan::Hold: break;
+                case Plan::Follow: v = v > kFollow ? std::max(kFollow, v - dv) : v; break;
+                case Plan::Stop: v = std::max(kSlowest, v - dv); break;
+                case Plan::Boost:
+                    boostLeft -= kStep;
+                    if (boostLeft <= 0) v = std::min(v, top);
+                    break;
+            }
+            z += v * kStep;
+            c.z[static_cast<size_t>(k)] = z;
+            c.v[static_cast<size_t>(k)] = v;
         }
-        // Holding to the place chosen before: changing its mind mid-lean throws the lean away.
-        const bool kept = std::fabs(c - targetX_) < 0.05f;
-        float score = (open ? 0.0f : -1000.0f) + 10.0f * clear - 0.35f * std::fabs(c - x0) -
-                      0.25f * std::fabs(c - targetX_) + (kept && open ? 4.0f : 0.0f) + 2.5f * prize -
-                      (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
-        if (score > bestScore) {
-            bestScore = score;
-            best = c;
-            bestClear = open ? clear : 0.0f;
+    }
+
+    // The best place across the road and way of riding there: the one that meets nothing for
+    // longest; among those that meet nothing, near, steady, at the speed it likes, with room
+    // beyond the look-ahead and coins or a pickup on the way.
+    const float horizon = static_cast<float>(kSteps) * kStep;
+    float best = x0, bestScore = -1e9f, bestClear = 0;
+    Plan bestPlan = Plan::Stop;
+    for (int i = 0; i <= 49; ++i) {
+        const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
+        Across(c, across_);
+        const bool kept = std::fabs(c - targetX_) < 0.11f;
+        for (int p = 0; p < kPlans; ++p) {
+            const Plan plan = static_cast<Plan>(p);
+            if (plan == Plan::Boost && !boosting && energy < 0.99f) continue;  // boost on a full gauge
+            if (plan == Plan::Boost && energy <= 0.02f) continue;
+            const Course& course = courses_[static_cast<size_t>(p)];
+            const float clear = FirstContact(across_, course);
+            float score = 100.0f * clear;
+            if (clear >= horizon) {
+                const float vEnd = course.v[kSteps];
+                score += 3.0f * Room(c, vEnd) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
+                         (kept ? 2.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
+                switch (plan) {
+                    case Plan::Cruise: break;
+                    case Plan::Hold: score -= 0.5f + 0.1f * std::fabs(vEnd - kCruise); break;
+                    case Plan::Follow: score -= 4.0f; break;
+                    case Plan::Stop: score -= 8.0f; break;
+                    case Plan::Boost: score += 1.0f; break;
+                }
+                if (plan == plan_) score += 0.5f;
+            } else if (plan == Plan::Stop || plan == Plan::Follow) {
+                score += 1.0f;  // no way out: slow down and let it come later
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = c;
+                bestPlan = plan;
+                bestClear = clear;
+            }
         }
     }
     targetX_ = best;
+    plan_ = bestPlan;
+    Steer(world, x0);
 
-    // Let a stopping touch go after one frame.
-    if (std::abs(steerDir_) == 2) {
-        Hold(world, left_, "Leftmove", false);
-        Hold(world, right_, "Rightmove", false);
-        steerDir_ = 0;
-    } else {
-        Steer(world, x0, bikeVx_);
-    }
-
-    // Pedals: brake when boxed in, boost on a full gauge and an open road, else cruise.
-    const Image* gauge = FindWidget<Image>(world, "Boosterfillimg");
-    const float energy = gauge ? gauge->fillAmount : 0.0f;
-    const float hereClear = LaneClearFor(x0, 0);
     Pedal pedal = Pedal::None;
-    if (bestClear < 0.9f) pedal = Pedal::Brake;
-    else if (pedal_ == Pedal::Boost && energy > 0.02f && hereClear > 2.2f && bestClear > 2.2f) pedal = Pedal::Boost;
-    else if (energy >= 0.99f && hereClear >= kHorizon && bestClear >= kHorizon && bikeVz_ <= kCruise + 1) pedal = Pedal::Boost;
-    else if (bikeVz_ > kCruise + 2) pedal = Pedal::Brake;
-    else if (bikeVz_ < kCruise - 1 && bestClear > 1.6f) pedal = Pedal::Gas;
+    switch (bestPlan) {
+        case Plan::Cruise:
+            pedal = bikeVz_ < kCruise - 0.5f ? Pedal::Gas : bikeVz_ > kCruise + 1.5f ? Pedal::Brake : Pedal::None;
+            break;
+        case Plan::Hold: pedal = Pedal::None; break;
+        case Plan::Follow: pedal = bikeVz_ > kFollow + 0.5f ? Pedal::Brake : Pedal::None; break;
+        case Plan::Stop: pedal = Pedal::Brake; break;
+        case Plan::Boost: pedal = Pedal::Boost; break;
+    }
     SetPedal(world, pedal);
+    Remember(world.FrameTime(), bestClear, Room(x0, bikeVz_), energy);
+}
+
+void Autopilot::Remember(double now, float clear, float hereClear, float energy) {
+    Moment& m = moments_[momentCount_ % moments_.size()];
+    ++momentCount_;
+    m = Moment{now, bikePos_.x, bikeVx_, bikeVz_, targetX_, clear, hereClear, energy, static_cast<int>(pedal_), steerDir_, 0, static_cast<int>(plan_), {}};
+    // The nearest ahead, by the gap to their backs.
+    for (const Seen& s : obstacles_) {
+        const float gap = s.min.z - bikeMax_.z;
+        if (s.max.z < bikeMin_.z) continue;
+        Glimpse g{s.min.x, s.max.x, gap, s.vz};
+        int n = std::min(m.seen, static_cast<int>(m.ahead.size()));
+        int at = n;
+        while (at > 0 && m.ahead[static_cast<size_t>(at - 1)].gap > gap) --at;
+        if (at >= static_cast<int>(m.ahead.size())) continue;
+        for (int k = std::min(n, static_cast<int>(m.ahead.size()) - 1); k > at; --k)
+            m.ahead[static_cast<size_t>(k)] = m.ahead[static_cast<size_t>(k - 1)];
+        m.ahead[static_cast<size_t>(at)] = g;
+        m.seen = std::min(m.seen + 1, static_cast<int>(m.ahead.size()));
+    }
+}
+
+std::string Autopilot::LastSecond() const {
+    static constexpr const char* kPedals[] = {"none", "gas", "brake", "boost"};
+    static constexpr const char* kPlanNames[] = {"cruise", "hold", "follow", "stop", "boost"};
+    std::string out;
+    const size_t kept = std::min(momentCount_, moments_.size());
+    char line[160];
+    for (size_t i = momentCount_ - kept; i < momentCount_; ++i) {
+        const Moment& m = moments_[i % moments_.size()];
+        std::snprintf(line, sizeof line, "t %.3f x %.2f vx %.2f v %.1f target %.2f clear %.2f room %.2f energy %.2f %s %s steer %d |",
+                      m.time, m.x, m.vx, m.vz, m.target, m.clear, m.hereClear, m.energy,
+                      kPlanNames[std::clamp(m.plan, 0, 4)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
+        out += line;
+        for (int k = 0; k < m.seen; ++k) {
+            const Glimpse& g = m.ahead[static_cast<size_t>(k)];
+            std::snprintf(line, sizeof line, " [%.1f..%.1f at %.1f m, %.1f m/s]", g.x1, g.x2, g.gap, g.vz);
+            out += line;
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 }  // namespace lw::app

@@ -6,6 +6,7 @@
 // is full and the road is clear, takes the resume offer a set number of times in a run, and on
 // the results page either stops or, with runs to go, presses on and back through the menus
 // (the free ride's day/night page and the garage's play button) into the next run.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,9 @@
 
 namespace lw {
 class Button;
+class Collider;
 class GameObject;
+class Widget;
 class World;
 }  // namespace lw
 
@@ -40,11 +43,17 @@ public:
     int Resumestaken() const { return resumesTaken_; }
     int Runsbegun() const { return runsBegun_; }  // run scenes it has found itself in
 
+    // The last second of riding as the bot saw and judged it, a line a frame, oldest first:
+    // where the bike stood and moved, the place it chose and how long that stays clear, its
+    // pedal, and the nearest vehicles ahead. Written when a ride crashes, to find out why.
+    std::string LastSecond() const;
+
 private:
     // Something on the road, as seen: its box and its velocity along the road.
     struct Seen {
         Vector3 min, max;  // m, world
         float vz = 0;      // m/s, estimated from its motion
+        float lead = 1e9f; // m/s: the speed of a vehicle close ahead of it, which makes it brake
     };
     struct Track {
         Vector3 position;   // m, where it was at `since`
@@ -52,9 +61,13 @@ private:
         uint64_t frame = 0; // the last frame it was seen in
         double since = 0;   // s of game time
     };
-    struct Blocked {
-        float x1, x2;     // m, the lane span it closes, widened by the bike's half-width
-        float tIn, tOut;  // s from now during which it is level with the bike
+    // How the rider means to work the pedals over the next seconds.
+    enum class Plan { Cruise, Hold, Follow, Stop, Boost };
+    static constexpr int kPlans = 5;
+    static constexpr int kSteps = 75;  // look-ahead steps of the plan
+    struct Course {
+        std::array<float, kSteps + 1> z{};  // m ahead of where the bike stands now
+        std::array<float, kSteps + 1> v{};  // m/s
     };
 
     void Ride(World& world);
@@ -62,21 +75,41 @@ private:
     void Menus(World& world);
     void Look(World& world);
     float Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now);
-    float ReachTime(float x0, float x) const;
-    bool LaneOpenAt(float x, float t) const;
-    float LaneClearFor(float x, float from) const;
-    bool PathOpen(float x0, float x1) const;
-    void Steer(World& world, float x, float vx);
+    // The bike's way across the road to `x`, step by step, from where it is and how it leans.
+    void Across(float x, std::array<float, kSteps + 1>& out) const;
+    // s until the bike on this way and course first meets something (the look-ahead when never).
+    float FirstContact(const std::array<float, kSteps + 1>& across, const Course& course) const;
+    float Prizes(const std::array<float, kSteps + 1>& across, const Course& course) const;
+    float Room(float x, float v) const;  // s of open road ahead in that place at that speed
+    void Steer(World& world, float x);
     enum class Pedal { None, Gas, Brake, Boost };
     void SetPedal(World& world, Pedal pedal);
     void Hold(World& world, Ref<Button>& held, const char* name, bool down);
+    Button* Showing(const char* name);  // among the widgets this frame's look collected
+
+    // One frame of riding, kept for LastSecond; fixed-size, so keeping it allocates nothing.
+    struct Glimpse {
+        float x1, x2;  // m across the road
+        float gap;     // m from the bike's front to the vehicle's back
+        float vz;      // m/s along the road, as estimated
+    };
+    struct Moment {
+        double time = 0;  // s of game time
+        float x = 0, vx = 0, vz = 0, target = 0, clear = 0, hereClear = 0, energy = 0;
+        int pedal = 0, steer = 0, seen = 0, plan = 0;
+        std::array<Glimpse, 6> ahead{};
+    };
+    void Remember(double now, float clear, float hereClear, float energy);
 
     Options options_;
+    std::array<Moment, 60> moments_{};
+    size_t momentCount_ = 0;  // frames remembered in this run, of which the last 60 are kept
     std::string scene_;
     uint64_t sceneSerial_ = 0;
     int resumesTaken_ = 0;
     double pageShownAt_ = -1;  // s of real time when a page needing a press appeared
     int runsBegun_ = 0;
+    std::string freeRideChoice_;  // the day/night page's button for the ride it wants
     std::string menuChoice_;   // the menu button it is about to press
     double menuChoiceAt_ = -1; // s of real time when that button appeared
 
@@ -89,13 +122,19 @@ private:
     double lastTime_ = 0;
 
     std::vector<Seen> obstacles_;
-    std::vector<Vector3> prizes_;  // coins and pickups
+    std::vector<Vector3> prizes_;  // coins and pickups: across, along, speed along
     std::vector<float> prizeWorth_;
-    std::vector<Blocked> blocked_;
+    std::vector<Collider*> colliders_;  // reused by Look
+    std::vector<Widget*> widgets_;      // what shows this frame, collected once
+    std::array<Course, kPlans> courses_{};
+    std::array<float, kSteps + 1> across_{};
+    float topSpeed_ = 0;                // m/s: the fastest the bike has gone without a boost
+    float steer_ = 0;                   // the lean the bike has, as the rider feels it: -1..1
     std::unordered_map<const GameObject*, Track> tracks_;  // looked up only, never walked for a decision
     uint64_t frame_ = 0;
 
     float targetX_ = 0;
+    Plan plan_ = Plan::Cruise;
     Ref<Button> left_, right_, pedalButton_;
     Pedal pedal_ = Pedal::None;
     int steerDir_ = 0;

@@ -34,6 +34,7 @@ struct RideOptions {
     bool autopilot = false;  // the bot rider rides
     int runs = 1;            // runs in a row, pressing through the results page between them
     int resumes = 1;         // resume offers the bot takes in each run
+    bool botLog = false;     // on each crash, the bot's last second on standard error
 };
 
 // Where a game ended: the scene, and what it shows (the run and its page, or the menu's page).
