@@ -401,6 +401,7 @@ void Autopilot::Ride(World& world) {
     // Each way of working the pedals, as the speed it gives over the next seconds.
     for (int p = 0; p < kPlans; ++p) {
         const Plan plan = static_cast<Plan>(p);
+        if (plan == Plan::Overtake) continue;  // its course depends on the place: made there
         Course& c = courses_[static_cast<size_t>(p)];
         float v = plan == Plan::Boost ? (boosting ? bikeVz_ : std::clamp(bikeVz_ + kBoostGain, top, top + kBoostGain)) : unboosted;
         float z = 0;
@@ -418,6 +419,7 @@ void Autopilot::Ride(World& world) {
                     boostLeft -= kStep;
                     if (boostLeft <= 0) v = std::min(v, top);
                     break;
+                case Plan::Overtake: break;
             }
             z += v * kStep;
             c.z[static_cast<size_t>(k)] = z;
@@ -435,23 +437,42 @@ void Autopilot::Ride(World& world) {
         const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
         Across(c, across_);
         const bool kept = std::fabs(c - targetX_) < 0.11f;
+        const float room = Room(c, kCruise);
         for (int p = 0; p < kPlans; ++p) {
             const Plan plan = static_cast<Plan>(p);
             if (plan == Plan::Boost && !boosting && energy < 0.99f) continue;  // boost on a full gauge
             if (plan == Plan::Boost && energy <= 0.02f) continue;
+            if (plan == Plan::Overtake) {
+                // The speed held while crossing, then up to the cruise once there.
+                int arrive = 0;
+                while (arrive < kSteps && across_[static_cast<size_t>(arrive)] != c) ++arrive;
+                if (arrive == 0 || arrive >= kSteps || unboosted >= kCruise - 1) continue;  // no different from Cruise
+                Course& o = courses_[static_cast<size_t>(p)];
+                float v = unboosted, z = 0;
+                o.z[0] = 0;
+                o.v[0] = v;
+                for (int k = 1; k <= kSteps; ++k) {
+                    if (k > arrive) v = std::min(kCruise, v + kPedalRate * kStep);
+                    z += v * kStep;
+                    o.z[static_cast<size_t>(k)] = z;
+                    o.v[static_cast<size_t>(k)] = v;
+                }
+            }
             const Course& course = courses_[static_cast<size_t>(p)];
             const float clear = FirstContact(across_, course);
             float score = 100.0f * clear;
             if (clear >= horizon) {
                 const float vEnd = course.v[kSteps];
-                score += 3.0f * Room(c, vEnd) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
+                // Slower than it likes is distance lost: worth a detour, not a crash.
+                score += 3.0f * room - 0.4f * std::max(0.0f, kCruise - vEnd) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
                          (kept ? 2.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
                 switch (plan) {
                     case Plan::Cruise: break;
-                    case Plan::Hold: score -= 0.5f + 0.1f * std::fabs(vEnd - kCruise); break;
-                    case Plan::Follow: score -= 4.0f; break;
-                    case Plan::Stop: score -= 8.0f; break;
+                    case Plan::Hold: score -= 0.5f; break;
+                    case Plan::Follow: score -= 2.0f; break;
+                    case Plan::Stop: score -= 4.0f; break;
                     case Plan::Boost: score += 1.0f; break;
+                    case Plan::Overtake: score -= 0.3f; break;
                 }
                 if (plan == plan_) score += 0.5f;
             } else if (plan == Plan::Stop || plan == Plan::Follow) {
@@ -478,6 +499,7 @@ void Autopilot::Ride(World& world) {
         case Plan::Follow: pedal = bikeVz_ > kFollow + 0.5f ? Pedal::Brake : Pedal::None; break;
         case Plan::Stop: pedal = Pedal::Brake; break;
         case Plan::Boost: pedal = Pedal::Boost; break;
+        case Plan::Overtake: pedal = Pedal::None; break;
     }
     SetPedal(world, pedal);
     Remember(world.FrameTime(), bestClear, Room(x0, bikeVz_), energy);
@@ -505,7 +527,7 @@ void Autopilot::Remember(double now, float clear, float hereClear, float energy)
 
 std::string Autopilot::LastSecond() const {
     static constexpr const char* kPedals[] = {"none", "gas", "brake", "boost"};
-    static constexpr const char* kPlanNames[] = {"cruise", "hold", "follow", "stop", "boost"};
+    static constexpr const char* kPlanNames[] = {"cruise", "hold", "follow", "stop", "boost", "overtake"};
     std::string out;
     const size_t kept = std::min(momentCount_, moments_.size());
     char line[160];
@@ -513,7 +535,7 @@ std::string Autopilot::LastSecond() const {
         const Moment& m = moments_[i % moments_.size()];
         std::snprintf(line, sizeof line, "t %.3f x %.2f vx %.2f v %.1f target %.2f clear %.2f room %.2f energy %.2f %s %s steer %d |",
                       m.time, m.x, m.vx, m.vz, m.target, m.clear, m.hereClear, m.energy,
-                      kPlanNames[std::clamp(m.plan, 0, 4)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
+                      kPlanNames[std::clamp(m.plan, 0, 5)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
         out += line;
         for (int k = 0; k < m.seen; ++k) {
             const Glimpse& g = m.ahead[static_cast<size_t>(k)];

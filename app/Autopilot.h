@@ -62,8 +62,9 @@ private:
         double since = 0;   // s of game time
     };
     // How the rider means to work the pedals over the next seconds.
-    enum class Plan { Cruise, Hold, Follow, Stop, Boost };
-    static constexpr int kPlans = 5;
+    // Overtake holds the speed until the bike stands in its new place, then cruises.
+    enum class Plan { Cruise, Hold, Follow, Stop, Boost, Overtake };
+    static constexpr int kPlans = 6;
     static constexpr int kSteps = 75;  // look-ahead steps of the plan
     struct Course {
         std::array<float, kSteps + 1> z{};  // m ahead of where the bike stands now
