@@ -98,7 +98,6 @@ void Autopilot::BeforeFrame(World& world) {
         plan_ = Plan::Cruise;
         steerDir_ = 0;
         steer_ = 0;
-        topSpeed_ = 0;
         menuChoice_.clear();
         menuChoiceAt_ = -1;
         momentCount_ = 0;
@@ -184,12 +183,13 @@ float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame
         return t.vz;
     }
     t.frame = frame;
-    // Measured over a tenth of a second or more: positions move in physics steps, not frames.
+    // Measured over a quarter second or more: positions move in physics steps, not frames, and
+    // over a shorter span one step more or less reads as metres a second.
     const double span = now - t.since;
-    if (span >= 0.1) {
+    if (span >= 0.25) {
         float v = static_cast<float>((at.z - t.position.z) / span);
         // A jump is a vehicle put back on the road elsewhere, not a speed.
-        if (std::fabs(v) < 120.0f) t.vz = fresh ? v : t.vz + (v - t.vz) * 0.6f;
+        if (std::fabs(v) < 120.0f) t.vz = fresh ? v : t.vz + (v - t.vz) * 0.7f;
         t.position = at;
         t.since = now;
     }
@@ -228,7 +228,6 @@ void Autopilot::Look(World& world) {
     }
     // The speedometer shows whole m/s, rounded up.
     bikeVz_ = std::max(0.0f, static_cast<float>(ReadNumber(world, "Bikespeedtext")) - 0.5f);
-    if (pedal_ != Pedal::Boost && bikePos_.y < 0.5f) topSpeed_ = std::max(topSpeed_, bikeVz_);
 
     for (const auto& owned : world.Objects()) {
         const GameObject& o = *owned;
@@ -394,18 +393,17 @@ void Autopilot::Ride(World& world) {
     const Image* gauge = FindWidget<Image>(world, "Boosterfillimg");
     const float energy = gauge ? gauge->fillAmount : 0.0f;
     const bool boosting = pedal_ == Pedal::Boost;
-    // Without the boost held the speed is back within the bike's top at once.
-    const float top = std::max(topSpeed_, kCruise);
-    const float unboosted = boosting ? std::min(bikeVz_, top) : bikeVz_;
+    // Let go, the boost leaves the bike somewhere between its top speed and the boost's, which
+    // the rider cannot tell apart: count on the worse, that it keeps the speed it has.
+    const float unboosted = bikeVz_;
 
     // Each way of working the pedals, as the speed it gives over the next seconds.
     for (int p = 0; p < kPlans; ++p) {
         const Plan plan = static_cast<Plan>(p);
         if (plan == Plan::Overtake) continue;  // its course depends on the place: made there
         Course& c = courses_[static_cast<size_t>(p)];
-        float v = plan == Plan::Boost ? (boosting ? bikeVz_ : std::clamp(bikeVz_ + kBoostGain, top, top + kBoostGain)) : unboosted;
+        float v = plan == Plan::Boost ? (boosting ? bikeVz_ : bikeVz_ + kBoostGain) : unboosted;
         float z = 0;
-        float boostLeft = energy * 10.0f;  // s: a full gauge lasts ten seconds
         c.z[0] = 0;
         c.v[0] = v;
         for (int k = 1; k <= kSteps; ++k) {
@@ -415,10 +413,7 @@ void Autopilot::Ride(World& world) {
                 case Plan::Hold: break;
                 case Plan::Follow: v = v > kFollow ? std::max(kFollow, v - dv) : v; break;
                 case Plan::Stop: v = std::max(kSlowest, v - dv); break;
-                case Plan::Boost:
-                    boostLeft -= kStep;
-                    if (boostLeft <= 0) v = std::min(v, top);
-                    break;
+                case Plan::Boost: break;  // held at the boost's speed, and after it no slower
                 case Plan::Overtake: break;
             }
             z += v * kStep;
@@ -437,10 +432,15 @@ void Autopilot::Ride(World& world) {
         const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
         Across(c, across_);
         const bool kept = std::fabs(c - targetX_) < 0.11f;
+        // On the way already: turning back throws the lean away, so keep on while it stays open.
+        const float d = c - x0;
+        const bool onTheWay = steerDir_ != 0 && std::fabs(d) > kThere && (d > 0 ? 1 : -1) == steerDir_;
         const float room = Room(c, kCruise);
         for (int p = 0; p < kPlans; ++p) {
             const Plan plan = static_cast<Plan>(p);
-            if (plan == Plan::Boost && !boosting && energy < 0.99f) continue;  // boost on a full gauge
+            // A boost starts on a full gauge from the cruise: from lower down it jumps to the
+            // bike's top speed, further than the rider can judge.
+            if (plan == Plan::Boost && !boosting && (energy < 0.99f || bikeVz_ < kCruise - 1.0f)) continue;
             if (plan == Plan::Boost && energy <= 0.02f) continue;
             if (plan == Plan::Overtake) {
                 // The speed held while crossing, then up to the cruise once there.
@@ -465,7 +465,7 @@ void Autopilot::Ride(World& world) {
                 const float vEnd = course.v[kSteps];
                 // Slower than it likes is distance lost: worth a detour, not a crash.
                 score += 3.0f * room - 0.4f * std::max(0.0f, kCruise - vEnd) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
-                         (kept ? 2.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
+                         (kept ? 2.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
                 switch (plan) {
                     case Plan::Cruise: break;
                     case Plan::Hold: score -= 0.5f; break;

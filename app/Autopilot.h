@@ -129,7 +129,6 @@ private:
     std::vector<Widget*> widgets_;      // what shows this frame, collected once
     std::array<Course, kPlans> courses_{};
     std::array<float, kSteps + 1> across_{};
-    float topSpeed_ = 0;                // m/s: the fastest the bike has gone without a boost
     float steer_ = 0;                   // the lean the bike has, as the rider feels it: -1..1
     std::unordered_map<const GameObject*, Track> tracks_;  // looked up only, never walked for a decision
     uint64_t frame_ = 0;
