@@ -56,6 +56,16 @@ int ReadNumber(World& world, const char* name) {
 
 }  // namespace
 
+Autopilot::Autopilot(Options options) : options_(options) {
+    // Room for the busiest road, so that looking at it allocates nothing once under way.
+    obstacles_.reserve(256);
+    prizes_.reserve(256);
+    prizeWorth_.reserve(256);
+    tracks_.reserve(512);
+    colliders_.reserve(16);
+    widgets_.reserve(256);
+}
+
 Button* Autopilot::Showing(const char* name) { return ShowingButton(widgets_, name); }
 
 void Autopilot::Hold(World& world, Ref<Button>& held, const char* name, bool down) {
@@ -175,13 +185,24 @@ void Autopilot::Pages(World& world) {
 }
 
 float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now) {
-    auto [it, fresh] = tracks_.try_emplace(&o, Track{at, 20.0f, frame, now});
-    Track& t = it->second;
-    if (!fresh && t.frame + 1 != frame) {
-        // Out of sight for a while: seen afresh.
-        t = Track{at, 20.0f, frame, now};
-        return t.vz;
+    Track* found = nullptr;
+    Track* free = nullptr;
+    for (Track& t : tracks_) {
+        if (t.object == &o) {
+            found = &t;
+            break;
+        }
+        if (!free && t.frame + 1 < frame) free = &t;
     }
+    if (!found || found->frame + 1 != frame) {
+        // New, or out of sight for a while: seen afresh.
+        Track fresh{&o, at, 20.0f, frame, now};
+        if (found) *found = fresh;
+        else if (free) *free = fresh;
+        else tracks_.push_back(fresh);
+        return fresh.vz;
+    }
+    Track& t = *found;
     t.frame = frame;
     // Measured over a quarter second or more: positions move in physics steps, not frames, and
     // over a shorter span one step more or less reads as metres a second.
@@ -189,7 +210,7 @@ float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame
     if (span >= 0.25) {
         float v = static_cast<float>((at.z - t.position.z) / span);
         // A jump is a vehicle put back on the road elsewhere, not a speed.
-        if (std::fabs(v) < 120.0f) t.vz = fresh ? v : t.vz + (v - t.vz) * 0.7f;
+        if (std::fabs(v) < 120.0f) t.vz = t.vz + (v - t.vz) * 0.7f;
         t.position = at;
         t.since = now;
     }

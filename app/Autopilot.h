@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -33,7 +32,7 @@ public:
         bool night = false;    // the free ride it chooses in the menus
         bool twoWay = false;
     };
-    explicit Autopilot(Options options) : options_(options) {}
+    explicit Autopilot(Options options);
 
     // Looks at the screen and presses or releases buttons; call before each frame.
     void BeforeFrame(World& world);
@@ -56,6 +55,7 @@ private:
         float lead = 1e9f; // m/s: the speed of a vehicle close ahead of it, which makes it brake
     };
     struct Track {
+        const GameObject* object = nullptr;
         Vector3 position;   // m, where it was at `since`
         float vz = 20;      // m/s
         uint64_t frame = 0; // the last frame it was seen in
@@ -130,7 +130,8 @@ private:
     std::array<Course, kPlans> courses_{};
     std::array<float, kSteps + 1> across_{};
     float steer_ = 0;                   // the lean the bike has, as the rider feels it: -1..1
-    std::unordered_map<const GameObject*, Track> tracks_;  // looked up only, never walked for a decision
+    // What it has seen moving, by object; an entry out of sight for a frame is free for another.
+    std::vector<Track> tracks_;
     uint64_t frame_ = 0;
 
     float targetX_ = 0;
