@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ads/Ads.h"
+
 namespace lw::content {
 
 const std::vector<std::string>& KnownButtonNames() {
@@ -21,7 +23,9 @@ const std::vector<std::string>& KnownButtonNames() {
             "Leftmove", "Rightmove", "Deaccel", "Accelnow", "BoosterClicked", "Checkcamveiew", "Showarrowcontrol",
             "ShowTitlcontrol",
             // The run's pages (the results page's next button shares its name with the garage's).
-            "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked"};
+            "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked",
+            // The full-screen ad at a run's end, over whichever scene shows.
+            ads::Names::InterstitialClose};
         for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
