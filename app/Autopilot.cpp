@@ -297,6 +297,39 @@ void Autopilot::Look(World& world) {
     }
 }
 
+void Autopilot::Make(Plan plan, int arrive, bool boosting, Course& out) const {
+    constexpr int kTrySteps = 20;  // steps of speeding up in a try before it brakes
+    // A boost jumps the speed at once. Let go, it leaves the bike somewhere between its top
+    // speed and the boost's, which the rider cannot tell apart: count on the worse, that it
+    // keeps the speed it has.
+    float v = plan == Plan::Boost && !boosting ? bikeVz_ + kBoostGain : bikeVz_;
+    float z = 0;
+    out.z[0] = 0;
+    out.v[0] = v;
+    const float dv = kPedalRate * kStep;
+    auto toward = [&](float target) { v = v < target ? std::min(target, v + dv) : std::max(target, v - dv); };
+    for (int k = 1; k <= kSteps; ++k) {
+        switch (plan) {
+            case Plan::Cruise: toward(kCruise); break;
+            case Plan::Hold: break;
+            case Plan::Follow: v = std::max(std::min(v, kFollow), v - dv); break;
+            case Plan::Stop: v = std::max(kSlowest, v - dv); break;
+            case Plan::Boost: break;  // held at the boost's speed, and after it no slower
+            case Plan::Overtake:
+                if (k > arrive) toward(kCruise);
+                break;
+            case Plan::Try:
+            case Plan::OvertakeTry:
+                if (k > arrive + kTrySteps) v = std::max(std::min(v, kFollow), v - dv);  // as Follow
+                else if (k > arrive) toward(kCruise);
+                break;
+        }
+        z += v * kStep;
+        out.z[static_cast<size_t>(k)] = z;
+        out.v[static_cast<size_t>(k)] = v;
+    }
+}
+
 void Autopilot::Across(float x, std::array<float, kSteps + 1>& out) const {
     float at = bikePos_.x, lean = steer_;
     const float d = x - at;
@@ -414,33 +447,12 @@ void Autopilot::Ride(World& world) {
     const Image* gauge = FindWidget<Image>(world, "Boosterfillimg");
     const float energy = gauge ? gauge->fillAmount : 0.0f;
     const bool boosting = pedal_ == Pedal::Boost;
-    // Let go, the boost leaves the bike somewhere between its top speed and the boost's, which
-    // the rider cannot tell apart: count on the worse, that it keeps the speed it has.
-    const float unboosted = bikeVz_;
 
-    // Each way of working the pedals, as the speed it gives over the next seconds.
+    // Each way of working the pedals, as the speed it gives over the next seconds; those that
+    // wait for the bike to stand in its new place are made for each place.
     for (int p = 0; p < kPlans; ++p) {
         const Plan plan = static_cast<Plan>(p);
-        if (plan == Plan::Overtake) continue;  // its course depends on the place: made there
-        Course& c = courses_[static_cast<size_t>(p)];
-        float v = plan == Plan::Boost ? (boosting ? bikeVz_ : bikeVz_ + kBoostGain) : unboosted;
-        float z = 0;
-        c.z[0] = 0;
-        c.v[0] = v;
-        for (int k = 1; k <= kSteps; ++k) {
-            const float dv = kPedalRate * kStep;
-            switch (plan) {
-                case Plan::Cruise: v = v < kCruise ? std::min(kCruise, v + dv) : std::max(kCruise, v - dv); break;
-                case Plan::Hold: break;
-                case Plan::Follow: v = v > kFollow ? std::max(kFollow, v - dv) : v; break;
-                case Plan::Stop: v = std::max(kSlowest, v - dv); break;
-                case Plan::Boost: break;  // held at the boost's speed, and after it no slower
-                case Plan::Overtake: break;
-            }
-            z += v * kStep;
-            c.z[static_cast<size_t>(k)] = z;
-            c.v[static_cast<size_t>(k)] = v;
-        }
+        if (plan != Plan::Overtake && plan != Plan::OvertakeTry) Make(plan, 0, boosting, courses_[static_cast<size_t>(p)]);
     }
 
     // The best place across the road and way of riding there: the one that meets nothing for
@@ -456,36 +468,29 @@ void Autopilot::Ride(World& world) {
         // On the way already: turning back throws the lean away, so keep on while it stays open.
         const float d = c - x0;
         const bool onTheWay = steerDir_ != 0 && std::fabs(d) > kThere && (d > 0 ? 1 : -1) == steerDir_;
-        const float room = Room(c, kCruise);
+        // Where the bike ends up: within a hair of it, the bike stays where it is.
+        const float room = Room(across_[kSteps], kCruise);
         for (int p = 0; p < kPlans; ++p) {
             const Plan plan = static_cast<Plan>(p);
             // A boost starts on a full gauge from the cruise: from lower down it jumps to the
             // bike's top speed, further than the rider can judge.
             if (plan == Plan::Boost && !boosting && (energy < 0.99f || bikeVz_ < kCruise - 1.0f)) continue;
             if (plan == Plan::Boost && energy <= 0.02f) continue;
-            if (plan == Plan::Overtake) {
-                // The speed held while crossing, then up to the cruise once there.
+            if (plan == Plan::Overtake || plan == Plan::OvertakeTry) {
                 int arrive = 0;
                 while (arrive < kSteps && across_[static_cast<size_t>(arrive)] != c) ++arrive;
-                if (arrive == 0 || arrive >= kSteps || unboosted >= kCruise - 1) continue;  // no different from Cruise
-                Course& o = courses_[static_cast<size_t>(p)];
-                float v = unboosted, z = 0;
-                o.z[0] = 0;
-                o.v[0] = v;
-                for (int k = 1; k <= kSteps; ++k) {
-                    if (k > arrive) v = std::min(kCruise, v + kPedalRate * kStep);
-                    z += v * kStep;
-                    o.z[static_cast<size_t>(k)] = z;
-                    o.v[static_cast<size_t>(k)] = v;
-                }
+                if (arrive == 0 || arrive >= kSteps || bikeVz_ >= kCruise - 1) continue;  // no different from Cruise
+                Make(plan, arrive, boosting, courses_[static_cast<size_t>(p)]);
             }
             const Course& course = courses_[static_cast<size_t>(p)];
             const float clear = FirstContact(across_, course);
             float score = 100.0f * clear;
             if (clear >= horizon) {
-                const float vEnd = course.v[kSteps];
+                float mean = 0;
+                for (float v : course.v) mean += v;
+                mean /= static_cast<float>(course.v.size());
                 // Slower than it likes is distance lost: worth a detour, not a crash.
-                score += 3.0f * room - 0.4f * std::max(0.0f, kCruise - vEnd) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
+                score += 2.0f * room - 1.0f * std::max(0.0f, kCruise - mean) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
                          (kept ? 2.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
                 switch (plan) {
                     case Plan::Cruise: break;
@@ -494,6 +499,7 @@ void Autopilot::Ride(World& world) {
                     case Plan::Stop: score -= 4.0f; break;
                     case Plan::Boost: score += 1.0f; break;
                     case Plan::Overtake: score -= 0.3f; break;
+                    case Plan::Try: case Plan::OvertakeTry: score -= 0.6f; break;
                 }
                 if (plan == plan_) score += 0.5f;
             } else if (plan == Plan::Stop || plan == Plan::Follow) {
@@ -514,8 +520,10 @@ void Autopilot::Ride(World& world) {
     Pedal pedal = Pedal::None;
     switch (bestPlan) {
         case Plan::Cruise:
+        case Plan::Try:
             pedal = bikeVz_ < kCruise - 0.5f ? Pedal::Gas : bikeVz_ > kCruise + 1.5f ? Pedal::Brake : Pedal::None;
             break;
+        case Plan::OvertakeTry:
         case Plan::Hold: pedal = Pedal::None; break;
         case Plan::Follow: pedal = bikeVz_ > kFollow + 0.5f ? Pedal::Brake : Pedal::None; break;
         case Plan::Stop: pedal = Pedal::Brake; break;
@@ -548,7 +556,7 @@ void Autopilot::Remember(double now, float clear, float hereClear, float energy)
 
 std::string Autopilot::LastSecond() const {
     static constexpr const char* kPedals[] = {"none", "gas", "brake", "boost"};
-    static constexpr const char* kPlanNames[] = {"cruise", "hold", "follow", "stop", "boost", "overtake"};
+    static constexpr const char* kPlanNames[] = {"cruise", "hold", "follow", "stop", "boost", "overtake", "try", "overtake-try"};
     std::string out;
     const size_t kept = std::min(momentCount_, moments_.size());
     char line[160];
@@ -556,7 +564,7 @@ std::string Autopilot::LastSecond() const {
         const Moment& m = moments_[i % moments_.size()];
         std::snprintf(line, sizeof line, "t %.3f x %.2f vx %.2f v %.1f target %.2f clear %.2f room %.2f energy %.2f %s %s steer %d |",
                       m.time, m.x, m.vx, m.vz, m.target, m.clear, m.hereClear, m.energy,
-                      kPlanNames[std::clamp(m.plan, 0, 5)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
+                      kPlanNames[std::clamp(m.plan, 0, kPlans - 1)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
         out += line;
         for (int k = 0; k < m.seen; ++k) {
             const Glimpse& g = m.ahead[static_cast<size_t>(k)];

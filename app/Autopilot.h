@@ -62,9 +62,11 @@ private:
         double since = 0;   // s of game time
     };
     // How the rider means to work the pedals over the next seconds.
-    // Overtake holds the speed until the bike stands in its new place, then cruises.
-    enum class Plan { Cruise, Hold, Follow, Stop, Boost, Overtake };
-    static constexpr int kPlans = 6;
+    // Overtake holds the speed until the bike stands in its new place, then cruises. The two
+    // tries speed up as Cruise and Overtake do, but only for a while before braking to the
+    // traffic's pace: open for all their look-ahead, they are a start that can still be undone.
+    enum class Plan { Cruise, Hold, Follow, Stop, Boost, Overtake, Try, OvertakeTry };
+    static constexpr int kPlans = 8;
     static constexpr int kSteps = 75;  // look-ahead steps of the plan
     struct Course {
         std::array<float, kSteps + 1> z{};  // m ahead of where the bike stands now
@@ -76,6 +78,8 @@ private:
     void Menus(World& world);
     void Look(World& world);
     float Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now);
+    // The speed and distance of a plan, the bike standing in its new place from step `arrive`.
+    void Make(Plan plan, int arrive, bool boosting, Course& out) const;
     // The bike's way across the road to `x`, step by step, from where it is and how it leans.
     void Across(float x, std::array<float, kSteps + 1>& out) const;
     // s until the bike on this way and course first meets something (the look-ahead when never).
