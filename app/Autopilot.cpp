@@ -352,7 +352,10 @@ void Autopilot::Across(float x, std::array<float, kSteps + 1>& out) const {
     }
 }
 
-float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const Course& course) const {
+float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const Course& course, bool tight) const {
+    // With room to spare it keeps its margins; with none, only touching counts.
+    const float sideMargin = tight ? 0.02f : kSideMargin, levelMargin = tight ? 0.0f : kLevelMargin;
+    const float lengthMargin = tight ? 0.2f : kLengthMargin;
     const float half = (bikeMax_.x - bikeMin_.x) * 0.5f;
     const float front = bikeMax_.z - bikePos_.z, rear = bikePos_.z - bikeMin_.z;
     for (int k = 1; k <= kSteps; ++k) {
@@ -363,12 +366,12 @@ float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const
             // Level with the bike now: it closes only the road it stands on, or the bike would
             // have struck it already.
             const bool level = s.min.z <= bikeMax_.z && s.max.z >= bikeMin_.z;
-            const float side = (level ? kLevelMargin : kSideMargin) + half;
+            const float side = (level ? levelMargin : sideMargin) + half;
             if (x + side < s.min.x || x - side > s.max.x) continue;
             // Braking behind a slower one, it goes no faster than that from a moment on.
             float moved = s.vz * t;
             if (s.lead < s.vz) moved = s.vz * std::min(t, 0.15f) + s.lead * std::max(0.0f, t - 0.15f);
-            if (z + front + kLengthMargin < s.min.z + moved || z - rear - kLengthMargin > s.max.z + moved) continue;
+            if (z + front + lengthMargin < s.min.z + moved || z - rear - lengthMargin > s.max.z + moved) continue;
             return t - kStep;
         }
     }
@@ -461,55 +464,67 @@ void Autopilot::Ride(World& world) {
     const float horizon = static_cast<float>(kSteps) * kStep;
     float best = x0, bestScore = -1e9f, bestClear = 0;
     Plan bestPlan = Plan::Stop;
-    for (int i = 0; i <= 49; ++i) {
-        const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
-        Across(c, across_);
-        const bool kept = std::fabs(c - targetX_) < 0.11f;
-        // On the way already: turning back throws the lean away, so keep on while it stays open.
-        const float d = c - x0;
-        const bool onTheWay = steerDir_ != 0 && std::fabs(d) > kThere && (d > 0 ? 1 : -1) == steerDir_;
-        // Where the bike ends up: within a hair of it, the bike stays where it is.
-        const float room = Room(across_[kSteps], kCruise);
-        for (int p = 0; p < kPlans; ++p) {
-            const Plan plan = static_cast<Plan>(p);
-            // A boost starts on a full gauge from the cruise: from lower down it jumps to the
-            // bike's top speed, further than the rider can judge.
-            if (plan == Plan::Boost && !boosting && (energy < 0.99f || bikeVz_ < kCruise - 1.0f)) continue;
-            if (plan == Plan::Boost && energy <= 0.02f) continue;
-            if (plan == Plan::Overtake || plan == Plan::OvertakeTry) {
-                int arrive = 0;
-                while (arrive < kSteps && across_[static_cast<size_t>(arrive)] != c) ++arrive;
-                if (arrive == 0 || arrive >= kSteps || bikeVz_ >= kCruise - 1) continue;  // no different from Cruise
-                Make(plan, arrive, boosting, courses_[static_cast<size_t>(p)]);
-            }
-            const Course& course = courses_[static_cast<size_t>(p)];
-            const float clear = FirstContact(across_, course);
-            float score = 100.0f * clear;
-            if (clear >= horizon) {
-                float mean = 0;
-                for (float v : course.v) mean += v;
-                mean /= static_cast<float>(course.v.size());
-                // Slower than it likes is distance lost: worth a detour, not a crash.
-                score += 2.0f * room - 1.0f * std::max(0.0f, kCruise - mean) - 0.35f * std::fabs(c - x0) - 0.25f * std::fabs(c - targetX_) +
-                         (kept ? 2.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) + 2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
-                switch (plan) {
-                    case Plan::Cruise: break;
-                    case Plan::Hold: score -= 0.5f; break;
-                    case Plan::Follow: score -= 2.0f; break;
-                    case Plan::Stop: score -= 4.0f; break;
-                    case Plan::Boost: score += 1.0f; break;
-                    case Plan::Overtake: score -= 0.3f; break;
-                    case Plan::Try: case Plan::OvertakeTry: score -= 0.6f; break;
+    // With no way that keeps its margins, the one that touches nothing for longest.
+    for (const bool tight : {false, true}) {
+        if (tight && bestClear >= horizon) break;
+        bestScore = -1e9f;
+        for (int i = 0; i <= 49; ++i) {
+            const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
+            Across(c, across_);
+            const bool kept = std::fabs(c - targetX_) < 0.11f;
+            // On the way already: turning back throws the lean away, so keep on while it stays open.
+            const float d = c - x0;
+            const bool onTheWay = steerDir_ != 0 && std::fabs(d) > kThere && (d > 0 ? 1 : -1) == steerDir_;
+            // Where the bike ends up: within a hair of it, the bike stays where it is.
+            const float room = Room(across_[kSteps], kCruise);
+            for (int p = 0; p < kPlans; ++p) {
+                const Plan plan = static_cast<Plan>(p);
+                // A boost starts on a full gauge, from the cruise and riding straight: from lower
+                // down it jumps to the bike's top speed, further than the rider can judge, and
+                // mid-lean it leaves no time to undo the lean.
+                if (plan == Plan::Boost && !boosting &&
+                    (energy < 0.99f || bikeVz_ < kCruise - 1.0f || steerDir_ != 0 || std::fabs(d) > kThere))
+                    continue;
+                if (plan == Plan::Boost && energy <= 0.02f) continue;
+                if (plan == Plan::Overtake || plan == Plan::OvertakeTry) {
+                    int arrive = 0;
+                    while (arrive < kSteps && across_[static_cast<size_t>(arrive)] != c) ++arrive;
+                    if (arrive == 0 || arrive >= kSteps || bikeVz_ >= kCruise - 1) continue;  // no different from Cruise
+                    Make(plan, arrive, boosting, courses_[static_cast<size_t>(p)]);
                 }
-                if (plan == plan_) score += 0.5f;
-            } else if (plan == Plan::Stop || plan == Plan::Follow) {
-                score += 1.0f;  // no way out: slow down and let it come later
-            }
-            if (score > bestScore) {
-                bestScore = score;
-                best = c;
-                bestPlan = plan;
-                bestClear = clear;
+                const Course& course = courses_[static_cast<size_t>(p)];
+                const float clear = FirstContact(across_, course, false);
+                float score = 100.0f * clear;
+                if (tight) {
+                    score = 100.0f * FirstContact(across_, course, true) + 10.0f * clear;
+                    if (plan == Plan::Stop || plan == Plan::Follow) score += 1.0f;  // slow down and let it come later
+                } else if (clear >= horizon) {
+                    float mean = 0;
+                    for (float v : course.v) mean += v;
+                    mean /= static_cast<float>(course.v.size());
+                    // Slower than it likes is distance lost: worth a detour, not a crash.
+                    score += 2.0f * room - 1.0f * std::max(0.0f, kCruise - mean) - 0.35f * std::fabs(c - x0) -
+                             0.25f * std::fabs(c - targetX_) + (kept ? 2.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) +
+                             2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
+                    switch (plan) {
+                        case Plan::Cruise: break;
+                        case Plan::Hold: score -= 0.5f; break;
+                        case Plan::Follow: score -= 2.0f; break;
+                        case Plan::Stop: score -= 4.0f; break;
+                        case Plan::Boost: score += 1.0f; break;
+                        case Plan::Overtake: score -= 0.3f; break;
+                        case Plan::Try: case Plan::OvertakeTry: score -= 0.6f; break;
+                    }
+                    if (plan == plan_) score += 0.5f;
+                } else if (plan == Plan::Stop || plan == Plan::Follow) {
+                    score += 1.0f;
+                }
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = c;
+                    bestPlan = plan;
+                    bestClear = clear;
+                }
             }
         }
     }

@@ -82,8 +82,9 @@ private:
     void Make(Plan plan, int arrive, bool boosting, Course& out) const;
     // The bike's way across the road to `x`, step by step, from where it is and how it leans.
     void Across(float x, std::array<float, kSteps + 1>& out) const;
-    // s until the bike on this way and course first meets something (the look-ahead when never).
-    float FirstContact(const std::array<float, kSteps + 1>& across, const Course& course) const;
+    // s until the bike on this way and course first meets something (the look-ahead when never),
+    // with the margins kept in ordinary riding or, tight, only what touches.
+    float FirstContact(const std::array<float, kSteps + 1>& across, const Course& course, bool tight) const;
     float Prizes(const std::array<float, kSteps + 1>& across, const Course& course) const;
     float Room(float x, float v) const;  // s of open road ahead in that place at that speed
     void Steer(World& world, float x);
