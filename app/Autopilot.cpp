@@ -471,7 +471,7 @@ void Autopilot::Ride(World& world) {
         for (int i = 0; i <= 49; ++i) {
             const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
             Across(c, across_);
-            const bool kept = std::fabs(c - targetX_) < 0.11f;
+            const bool kept = std::fabs(c - targetX_) < 0.31f;
             // On the way already: turning back throws the lean away, so keep on while it stays open.
             const float d = c - x0;
             const bool onTheWay = steerDir_ != 0 && std::fabs(d) > kThere && (d > 0 ? 1 : -1) == steerDir_;
@@ -483,7 +483,7 @@ void Autopilot::Ride(World& world) {
                 // down it jumps to the bike's top speed, further than the rider can judge, and
                 // mid-lean it leaves no time to undo the lean.
                 if (plan == Plan::Boost && !boosting &&
-                    (energy < 0.99f || bikeVz_ < kCruise - 1.0f || steerDir_ != 0 || std::fabs(d) > kThere))
+                    (energy < 0.99f || bikeVz_ < kCruise - 1.0f || steerDir_ != 0 || std::fabs(d) > 0.25f))
                     continue;
                 if (plan == Plan::Boost && energy <= 0.02f) continue;
                 if (plan == Plan::Overtake || plan == Plan::OvertakeTry) {
@@ -503,8 +503,10 @@ void Autopilot::Ride(World& world) {
                     for (float v : course.v) mean += v;
                     mean /= static_cast<float>(course.v.size());
                     // Slower than it likes is distance lost: worth a detour, not a crash.
-                    score += 2.0f * room - 1.0f * std::max(0.0f, kCruise - mean) - 0.35f * std::fabs(c - x0) -
-                             0.25f * std::fabs(c - targetX_) + (kept ? 2.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) +
+                    // A new place each frame would leave the bike never arriving: the one chosen
+                    // before stays unless another is clearly better.
+                    score += 2.0f * room - 2.0f * std::max(0.0f, kCruise - mean) - 0.35f * std::fabs(c - x0) -
+                             1.0f * std::fabs(c - targetX_) + (kept ? 3.0f : 0.0f) + (onTheWay ? 4.0f : 0.0f) +
                              2.5f * Prizes(across_, course) - (std::fabs(c) > 4.5f ? 0.3f : 0.0f);
                     switch (plan) {
                         case Plan::Cruise: break;
