@@ -68,8 +68,7 @@ Autopilot::Autopilot(Options options) : options_(options) {
 
 Button* Autopilot::Showing(const char* name) { return ShowingButton(widgets_, name); }
 
-void Autopilot::Hold(World& world, Ref<Button>& held, const char* name, bool down) {
-    (void)world;
+void Autopilot::Hold(Ref<Button>& held, const char* name, bool down) {
     if (down) {
         if (held) return;
         if (Button* b = Showing(name)) {
@@ -91,7 +90,7 @@ void Autopilot::SetPedal(World& world, Pedal pedal) {
     pedalButton_ = {};
     pedal_ = pedal;
     const char* name = pedal == Pedal::Gas ? "Accelnow" : pedal == Pedal::Brake ? "Deaccel" : pedal == Pedal::Boost ? "BoosterClicked" : nullptr;
-    if (name) Hold(world, pedalButton_, name, true);
+    if (name) Hold(pedalButton_, name, true);
 }
 
 void Autopilot::BeforeFrame(World& world) {
@@ -415,8 +414,8 @@ void Autopilot::Steer(World& world, float x) {
     // Within a frame's lean of the place: stop there rather than run past it.
     if (want != 0 && want == steerDir_ && std::fabs(dx) <= std::fabs(steer_) * kSideSpeed / 60.0f) want = 0;
     if (want == steerDir_ && !(want == 0 && steer_ != 0)) return;
-    Hold(world, left_, "Leftmove", false);
-    Hold(world, right_, "Rightmove", false);
+    Hold(left_, "Leftmove", false);
+    Hold(right_, "Rightmove", false);
     if (want == 0) {
         // A touch of a lean button sets the bike upright at once; let go, it stays so.
         if (Button* b = Showing(steer_ > 0 ? "Rightmove" : "Leftmove")) {
@@ -425,7 +424,7 @@ void Autopilot::Steer(World& world, float x) {
         }
         steer_ = 0;
     } else {
-        Hold(world, want < 0 ? left_ : right_, want < 0 ? "Leftmove" : "Rightmove", true);
+        Hold(want < 0 ? left_ : right_, want < 0 ? "Leftmove" : "Rightmove", true);
         steer_ = 0;  // a press starts the lean from upright
     }
     steerDir_ = want;
@@ -434,8 +433,8 @@ void Autopilot::Steer(World& world, float x) {
 void Autopilot::Ride(World& world) {
     const bool riding = Showing("Accelnow") != nullptr && world.TimeScale() > 0;
     if (!riding) {
-        Hold(world, left_, "Leftmove", false);
-        Hold(world, right_, "Rightmove", false);
+        Hold(left_, "Leftmove", false);
+        Hold(right_, "Rightmove", false);
         if (Button* b = pedalButton_.Get()) b->Release();
         pedalButton_ = {};
         pedal_ = Pedal::None;
@@ -551,10 +550,10 @@ void Autopilot::Ride(World& world) {
     Remember(world.FrameTime(), bestClear, Room(x0, bikeVz_), energy);
 }
 
-void Autopilot::Remember(double now, float clear, float hereClear, float energy) {
+void Autopilot::Remember(double now, float clear, float room, float energy) {
     Moment& m = moments_[momentCount_ % moments_.size()];
     ++momentCount_;
-    m = Moment{now, bikePos_.x, bikeVx_, bikeVz_, targetX_, clear, hereClear, energy, static_cast<int>(pedal_), steerDir_, 0, static_cast<int>(plan_), {}};
+    m = Moment{now, bikePos_.x, bikeVx_, bikeVz_, targetX_, clear, room, energy, static_cast<int>(pedal_), steerDir_, 0, static_cast<int>(plan_), {}};
     // The nearest ahead, by the gap to their backs.
     for (const Seen& s : obstacles_) {
         const float gap = s.min.z - bikeMax_.z;
@@ -580,7 +579,7 @@ std::string Autopilot::LastSecond() const {
     for (size_t i = momentCount_ - kept; i < momentCount_; ++i) {
         const Moment& m = moments_[i % moments_.size()];
         std::snprintf(line, sizeof line, "t %.3f x %.2f vx %.2f v %.1f target %.2f clear %.2f room %.2f energy %.2f %s %s steer %d |",
-                      m.time, m.x, m.vx, m.vz, m.target, m.clear, m.hereClear, m.energy,
+                      m.time, m.x, m.vx, m.vz, m.target, m.clear, m.room, m.energy,
                       kPlanNames[std::clamp(m.plan, 0, kPlans - 1)], kPedals[std::clamp(m.pedal, 0, 3)], m.steer);
         out += line;
         for (int k = 0; k < m.seen; ++k) {

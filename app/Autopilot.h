@@ -43,8 +43,9 @@ public:
     int Runsbegun() const { return runsBegun_; }  // run scenes it has found itself in
 
     // The last second of riding as the bot saw and judged it, a line a frame, oldest first:
-    // where the bike stood and moved, the place it chose and how long that stays clear, its
-    // pedal, and the nearest vehicles ahead. Written when a ride crashes, to find out why.
+    // where the bike stood and moved, the place it chose and how long that stays clear, the room
+    // ahead where it stands, its plan and pedal, and the nearest vehicles ahead. Written when a
+    // ride crashes, to find out why.
     std::string LastSecond() const;
 
 private:
@@ -90,7 +91,7 @@ private:
     void Steer(World& world, float x);
     enum class Pedal { None, Gas, Brake, Boost };
     void SetPedal(World& world, Pedal pedal);
-    void Hold(World& world, Ref<Button>& held, const char* name, bool down);
+    void Hold(Ref<Button>& held, const char* name, bool down);
     Button* Showing(const char* name);  // among the widgets this frame's look collected
 
     // One frame of riding, kept for LastSecond; fixed-size, so keeping it allocates nothing.
@@ -101,17 +102,16 @@ private:
     };
     struct Moment {
         double time = 0;  // s of game time
-        float x = 0, vx = 0, vz = 0, target = 0, clear = 0, hereClear = 0, energy = 0;
+        float x = 0, vx = 0, vz = 0, target = 0, clear = 0, room = 0, energy = 0;  // m, m/s, m, s, s, 0..1
         int pedal = 0, steer = 0, seen = 0, plan = 0;
         std::array<Glimpse, 6> ahead{};
     };
-    void Remember(double now, float clear, float hereClear, float energy);
+    void Remember(double now, float clear, float room, float energy);
 
     Options options_;
     std::array<Moment, 60> moments_{};
     size_t momentCount_ = 0;  // frames remembered in this run, of which the last 60 are kept
     std::string scene_;
-    uint64_t sceneSerial_ = 0;
     int resumesTaken_ = 0;
     double pageShownAt_ = -1;  // s of real time when a page needing a press appeared
     int runsBegun_ = 0;
