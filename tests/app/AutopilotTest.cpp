@@ -1,7 +1,10 @@
 // The bot rider on a road laid out by hand: what it does where a player would have to think.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Autopilot.h"
+#include "Ride.h"
 #include "support/RideFixture.h"
 #include "traffic/MovingAICar.h"
 
@@ -98,6 +101,50 @@ TEST_F(AutopilotTest, OncomingTrafficIsPassedUntouched) {
     EXPECT_EQ(bike->Crashes, 0);
     EXPECT_EQ(bike->Health, 100.0f);
     EXPECT_LT(bus->GetTransform().Position().z, BikePosition().z) << "the bus is behind";
+}
+
+// With --bot-log, a crash writes what the bot saw and chose in the second before it: a line a
+// frame, the last with the vehicle it met right ahead. A bus put down just ahead of the bike,
+// between two others, cannot be missed.
+TEST_F(AutopilotTest, ACrashIsLoggedWithTheSecondBeforeIt) {
+    StartQuietRide();
+    Release();
+    app::RideOptions options;
+    options.autopilot = true;
+    options.botLog = true;
+    app::RideDriver driver(options);
+    std::string error;
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n && !Gamecontrol::Gamestopnow; ++i) {
+            driver.BeforeFrame(*world);
+            world->Frame(1.0 / 60.0);
+        }
+    };
+    frames(90);  // a second and a half of riding to remember
+    ASSERT_FALSE(Gamecontrol::Gamestopnow);
+    const float x = BikePosition().x;
+    for (float side : {-2.6f, 0.0f, 2.6f}) Place(12, x + side, 9);  // matching its pace takes 10 m
+    Log::Clear();
+    frames(120);
+    ASSERT_TRUE(Gamecontrol::Gamestopnow) << "the bus was not met";
+    driver.BeforeFrame(*world);  // notices the crash
+    std::string written;
+    for (const std::string& line : Log::Lines())
+        if (line.find("The bot crashed") != std::string::npos) written = line;
+    ASSERT_FALSE(written.empty());
+    std::istringstream lines(written);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    int frameLines = 0;
+    std::string last;
+    while (std::getline(lines, line))
+        if (line.rfind("t ", 0) == 0) {
+            ++frameLines;
+            last = line;
+        }
+    EXPECT_EQ(frameLines, 60) << written;
+    EXPECT_NE(last.find(" ["), std::string::npos) << "no vehicle ahead in: " << last;
 }
 
 }  // namespace
