@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Buttonnames.h"
+#include "MissionTable.h"
 #include "Script.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -25,7 +26,7 @@ constexpr float kLeanRate = 2.5f;       // full lean in 0.4 s from upright; a ne
 constexpr float kPedalRate = 20.0f;     // m/s² of the throttle and of the brake
 constexpr float kBoostGain = 20.0f;     // m/s a boost adds to the speed it starts at
 constexpr float kSlowest = 5.0f;        // m/s: the brake goes no lower
-constexpr float kRoadEdge = 4.9f;       // m: the bike stops at 5
+constexpr int kPlaces = 24;             // places each side of the middle, 0.2 m apart: to 4.8 m
 constexpr float kLookAhead = 220.0f;    // m ahead it looks
 constexpr float kLookBehind = 30.0f;    // m behind it keeps an eye on
 constexpr float kStep = 0.04f;          // s between the steps of a plan
@@ -39,6 +40,7 @@ constexpr float kFollow = 20.0f;        // m/s: the traffic's pace, to wait behi
 constexpr float kTakeOfferAfter = 0.6f; // s a page shows before the rider presses on
 constexpr float kNextAfter = 1.5f;      // s
 constexpr float kMenuPressAfter = 0.6f; // s a menu button shows before the rider presses it
+constexpr float kRampWorth = 30.0f;     // a sought ramp against a coin's 1
 
 Vector3 Lower(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Upper(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
@@ -66,7 +68,7 @@ Autopilot::Autopilot(Options options) : options_(options) {
     widgets_.reserve(256);
 }
 
-Button* Autopilot::Showing(const char* name) { return ShowingButton(widgets_, name); }
+Button* Autopilot::Showing(std::string_view name) { return ShowingButton(widgets_, name); }
 
 void Autopilot::Hold(Ref<Button>& held, const char* name, bool down) {
     if (down) {
@@ -110,9 +112,11 @@ void Autopilot::BeforeFrame(World& world) {
         menuChoice_.clear();
         menuChoiceAt_ = -1;
         momentCount_ = 0;
+        seekRamps_ = false;
         if (scene_ == Scenes::Ingame) ++runsBegun_;
     }
-    if (scene_ != Scenes::Menu && scene_ != Scenes::Ingame) return;
+    // The wheel bike's scene has no run around it, only the bike and its touch controls.
+    if (scene_ != Scenes::Menu && scene_ != Scenes::Ingame && scene_ != Scenes::Wheelride) return;
     // One look at the screen a frame, into a buffer kept from frame to frame.
     widgets_.clear();
     world.Module<UISystem>().CollectWidgets(widgets_);
@@ -120,8 +124,35 @@ void Autopilot::BeforeFrame(World& world) {
         Menus(world);
         return;
     }
+    ReadGoal(world);
     Pages(world);
     Ride(world);
+}
+
+void Autopilot::ReadGoal(World& world) {
+    // "PERFORM 3 STUNTS ": stunts are ramp jumps, so ramps are worth riding at.
+    if (seekRamps_) return;
+    if (const Text* goal = FindWidget<Text>(world, "MissionText"))
+        if (goal->text.rfind("PERFORM", 0) == 0) seekRamps_ = true;
+}
+
+std::string Autopilot::Missionbutton(World& world) {
+    const std::string name = content::ButtonName("Challengeclicked", options_.mission);
+    if (ShowingButton(world, name)) return name;
+    // Out of the list's window: drag the list a little each frame, as a finger would, towards
+    // the mission, past the missions that show.
+    Scrollbar* list = FindWidget<Scrollbar>(world, "Missionscroll");
+    if (!list) return {};
+    // The list's two rows share their columns: mission i stands in column i modulo the columns.
+    const int count = static_cast<int>(content::Missions().size());
+    const int columns = std::max(1, (count + 1) / 2);
+    int first = -1;
+    for (int i = 0; i < count && first < 0; ++i)
+        if (ShowingButton(world, content::ButtonName("Challengeclicked", i))) first = i;
+    if (first < 0) return {};
+    const bool back = options_.mission % columns < first % columns;
+    list->SetValue(std::clamp(list->value + (back ? -0.02f : 0.02f), 0.0f, 1.0f));
+    return {};
 }
 
 void Autopilot::Menus(World& world) {
@@ -131,19 +162,29 @@ void Autopilot::Menus(World& world) {
     // steps back towards the first, which every player owns.
     if (freeRideChoice_.empty())
         freeRideChoice_ = content::ButtonName(options_.twoWay ? "Twowayclicked" : "Onewayclicked", options_.night);
-    const char* want = nullptr;
-    for (const char* name : {"Playbuttonclicked", freeRideChoice_.c_str(), "ShowDayNightmodeselection"})
+    std::string_view want;
+    for (std::string_view name : {std::string_view("Playbuttonclicked"), std::string_view(freeRideChoice_),
+                                  std::string_view("ShowDayNightmodeselection")})
         if (Showing(name)) {
             want = name;
             break;
         }
-    if (!want && Showing("Purchasebikenow")) want = "Prevbuttonclicked";
-    const std::string_view wanted = want ? want : "";
-    if (wanted != menuChoice_) {
-        menuChoice_ = wanted;
+    // In a mission the way back runs through the mission page, where the results page leads.
+    if (options_.mission >= 0 && want != "Playbuttonclicked") {
+        want = {};
+        if (Showing("Showmodenow")) {  // the mission page's back
+            missionChoice_ = Missionbutton(world);
+            want = missionChoice_;
+        } else if (Showing("ShowChallengeselection")) {
+            want = "ShowChallengeselection";
+        }
+    }
+    if (want.empty() && Showing("Purchasebikenow")) want = "Prevbuttonclicked";
+    if (want != menuChoice_) {
+        menuChoice_ = want;
         menuChoiceAt_ = world.RealTime();
     }
-    if (!want || world.RealTime() - menuChoiceAt_ + 1e-9 < kMenuPressAfter) return;
+    if (want.empty() || world.RealTime() - menuChoiceAt_ + 1e-9 < kMenuPressAfter) return;
     if (Button* b = Showing(want)) Tap(*b);
     menuChoice_.clear();  // the next press waits its own while
 }
@@ -218,6 +259,7 @@ float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame
 
 void Autopilot::Look(World& world) {
     obstacles_.clear();
+    ramps_.clear();
     prizes_.clear();
     prizeWorth_.clear();
     const double now = world.FrameTime();
@@ -271,7 +313,16 @@ void Autopilot::Look(World& world) {
                 s.max = any ? Upper(s.max, b.Max()) : b.Max();
                 any = true;
             }
-            if (any) obstacles_.push_back(s);
+            if (!any) continue;
+            // Seeking stunts: a ramp going the bike's way is ridden up, and it lifts the bike
+            // over its carrier; one coming the other way shows the bike its cab, not its slope.
+            if (seekRamps_ && o.CompareTag(Tags::Ramp) && vz > 5.0f) {
+                ramps_.push_back(s);
+                prizes_.push_back({(s.min.x + s.max.x) * 0.5f, s.min.z, vz});
+                prizeWorth_.push_back(kRampWorth);
+            } else {
+                obstacles_.push_back(s);
+            }
         } else if (coin) {
             if (o.GetTransform().LocalScale().x < 0.05f) continue;  // already taken: out of sight
             prizes_.push_back({at.x, at.z, vz});
@@ -281,6 +332,18 @@ void Autopilot::Look(World& world) {
             prizeWorth_.push_back(4.0f);
         }
     }
+    // A sought ramp's carrier stands just ahead of it: only its sides, wider than the ramp, still
+    // close the road; the ramp's own width is the way up.
+    for (const Seen& ramp : ramps_)
+        for (size_t i = 0; i < obstacles_.size(); ++i) {
+            Seen& carrier = obstacles_[i];
+            const bool behind = carrier.min.z >= ramp.max.z - 1.0f && carrier.min.z <= ramp.max.z + 1.5f;
+            if (!behind || carrier.min.x > ramp.min.x || carrier.max.x < ramp.max.x) continue;
+            Seen right = carrier;
+            carrier.max.x = ramp.min.x;
+            right.min.x = ramp.max.x;
+            obstacles_.push_back(right);
+        }
     // A vehicle close behind a slower one brakes hard for it (and one close behind the bike
     // brakes for the bike): expect it to go no faster than what is ahead of it.
     for (Seen& s : obstacles_) {
@@ -430,6 +493,36 @@ void Autopilot::Steer(World& world, float x) {
     steerDir_ = want;
 }
 
+void Autopilot::SteerWheels(float x, float vx) {
+    // The wheel bike's leans move a line it is steered onto, and it runs on past a let-go lean
+    // by its own motion; a touch the other way, let go the next frame, stops that at once.
+    if (std::abs(steerDir_) == 2) {
+        Hold(left_, "Leftmove", false);
+        Hold(right_, "Rightmove", false);
+        steerDir_ = 0;
+        return;
+    }
+    const float dx = targetX_ - x;
+    const float drift = vx * vx / 37.5f;  // m it runs on once the lean is let go
+    const bool towards = (dx < 0 && vx < -0.3f) || (dx > 0 && vx > 0.3f);
+    int want = steerDir_;
+    if (std::fabs(dx) <= kThere) {
+        want = std::fabs(vx) > 1.0f ? (vx > 0 ? -2 : 2) : 0;
+    } else if (steerDir_ == (dx > 0 ? 1 : -1)) {
+        if (std::fabs(dx) <= drift) want = 0;  // let it coast in
+    } else if (towards && std::fabs(dx) <= drift + 0.4f) {
+        want = 0;  // coasting in already
+    } else {
+        want = dx > 0 ? 1 : -1;
+    }
+    if (want == steerDir_) return;
+    Hold(left_, "Leftmove", false);
+    Hold(right_, "Rightmove", false);
+    if (want < 0) Hold(left_, "Leftmove", true);
+    if (want > 0) Hold(right_, "Rightmove", true);
+    steerDir_ = want;
+}
+
 void Autopilot::Ride(World& world) {
     const bool riding = Showing("Accelnow") != nullptr && world.TimeScale() > 0;
     if (!riding) {
@@ -467,8 +560,9 @@ void Autopilot::Ride(World& world) {
     for (const bool tight : {false, true}) {
         if (tight && bestClear >= horizon) break;
         bestScore = -1e9f;
-        for (int i = 0; i <= 49; ++i) {
-            const float c = -kRoadEdge + 0.2f * static_cast<float>(i);
+        // Places every 0.2 m from the middle of the road out to its edges.
+        for (int i = -kPlaces; i <= kPlaces; ++i) {
+            const float c = 0.2f * static_cast<float>(i);
             Across(c, across_);
             const bool kept = std::fabs(c - targetX_) < 0.31f;
             // On the way already: turning back throws the lean away, so keep on while it stays open.
@@ -517,6 +611,9 @@ void Autopilot::Ride(World& world) {
                         case Plan::Try: case Plan::OvertakeTry: score -= 0.6f; break;
                     }
                     if (plan == plan_) score += 0.5f;
+                    // The wheel bike wanders a metre or two about the line it is steered on: it
+                    // keeps to the middle of the road, where that stays on the tarmac.
+                    if (scene_ == Scenes::Wheelride) score -= 1.5f * std::fabs(c);
                 } else if (plan == Plan::Stop || plan == Plan::Follow) {
                     score += 1.0f;
                 }
@@ -531,7 +628,8 @@ void Autopilot::Ride(World& world) {
     }
     targetX_ = best;
     plan_ = bestPlan;
-    Steer(world, x0);
+    if (scene_ == Scenes::Wheelride) SteerWheels(x0, bikeVx_);
+    else Steer(world, x0);
 
     Pedal pedal = Pedal::None;
     switch (bestPlan) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -31,6 +32,7 @@ public:
         int runs = 1;          // runs to ride; it presses on from a results page while any remain
         bool night = false;    // the free ride it chooses in the menus
         bool twoWay = false;
+        int mission = -1;      // the mission it goes back into through the menus, or -1 for a free ride
     };
     explicit Autopilot(Options options);
 
@@ -77,6 +79,10 @@ private:
     void Ride(World& world);
     void Pages(World& world);
     void Menus(World& world);
+    // On the mission page: drags the list until mission options_.mission shows; its button name.
+    std::string Missionbutton(World& world);
+    // Notices from the mission banner a goal that wants ramps sought rather than avoided.
+    void ReadGoal(World& world);
     void Look(World& world);
     float Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now);
     // The speed and distance of a plan, the bike standing in its new place from step `arrive`.
@@ -89,10 +95,11 @@ private:
     float Prizes(const std::array<float, kSteps + 1>& across, const Course& course) const;
     float Room(float x, float v) const;  // s of open road ahead in that place at that speed
     void Steer(World& world, float x);
+    void SteerWheels(float x, float vx);  // the same on the wheel bike, whose leans move a line
     enum class Pedal { None, Gas, Brake, Boost };
     void SetPedal(World& world, Pedal pedal);
     void Hold(Ref<Button>& held, const char* name, bool down);
-    Button* Showing(const char* name);  // among the widgets this frame's look collected
+    Button* Showing(std::string_view name);  // among the widgets this frame's look collected
 
     // One frame of riding, kept for LastSecond; fixed-size, so keeping it allocates nothing.
     struct Glimpse {
@@ -116,6 +123,7 @@ private:
     double pageShownAt_ = -1;  // s of real time when a page needing a press appeared
     int runsBegun_ = 0;
     std::string freeRideChoice_;  // the day/night page's button for the ride it wants
+    std::string missionChoice_;   // the mission page's button for its mission, once it shows
     std::string menuChoice_;   // the menu button it is about to press
     double menuChoiceAt_ = -1; // s of real time when that button appeared
 
@@ -127,8 +135,11 @@ private:
     bool haveBike_ = false;
     double lastTime_ = 0;
 
+    bool seekRamps_ = false;   // a stunt mission: ramps behind traffic are a prize, not an obstacle
+
     std::vector<Seen> obstacles_;
-    std::vector<Vector3> prizes_;  // coins and pickups: across, along, speed along
+    std::vector<Seen> ramps_;      // ramps sought this frame
+    std::vector<Vector3> prizes_;  // coins, pickups and sought ramps: across, along, speed along
     std::vector<float> prizeWorth_;
     std::vector<Collider*> colliders_;  // reused by Look
     std::vector<Widget*> widgets_;      // what shows this frame, collected once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MissionTable.h"
 #include "platform/ads/Ads.h"
 
 namespace lw::content {
@@ -26,7 +27,8 @@ const std::vector<std::string>& KnownButtonNames() {
             "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked",
             // The full-screen ad at a run's end, over whichever scene shows.
             ads::Names::InterstitialClose};
-        for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
+        // One button a mission of the table on the mission page.
+        for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
         return n;
