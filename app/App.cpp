@@ -385,6 +385,8 @@ int Main(int argc, char** argv) {
     cli.add_option("--record", options.record, "Write the seed, the options and every input to FILE, as JSON lines");
     auto* replayOption = cli.add_option("--replay", options.replay,
                                         "Play a recording back, headless or in the window, to the same end");
+    cli.add_flag("--bot-log", ride.botLog,
+                 "With --autopilot: on each crash, write what the bot saw and chose in the second before it");
     cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
     cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")

@@ -39,6 +39,7 @@ struct RideOptions {
     int resumes = 1;         // resume offers the bot takes in each run
     bool monkey = false;     // random play from the title page
     bool checks = false;     // the invariants are checked after every frame (random play and its replays)
+    bool botLog = false;     // on each crash, the bot's last second on standard error
 };
 
 // Where a game ended: the scene, and what it shows (the run and its page, or the menu's page).

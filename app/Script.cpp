@@ -102,6 +102,10 @@ bool ParseTyping(const std::string& text, Typing& out, std::string& error) {
 Button* ShowingButton(World& world, const std::string& name) {
     std::vector<Widget*> widgets;
     world.Module<UISystem>().CollectWidgets(widgets);
+    return ShowingButton(widgets, name);
+}
+
+Button* ShowingButton(const std::vector<Widget*>& widgets, std::string_view name) {
     Button* found = nullptr;
     for (Widget* w : widgets)
         if (auto* b = dynamic_cast<Button*>(w))

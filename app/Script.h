@@ -4,12 +4,14 @@
 // scene loads, headless, in the window and before screenshots. It presses what a player would:
 // the buttons on screen, through their press, release and click.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Ref.h"
 
 namespace lw {
 class Button;
+class Widget;
 class World;
 }  // namespace lw
 
@@ -81,5 +83,8 @@ private:
 // The button a player could press now under this name: active, interactable, on a page that is
 // not on its way out; the topmost when there are several. nullptr when none shows.
 Button* ShowingButton(World& world, const std::string& name);
+// The same among the widgets UISystem::CollectWidgets gave, for a caller that looks every frame
+// and keeps one buffer for them.
+Button* ShowingButton(const std::vector<Widget*>& widgets, std::string_view name);
 
 }  // namespace lw::app

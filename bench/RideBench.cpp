@@ -139,5 +139,39 @@ void BM_FreeRideFrameInView(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeRideFrameInView)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
+// The bot rider's look at a warm ride and its choice of presses, once a frame: time and heap
+// allocations of that alone (the frames between are not counted).
+void BM_AutopilotLook(benchmark::State& state) {
+    Log::SetEcho(false);
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Use(store.get());
+    {
+        World world(7);
+        if (!WarmRide(world, state)) {
+            Prefs::Use(nullptr);
+            return;
+        }
+        app::Autopilot bot({});
+        // Its first seconds see every vehicle, coin and pickup of the warm ride for the first time.
+        for (int i = 0; i < 600; ++i) {
+            bot.BeforeFrame(world);
+            world.Frame(1.0 / 60.0);
+        }
+        uint64_t looks = 0, allocations = 0;
+        for (auto _ : state) {
+            const uint64_t before = bench::ThreadAllocationCount();
+            bot.BeforeFrame(world);
+            allocations += bench::ThreadAllocationCount() - before;
+            ++looks;
+            state.PauseTiming();
+            world.Frame(1.0 / 60.0);
+            state.ResumeTiming();
+        }
+        state.counters["allocs_per_look"] = static_cast<double>(allocations) / static_cast<double>(looks);
+    }
+    Prefs::Use(nullptr);
+}
+BENCHMARK(BM_AutopilotLook)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lw

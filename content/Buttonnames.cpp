@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MissionTable.h"
+#include "platform/ads/Ads.h"
 
 namespace lw::content {
 
@@ -23,7 +24,9 @@ const std::vector<std::string>& KnownButtonNames() {
             "Leftmove", "Rightmove", "Deaccel", "Accelnow", "BoosterClicked", "Checkcamveiew", "Showarrowcontrol",
             "ShowTitlcontrol",
             // The run's pages (the results page's next button shares its name with the garage's).
-            "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked"};
+            "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked",
+            // The full-screen ad at a run's end, over whichever scene shows.
+            ads::Names::InterstitialClose};
         // One button a mission of the table on the mission page.
         for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));

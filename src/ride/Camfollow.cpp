@@ -1,6 +1,5 @@
 #include "ride/Camfollow.h"
 
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Camera.h"
 #include "platform/tween/Tween.h"
 #include "ride/Gamecontrol.h"
@@ -69,11 +68,7 @@ void Camfollow::Camview3() {
     }
     if (GameObject* hands = Hands()) hands->SetActive(true);
     // The camera hint goes once the player has found the first-person view.
-    UIcontrol* ui = UIcontrol::Obj.Get();
-    if (ui && ui->Camerahelpobj && ui->Camerahelpobj->ActiveSelf()) {
-        ui->Camerahelpobj->SetActive(false);
-        if (!Prefs::HasKey(Storedkeys::Camhelp)) Prefs::SetString(Storedkeys::Camhelp, Storedkeys::Camhelpseen);
-    }
+    if (UIcontrol* ui = UIcontrol::Obj.Get()) ui->Camerahintseen();
 }
 
 void Camfollow::EndIntroFlight() {

@@ -1,6 +1,9 @@
 #include "run/Keyboardcontrols.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/Widget.h"
 #include "ride/Camfollow.h"
 #include "ride/Gamecontrol.h"
@@ -37,23 +40,20 @@ void Keyboardcontrols::Update() {
     UIcontrol* ui = UIcontrol::Obj.Get();
     if (!ui) return;
 
-    // Pages first: the keyboard's focus, Enter and Escape.
-    std::vector<Button*> page;
-    PageButtons(page);
-    if (page != page_) {
-        for (Button* b : page_) b->focused = false;
-        page_ = page;
-        focus_ = 0;
-    }
+    // Pages first: the keyboard's focus, Enter and Escape. The focus starts on the page's first
+    // button and stays among its buttons.
+    PageButtons(page_);
     if (!page_.empty()) {
-        if (Down(Key::Left, Key::Up) || Down(Key::A, Key::W)) focus_ = (focus_ + page_.size() - 1) % page_.size();
-        if (Down(Key::Right, Key::Down) || Down(Key::D, Key::S)) focus_ = (focus_ + 1) % page_.size();
-        for (size_t i = 0; i < page_.size(); ++i) page_[i]->focused = i == focus_;
+        UISystem& focus = UISystem::Get();
+        const auto at = std::find(page_.begin(), page_.end(), focus.FocusedButton());
+        size_t i = at == page_.end() ? 0 : static_cast<size_t>(at - page_.begin());
+        const size_t n = page_.size();
+        const bool shift = Input::GetKey(Key::LeftShift);
+        if (Down(Key::Left, Key::Up) || Down(Key::A, Key::W) || (Input::GetKeyDown(Key::Tab) && shift)) i = (i + n - 1) % n;
+        if (Down(Key::Right, Key::Down) || Down(Key::D, Key::S) || (Input::GetKeyDown(Key::Tab) && !shift)) i = (i + 1) % n;
+        focus.FocusButton(*page_[i]);
         if (Input::GetKeyDown(Key::Return)) {
-            Button* chosen = page_[focus_];
-            chosen->focused = false;
-            page_.clear();
-            chosen->Click();
+            focus.ClickFocused();
             return;
         }
     }

@@ -64,7 +64,8 @@ void UIcontrol::Start() {
     // The control set for the steering mode with the button that offers the other, and the
     // camera hint until the player has found the first-person view (never in a race).
     ShowSteering(IsTilt);
-    if (!Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer) SetShown(Camerahelpobj, true);
+    cameraHint_ = !Prefs::HasKey(Storedkeys::Camhelp) && !Menupage::IsMultiplayer;
+    SetShown(Camerahelpobj, cameraHint_);
     if (Menupage::IsMultiplayer) {
         SetShown(Multiplayerset, true);
         Multiplayertargetdistance = RandomRange(800, 2400);
@@ -110,6 +111,12 @@ void UIcontrol::FixedUpdate() {
 }
 
 void UIcontrol::LateUpdate() {
+    // The camera hint is about the ride: a page over it (pause, crash, resume, results) hides
+    // it until the ride shows again.
+    if (Camerahelpobj) {
+        const bool hint = cameraHint_ && Currentpage() == "ride";
+        if (Camerahelpobj->ActiveSelf() != hint) Camerahelpobj->SetActive(hint);
+    }
     if (!Menupage::IsMultiplayer || Multiplayertargetdistance <= 0) return;
     const float scale = kRaceBarLength / static_cast<float>(Multiplayertargetdistance);
     auto place = [scale](GameObject* icon, float distance) {
@@ -118,6 +125,13 @@ void UIcontrol::LateUpdate() {
     };
     place(Playericon, Gamecontrol::Travelleddistance);
     place(AIplayericon, AIcontrol::Travelleddistance);
+}
+
+void UIcontrol::Camerahintseen() {
+    if (!cameraHint_) return;
+    cameraHint_ = false;
+    SetShown(Camerahelpobj, false);
+    if (!Prefs::HasKey(Storedkeys::Camhelp)) Prefs::SetString(Storedkeys::Camhelp, Storedkeys::Camhelpseen);
 }
 
 // ---- What the bike and the schedules call ----

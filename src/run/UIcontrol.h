@@ -154,6 +154,10 @@ public:
     void Nextbuttonclicked();
     void Loadmenunow();
 
+    // The player has found the first-person view: the camera hint goes for good, and the store
+    // remembers it for the next runs.
+    void Camerahintseen();
+
     // The page a player sees now: "ride", "pause", "crashed", "resume" or "results".
     std::string_view Currentpage() const;
     // The results page has credited this run's coins: the run's count is final.
@@ -169,6 +173,7 @@ private:
     bool Shown(const GameObject* page) const;
 
     bool credited_ = false;        // the results page has credited this run
+    bool cameraHint_ = false;      // the camera hint is still to be read; it shows only on the ride
     int mission_ = -1;             // index in Allmissions of the mission set up, or -1
     bool resumePending_ = false;   // the resume button was pressed; the bike rides after the countdown
 };

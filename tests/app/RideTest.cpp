@@ -96,10 +96,13 @@ TEST_F(RideTest, TheBotRidesThroughTrafficAndPressesOnIntoTheNextRun) {
     options.resumes = 0;
     options.runs = 2;
     // Pressed in whichever run then shows: the button is looked up when the press comes due.
-    app::Press pause;
+    // The bot would ride the first run for longer than the test: the home button ends it.
     std::string error;
-    ASSERT_TRUE(app::ParsePress("Showpauseset@149", pause, error));
-    options.presses = {pause};
+    for (const char* text : {"Showpauseset@60", "Homeclicked@60.5", "Showpauseset@149"}) {
+        app::Press press;
+        ASSERT_TRUE(app::ParsePress(text, press, error)) << text;
+        options.presses.push_back(press);
+    }
     app::RideReport report;
     ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
     EXPECT_EQ(report.runs, 2);

@@ -7,6 +7,7 @@
 
 #include "Buttonnames.h"
 #include "platform/ui/Widget.h"
+#include "prompts/AdsManager.h"
 #include "support/GameFixture.h"
 #include "state/Vocabulary.h"
 
@@ -22,6 +23,13 @@ TEST_F(ButtonnamesTest, TheKnownNamesAreTheButtonsOfBothScenes) {
         for (const auto& o : world->Objects())
             if (!o->Destroyed() && o->GetComponent<Button>()) built.insert(o->Name());
     }
+    // And the full-screen ad the results page shows, once one has arrived.
+    world->RunFor(3.5);
+    ASSERT_TRUE(AdsManager::instance);
+    ASSERT_TRUE(AdsManager::instance->showInterstitialFakeReward());
+    world->Frame(1.0 / 60);
+    for (const auto& o : world->Objects())
+        if (!o->Destroyed() && o->GetComponent<Button>()) built.insert(o->Name());
     const auto& known = content::KnownButtonNames();
     std::set<std::string> listed(known.begin(), known.end());
     EXPECT_EQ(listed.size(), known.size()) << "no name twice";

@@ -236,14 +236,80 @@ TEST_F(RunflowTest, EscapePausesAndEnterTakesThePagesFocusedButton) {
     std::vector<Button*> page;
     Keyboardcontrols::PageButtons(page);
     ASSERT_EQ(page.size(), 2u);
-    EXPECT_TRUE(page[0]->focused);
+    UISystem& ui = UISystem::Get();
+    EXPECT_EQ(ui.FocusedButton(), page[0]);
     tap(Key::Down);
-    EXPECT_TRUE(page[1]->focused);
+    EXPECT_EQ(ui.FocusedButton(), page[1]);
     tap(Key::Return);
     EXPECT_EQ(Ui().Currentpage(), "results");
     tap(Key::Return);  // "next"
     Step();
     EXPECT_EQ(world->SceneName(), Scenes::Menu);
+}
+
+// The run's pages and the menus share one keyboard focus: the one UISystem keeps and the
+// renderer outlines. Whatever moved it, Enter takes the button it is on, and Tab steps as in
+// the menus.
+TEST_F(RunflowTest, TheRunPagesFocusIsTheMenusFocus) {
+    StartQuietRide();
+    Release();
+    InputSystem& keys = InputSystem::Get();
+    auto tap = [&](Key k, bool shift = false) {
+        keys.SetKey(Key::LeftShift, shift);
+        keys.SetKey(k, true);
+        world->Frame(1.0 / 60);
+        keys.SetKey(k, false);
+        keys.SetKey(Key::LeftShift, false);
+        world->Frame(1.0 / 60);
+    };
+    UISystem& ui = UISystem::Get();
+    EXPECT_EQ(ui.FocusedButton(), nullptr) << "riding, no button has the focus";
+    ASSERT_TRUE(Tap("Showpauseset"));
+    world->Frame(1.0 / 60);
+    std::vector<Button*> page;
+    Keyboardcontrols::PageButtons(page);
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(ui.FocusedButton(), page[0]);
+    tap(Key::Tab);
+    EXPECT_EQ(ui.FocusedButton(), page[1]);
+    tap(Key::Tab, true);
+    EXPECT_EQ(ui.FocusedButton(), page[0]);
+    // The focus put on "end run" from elsewhere (a pointer's hover, a test) is what Enter takes.
+    ui.FocusButton(*page[1]);
+    tap(Key::Return);
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    Keyboardcontrols::PageButtons(page);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(ui.FocusedButton(), page[0]) << "a new page starts the focus on its first button";
+}
+
+// The one-time camera hint is about the ride: every page over the ride hides it, and it comes
+// back with the ride until the player has found the first-person view.
+TEST_F(RunflowTest, TheCameraHintHidesUnderEveryRunPage) {
+    StartQuietRide();
+    Release();
+    GameObject* hint = Ui().Camerahelpobj;
+    ASSERT_NE(hint, nullptr);
+    auto expect = [&](const char* page, bool shown) {
+        world->Frame(1.0 / 60);
+        EXPECT_EQ(Ui().Currentpage(), page);
+        EXPECT_EQ(hint->ActiveInHierarchy(), shown) << "on the " << page << " page";
+    };
+    expect("ride", true);
+    ASSERT_TRUE(Tap("Showpauseset"));
+    expect("pause", false);
+    ASSERT_TRUE(Tap("Hidepauseset"));
+    expect("ride", true);
+    CrashSoon();
+    expect("crashed", false);
+    RunSeconds(2.1);
+    expect("resume", false);
+    ASSERT_TRUE(Tap("Resumegamenow"));
+    expect("ride", true);  // the countdown before the ride goes on
+    ASSERT_TRUE(Tap("Showpauseset"));
+    ASSERT_TRUE(Tap("Homeclicked"));
+    expect("results", false);
+    EXPECT_FALSE(Prefs::HasKey(Storedkeys::Camhelp)) << "hidden by a page is not seen";
 }
 
 }  // namespace

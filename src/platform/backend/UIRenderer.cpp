@@ -548,11 +548,6 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
             Color base = button->Interactable() ? button->normalColor : button->disabledColor;
             if (button->Pressed()) base = {base.r * 0.8f, base.g * 0.8f, base.b * 0.8f, base.a};
             float radius = std::min(r.height * 0.5f, 14.0f * s);
-            if (button->focused) {
-                float grow = 5.0f * s;
-                Shape({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow}, Color{1.0f, 0.85f, 0.3f, 0.95f},
-                      kRoundRect, radius + grow, 0, 0);
-            }
             if (!hasGraphic) {
                 float lift = button->Pressed() ? 1.0f * s : 0.0f;
                 Shape({r.x, r.y + 3.0f * s, r.width, r.height}, Color{0, 0, 0, 0.30f * base.a}, kRoundRect, radius, 4.0f * s, 0);

@@ -126,6 +126,10 @@ void UISystem::MoveFocus(int step) {
     focusedButton_ = buttons[static_cast<size_t>(next)];
 }
 
+void UISystem::FocusButton(Button& button) {
+    if (button.IsActiveAndEnabled() && button.Interactable() && AcceptsInput(button)) focusedButton_ = &button;
+}
+
 bool UISystem::ClickFocused() {
     InputTape::Gate gate(world_, [&] {
         TapeEvent e;

@@ -47,6 +47,8 @@ public:
     void MoveFocus(int step);
     bool ClickFocused();
     void ClearFocus() { focusedButton_ = {}; }
+    // Puts the focus on this button, when it can take it (as CollectFocusable's buttons can).
+    void FocusButton(Button& button);
     // Whether a widget and every widget above it accept input.
     static bool AcceptsInput(const Widget& widget);
 

@@ -85,7 +85,6 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
     std::string label;  // drawn centred when the button has no Text child
-    bool focused = false;  // the keyboard's choice on its page: Enter takes it; drawn outlined
 
 private:
     std::vector<Handler> onClick_, onPress_, onRelease_;
