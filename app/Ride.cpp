@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "Buttonnames.h"
+#include "MemorySample.h"
 #include "bikes/AIControlBike.h"
 #include "menus/Menupage.h"
 #include "menus/Pagepattern.h"
@@ -244,7 +248,18 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
     World& world = World::Current();
     RideDriver driver(options);
     if (!driver.Bind(world, error)) return 2;
-    driver.RunUntil(world, options.seconds);
+    if (options.memoryEvery > 0) {
+        // A soak run: the same frames, with the memory read between stretches of game time.
+        const auto began = std::chrono::steady_clock::now();
+        for (double until = options.memoryEvery;; until += options.memoryEvery) {
+            driver.RunUntil(world, std::min(until, options.seconds));
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+            std::fprintf(stderr, "%s\n", FormatMemorySample(SampleMemory(world.RealTime(), wall.count())).c_str());
+            if (until >= options.seconds || driver.Finished(world)) break;
+        }
+    } else {
+        driver.RunUntil(world, options.seconds);
+    }
     driver.Fill(world, report);
     return 0;
 }

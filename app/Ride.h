@@ -34,6 +34,7 @@ struct RideOptions {
     bool autopilot = false;  // the bot rider rides
     int runs = 1;            // runs in a row, pressing through the results page between them
     int resumes = 1;         // resume offers the bot takes in each run
+    double memoryEvery = 0;  // s of game time between memory samples on standard error; 0: none
 };
 
 // Where a game ended: the scene, and what it shows (the run and its page, or the menu's page).
