@@ -7,6 +7,19 @@
 
 #include <fmt/format.h>
 
+// Under AddressSanitizer its own allocator serves malloc, and glibc's figures read 0.
+#if defined(__SANITIZE_ADDRESS__)
+#define LW_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LW_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef LW_SANITIZER_HEAP
+// The sanitizer runtime's count of bytes in use (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace lw::app {
 
 namespace {
@@ -28,7 +41,9 @@ MemorySample SampleMemory(double gameSeconds, double wallSeconds) {
     sample.gameSeconds = gameSeconds;
     sample.wallSeconds = wallSeconds;
     sample.residentKb = ResidentKb();
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(LW_SANITIZER_HEAP)
+    sample.heapKb = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
     sample.heapKb = static_cast<int64_t>(info.uordblks / 1024);
 #else
