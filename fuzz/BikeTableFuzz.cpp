@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lw;
     return fuzz::RunTable(
-        data, size, [](const std::string& text) { return content::ParseBikeTable(text, "fuzz.json"); },
+        data, size, "fuzz.json", [](const std::string& text) { return content::ParseBikeTable(text, "fuzz.json"); },
         [](const std::vector<content::BikeSpec>& bikes) {
             fuzz::Require(bikes.size() == static_cast<size_t>(Resources::BikeCount));
             for (size_t i = 0; i < bikes.size(); ++i) {

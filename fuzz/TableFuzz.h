@@ -15,14 +15,15 @@ inline void Require(bool holds) {
     if (!holds) std::abort();
 }
 
+// `parse` reads the text as the table `file`; `check` looks over what it loaded.
 template <typename Parse, typename Check>
-int RunTable(const uint8_t* data, size_t size, Parse&& parse, Check&& check) {
+int RunTable(const uint8_t* data, size_t size, const std::string& file, Parse&& parse, Check&& check) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         check(parse(text));
     } catch (const content::TableError& error) {
         // The message always names the file it came from.
-        Require(std::string(error.what()).rfind("fuzz.json: ", 0) == 0);
+        Require(std::string(error.what()).rfind(file + ": ", 0) == 0);
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lw;
     return fuzz::RunTable(
-        data, size, [](const std::string& text) { return content::ParseVehicleTable(text, "fuzz.json"); },
+        data, size, "fuzz.json", [](const std::string& text) { return content::ParseVehicleTable(text, "fuzz.json"); },
         [](const std::vector<content::VehicleSpec>& vehicles) {
             fuzz::Require(vehicles.size() == static_cast<size_t>(Resources::VehicleCount));
             std::set<std::string> names;

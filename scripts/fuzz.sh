@@ -2,9 +2,11 @@
 # Builds the fuzz targets (preset fuzz, build-fuzz/) and runs one of them with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/fuzz.sh TARGET [SECONDS] [-- LIBFUZZER OPTIONS...]
-#   TARGET: bike_table, vehicle_table or command_line; SECONDS defaults to 600.
-# The corpus grows in build-fuzz/corpus/TARGET, seeded from the real tables in assets/ or the
-# command lines in fuzz/seeds/command-line; crashing inputs land in build-fuzz/crashes/TARGET/.
+#   TARGET: bike_table, vehicle_table, mission_table, command_line or replay; SECONDS defaults
+#   to 600. mission_table and replay need the mission table and the recordings in the tree.
+# The corpus grows in build-fuzz/corpus/TARGET, seeded from the real tables in assets/, the
+# command lines in fuzz/seeds/command-line, or recordings of two short games made with
+# build/laneweaver; crashing inputs land in build-fuzz/crashes/TARGET/.
 # The last lines say the executions, the coverage (cov: edges, ft: features) and the crashes.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,9 +18,21 @@ if [ "${1:-}" = "--" ]; then shift; fi
 case "$target" in
   bike_table) seeds=("$here/assets/bikes.json"); dict="$here/fuzz/tables.dict" ;;
   vehicle_table) seeds=("$here/assets/vehicles.json"); dict="$here/fuzz/tables.dict" ;;
+  mission_table) seeds=("$here/assets/missions.json"); dict="$here/fuzz/tables.dict" ;;
   command_line) seeds=("$here"/fuzz/seeds/command-line/*); dict="$here/fuzz/command-line.dict" ;;
-  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, command_line)" >&2; exit 2 ;;
+  replay) seeds=(); dict="$here/fuzz/replay.dict" ;;
+  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, mission_table, command_line, replay)" >&2
+     exit 2 ;;
 esac
+needs=""
+case "$target" in
+  mission_table) needs="content/MissionTable.h" ;;
+  replay) needs="app/Replay.h" ;;
+esac
+if [ -n "$needs" ] && [ ! -e "$here/$needs" ]; then
+  echo "fuzz.sh: $target needs $needs, which this tree does not have yet" >&2
+  exit 2
+fi
 
 # What the game needs, then clang on top.
 mapfile -t wanted < <(grep -h -v -E '^\s*(#|$)' "$here/scripts/packages.txt" "$here/scripts/fuzz-packages.txt")
@@ -41,7 +55,18 @@ cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_$target"
 corpus="build-fuzz/corpus/$target"
 crashes="build-fuzz/crashes/$target"
 mkdir -p "$corpus" "$crashes"
-cp -n "${seeds[@]}" "$corpus/"
+if ((${#seeds[@]})); then cp -n "${seeds[@]}" "$corpus/"; fi
+if [ "$target" = replay ] && [ ! -e "$corpus/menus.replay" ]; then
+  # Recordings of the game itself: a free ride with the throttle held, and a way through the menus.
+  "$here/scripts/setup.sh" release
+  store="$(mktemp -d)"
+  build/laneweaver --headless --ride free --seed 7 --seconds 9 --press Accelnow@6-9 --key Left@7-8 \
+    --data-dir "$store" --record "$corpus/free.replay" >/dev/null
+  build/laneweaver --headless --seed 7 --seconds 9 --press ShowDayNightmodeselection@4 \
+    --press Twowayclicked:true@5.5 --press Playbuttonclicked@7.5 --data-dir "$store" \
+    --record "$corpus/menus.replay" >/dev/null
+  rm -rf "$store"
+fi
 log="build-fuzz/fuzz-$target.log"
 # close_fd_mask=3: the help and error text of the command line would drown libFuzzer's own lines.
 set +e
