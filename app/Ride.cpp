@@ -164,11 +164,9 @@ bool RideDriver::Finished(World& world) const {
 
 void RideDriver::RunUntil(World& world, double seconds) {
     const double frame = 1.0 / 60.0;
-    // Without a window nothing else turns held keys into the named axes.
-    KeyAxes axes;
     while (world.RealTime() + frame * 0.5 < seconds && !Finished(world)) {
         BeforeFrame(world);
-        axes.Update(world.Module<InputSystem>(), static_cast<float>(frame));
+        axes_.Update(world.Module<InputSystem>(), static_cast<float>(frame));
         world.Frame(frame);
     }
     // Presses due at the very end still land, as a player's last tap would.
@@ -251,8 +249,9 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
     if (options.memoryEvery > 0) {
         // A soak run: the same frames, with the memory read between stretches of game time.
         const auto began = std::chrono::steady_clock::now();
-        for (double until = options.memoryEvery;; until += options.memoryEvery) {
-            driver.RunUntil(world, std::min(until, options.seconds));
+        for (int64_t stretch = 1;; ++stretch) {
+            const double until = std::min(static_cast<double>(stretch) * options.memoryEvery, options.seconds);
+            driver.RunUntil(world, until);
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
             std::fprintf(stderr, "%s\n", FormatMemorySample(SampleMemory(world.RealTime(), wall.count())).c_str());
             if (until >= options.seconds || driver.Finished(world)) break;

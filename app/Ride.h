@@ -11,6 +11,7 @@
 #include "Autopilot.h"
 #include "Script.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 
 namespace lw {
 class World;
@@ -127,6 +128,9 @@ private:
     std::optional<double> firstCrash_;
     const void* runMarker_ = nullptr;  // the run's director, to notice a new run
     double sceneTime_ = 0;             // s since the scene loaded, at the last frame
+    // Without a window nothing else turns held keys into the named axes. Kept across RunUntil
+    // calls, so that a game run in stretches plays as one run straight through.
+    KeyAxes axes_;
 };
 
 // Starts the game and plays it for options.seconds; exit code 2 for a press of a button the

@@ -27,6 +27,26 @@ TEST(MemorySample, AHeadlessRunPrintsOneSampleAStretchUpToItsEnd) {
     EXPECT_EQ(times, (std::vector<std::string>{"1.000", "2.000", "2.500"})) << run.output;
 }
 
+// The samples only look: the game between them is the one an unsampled run plays, held keys and
+// their smoothed axes included (the wheel bike's throttle and steering read them every step).
+TEST(MemorySample, SamplingLeavesTheGameAsItWouldBe) {
+    const std::vector<std::string> line = {"--headless", "--ride", "wheels", "--seed", "7", "--seconds", "12",
+                                           "--key", "Up@2-12", "--key", "Left@5-6", "--report"};
+    std::string reports[2];
+    for (int sampled = 0; sampled < 2; ++sampled) {
+        test::TempDir dir;
+        std::vector<std::string> args = line;
+        args.insert(args.end(), {"--data-dir", dir.Path().string()});
+        if (sampled) args.insert(args.end(), {"--memory-every", "0.05"});
+        const test::GameRun run = test::RunGameBinary(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t report = run.output.rfind("{\"bike\"");
+        ASSERT_NE(report, std::string::npos) << run.output;
+        reports[sampled] = run.output.substr(report);
+    }
+    EXPECT_EQ(reports[1], reports[0]);
+}
+
 TEST(MemorySample, OnlyHeadlessRunsTakeIt) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--memory-every", "60"},
