@@ -3,6 +3,7 @@
 # every minute of game time, and the least-squares slope of that curve after a warm-up.
 #   scripts/soak.sh autopilot|monkey [GAME_SECONDS] [EVERY] [WARM_UP]   (3600, 60, 600)
 #   scripts/soak.sh -- ARGS...      any other headless command line, sampled the same way
+#                                   (SOAK_SECONDS, SOAK_EVERY and SOAK_WARM_UP set the three figures)
 # autopilot: the bot rider, free rides one after another through the results page and the menus.
 # monkey: random play. The samples go to build/soak-MODE.csv; the summary names the slope of the
 # resident set and of the heap in MiB per game hour and the game seconds per wall second.
@@ -10,7 +11,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:?usage: scripts/soak.sh autopilot|monkey [GAME_SECONDS] [EVERY] [WARM_UP], or -- ARGS...}"
 shift
-seconds=3600 every=60 warmup=600
+seconds="${SOAK_SECONDS:-3600}" every="${SOAK_EVERY:-60}" warmup="${SOAK_WARM_UP:-600}"
 extra=()
 case "$mode" in
   autopilot) extra=(--ride free --autopilot --runs 100000) ;;
@@ -58,7 +59,7 @@ awk -F, -v warmup="$warmup" -v mode="$mode_name" '
       if (m == 1) first = i
       if (rss[i] > peak) peak = rss[i]
     }
-    printf "soak %s: %.0f game s in %.1f wall s: %.1f game s per wall s\n", mode, t[n-1], wall[n-1], t[n-1] / wall[n-1]
+    printf "soak %s: %.0f game s in %.2f wall s: %.1f game s per wall s\n", mode, t[n-1], wall[n-1], t[n-1] / wall[n-1]
     printf "  resident: %.1f MiB at %.0f s, %.1f MiB at warm-up (%.0f s), %.1f MiB at the end, peak after warm-up %.1f MiB\n", \
       rss[0] / 1024, t[0], rss[first] / 1024, t[first], rss[n-1] / 1024, peak / 1024
     if (m < 2 || m * stt == st * st) { print "  too few samples after the warm-up for a slope"; exit 0 }
