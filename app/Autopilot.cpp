@@ -94,7 +94,8 @@ void Autopilot::BeforeFrame(World& world) {
         Menus(world);
         return;
     }
-    if (scene_ != Scenes::Ingame) return;
+    // The wheel bike's scene has no run around it, only the bike and its touch controls.
+    if (scene_ != Scenes::Ingame && scene_ != Scenes::Wheelride) return;
     Pages(world);
     Ride(world);
 }

@@ -9,6 +9,7 @@
 
 #include "Buttonnames.h"
 #include "MemorySample.h"
+#include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
 #include "menus/Menupage.h"
 #include "menus/Pagepattern.h"
@@ -113,7 +114,9 @@ bool CheckPresses(const RideOptions& options, std::string& error) {
     return true;
 }
 
-RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(options.presses, options.typings, options.keys) {
+RideDriver::RideDriver(const RideOptions& options)
+    : options_(options), script_(options.presses, options.typings, options.keys),
+      wheelTouch_(std::make_unique<WheelTouchControls>()) {
     if (options_.autopilot) {
         Autopilot::Options bot;
         bot.resumes = options_.resumes;
@@ -123,6 +126,8 @@ RideDriver::RideDriver(const RideOptions& options) : options_(options), script_(
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
 }
+
+RideDriver::~RideDriver() = default;
 
 bool RideDriver::Bind(World& world, std::string& error) {
     if (!CheckPresses(options_, error)) return false;
@@ -154,6 +159,8 @@ void RideDriver::BeforeFrame(World& world) {
     Watch(world);
     script_.Apply(world);
     if (autopilot_) autopilot_->BeforeFrame(world);
+    // The wheel bike takes the touch controls' presses, the bot's among them.
+    if (world.SceneName() == Scenes::Wheelride) wheelTouch_->BeforeFrame(world, autopilot_ != nullptr);
 }
 
 bool RideDriver::Finished(World& world) const {
@@ -237,6 +244,15 @@ bool DriveWheelBike(World& world, const WheelTouch& touch) {
     bike->steerAmount = Clamp(touch.steerAmount, -1.0f, 1.0f);
     bike->brake = touch.brake;
     bike->shift = touch.shift;
+    return true;
+}
+
+bool ReleaseWheelBike(World& world) {
+    AIControl* bike = world.FindObjectOfType<AIControl>();
+    if (!bike) return false;
+    bike->accelFwd = bike->accelBack = bike->steerAmount = 0;
+    bike->brake = bike->shift = false;
+    bike->controlMode = ControlMode::simple;
     return true;
 }
 

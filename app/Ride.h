@@ -99,12 +99,17 @@ struct WheelTouch {
     bool shift = false;
 };
 bool DriveWheelBike(World& world, const WheelTouch& touch);
+// Hands the wheel bike back to the keyboard, its touch inputs let go; false without one.
+bool ReleaseWheelBike(World& world);
+
+class WheelTouchControls;
 
 // Everything that plays the game from outside: the scripted presses and typing, and the bot
 // rider with its way back into the next run. One per game, whether headless or in a window.
 class RideDriver {
 public:
     explicit RideDriver(const RideOptions& options);
+    ~RideDriver();
     // False, with a message, for a press of a button the game does not have.
     bool Bind(World& world, std::string& error);
     // Presses what is due; call before each frame.
@@ -123,6 +128,7 @@ private:
     RideOptions options_;
     ScriptPlayer script_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<WheelTouchControls> wheelTouch_;
     int runsBegun_ = 0;
     int lastCrashes_ = 0;
     std::optional<double> firstCrash_;

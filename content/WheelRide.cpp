@@ -8,6 +8,7 @@
 #include "BikeTable.h"
 #include "Scenes.h"
 #include "bikes/AIControlBike.h"
+#include "bikes/Wheelhud.h"
 #include "models/BikeModel.h"
 #include "models/RoadModel.h"
 #include "platform/audio/AudioSource.h"
@@ -20,6 +21,8 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleEmitter.h"
 #include "platform/scene/RenderSettings.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
 
@@ -52,6 +55,8 @@ GameObject& BuildWheelParticle(World& world) {
     AudioSource& sound = root.AddComponent<AudioSource>();
     sound.loop = true;
     sound.spatialBlend = 1.0f;
+    sound.minDistance = 5;  // m: heard like the engine from the camera behind the bike
+    sound.maxDistance = 200;
     return root;
 }
 
@@ -124,10 +129,14 @@ GameObject& BuildWheelBike(World& world) {
     street.tag = std::string(Tags::Street);
     street.grounded = false;
     street.brakeColor = {0.85f, 0.85f, 0.85f, 0.8f};
+    street.brakeSound = Sound(world, SoundId::TyreSqueal);
+    // Tarmac throws nothing up, so it has no rolling sound: the engine covers the tyres' hum.
     HitGround verge;
     verge.tag = std::string(Tags::Verge);
     verge.grounded = true;  // grass and soil fly up behind a tyre at speed
     verge.brakeColor = {0.45f, 0.36f, 0.22f, 0.8f};
+    verge.brakeSound = Sound(world, SoundId::GravelSkid);
+    verge.groundSound = Sound(world, SoundId::VergeRumble);
     bike.bikeSetting.hitGround = {street, verge};
     return root;
 }
@@ -139,6 +148,45 @@ void Surface(World& world, GameObject& piece, const char* name, std::string_view
     BoxCollider& box = o.AddComponent<BoxCollider>();
     box.SetSize({width, 1.0f, kPieceLength});
     box.SetCenter({0, -0.5f, 0});
+}
+
+// A round control that acts while held, in the run's HUD's place and colour for the same job.
+void HoldControl(World& world, GameObject& parent, const char* name, const char* icon, Vector2 anchor, Vector2 offset,
+                 float diameter, const Color& color) {
+    GameObject& o = Node(world, parent, name);
+    Button& b = o.AddComponent<Button>();
+    b.Place(anchor, offset, {diameter, diameter});
+    b.normalColor = color;
+    Picture(world, o, std::string(name) + " icon", icon, {0.5f, 0.5f}, {}, {diameter * 0.55f, diameter * 0.55f},
+            Color::White());
+}
+
+// The touch screen's controls and readouts. The controls are read while held by whoever rides
+// the bike by touch (the bot rider, a finger, scripted presses); the keyboard needs none of them.
+void BuildWheelHud(World& world, AIControl& bike) {
+    GameObject& hud = world.CreateObject("HUD");
+    hud.AddComponent<Canvas>();
+    Wheelhud& readouts = hud.AddComponent<Wheelhud>();
+    readouts.bike = &bike;
+    const Color panel{0.05f, 0.07f, 0.10f, 0.55f}, accent{1.0f, 0.62f, 0.10f, 1.0f};
+    Picture(world, hud, "Speedpanel", "gauge", {1, 0}, {-110, 60}, {170, 96}, panel);
+    Label(world, hud, "Speedlabel", "SPEED", {1, 0}, {-110, 92}, {160, 20}, 15);
+    readouts.Bikespeedtext = &Label(world, hud, "Bikespeedtext", "0", {1, 0}, {-110, 54}, {160, 48}, 44, true);
+    Label(world, hud, "Boosterlabel", "BOOST", {0, 0}, {80, 30}, {120, 22}, 16, true);
+    Picture(world, hud, "Boosterback", "panel", {0, 0}, {150, 58}, {260, 22}, panel);
+    Image& fill = Picture(world, hud, "Boosterfillimg", "", {0, 0}, {150, 58}, {252, 14}, accent);
+    fill.fillMethod = FillMethod::Horizontal;
+    fill.fillAmount = 1;
+    readouts.Boosterfillimg = &fill;
+
+    GameObject& controls = Node(world, hud, "Ingamecontrols");
+    const Color steer{0.15f, 0.55f, 0.95f, 0.85f}, brake{0.90f, 0.20f, 0.18f, 0.85f}, gas{0.20f, 0.75f, 0.30f, 0.85f},
+        boost{1.0f, 0.55f, 0.05f, 0.90f};
+    HoldControl(world, controls, "Leftmove", "arrow_left", {0, 1}, {95, -105}, 130, steer);
+    HoldControl(world, controls, "Rightmove", "arrow_right", {0, 1}, {245, -105}, 130, steer);
+    HoldControl(world, controls, "Deaccel", "arrow_down", {1, 1}, {-300, -90}, 120, brake);
+    HoldControl(world, controls, "Accelnow", "arrow_up", {1, 1}, {-140, -110}, 150, gas);
+    HoldControl(world, controls, "BoosterClicked", "boost", {1, 1}, {-110, -285}, 110, boost);
 }
 
 void BuildWheelride(World& world) {
@@ -169,7 +217,10 @@ void BuildWheelride(World& world) {
     GameObject* bike = world.Instantiate(Resources::WheelBike, {0, kRideHeight + 0.05f, 0}, Quaternion::Identity());
     if (!bike) return;
     bike->SetName(std::string(Spawned::Player));
-    if (auto* control = bike->GetComponent<AIControl>()) control->activeControl = true;
+    if (auto* control = bike->GetComponent<AIControl>()) {
+        control->activeControl = true;
+        BuildWheelHud(world, *control);
+    }
     GameObject& cam = Child(world, *bike, "Maincamera", {0, 1.6f, -5.5f});
     cam.SetTag(std::string(Tags::MainCamera));
     cam.GetTransform().SetLocalEulerAngles({10, 0, 0});

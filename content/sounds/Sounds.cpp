@@ -33,6 +33,9 @@ const Recipe kRecipes[] = {
     {"CarPetrol", synth::CarPetrolLength, synth::MakeCarPetrol},
     {"CarDiesel", synth::CarDieselLength, synth::MakeCarDiesel},
     {"CarElectric", synth::CarElectricLength, synth::MakeCarElectric},
+    {"TyreSqueal", synth::TyreSquealLength, synth::MakeTyreSqueal},
+    {"GravelSkid", synth::GravelSkidLength, synth::MakeGravelSkid},
+    {"VergeRumble", synth::VergeRumbleLength, synth::MakeVergeRumble},
 };
 static_assert(std::size(kRecipes) == static_cast<size_t>(SoundId::FirstVoiceLine));
 
@@ -76,6 +79,9 @@ bool Loops(SoundId id) {
         case SoundId::CarPetrol:
         case SoundId::CarDiesel:
         case SoundId::CarElectric:
+        case SoundId::TyreSqueal:
+        case SoundId::GravelSkid:
+        case SoundId::VergeRumble:
         case SoundId::MusicMenu: return true;
         default: return false;
     }
@@ -120,6 +126,9 @@ ClipRef VehicleEngine(std::string_view kind) {
     return nullptr;
 }
 ClipRef MusicMenu() { return Sound(SoundId::MusicMenu); }
+ClipRef TyreSqueal() { return Sound(SoundId::TyreSqueal); }
+ClipRef GravelSkid() { return Sound(SoundId::GravelSkid); }
+ClipRef VergeRumble() { return Sound(SoundId::VergeRumble); }
 ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
 ClipRef Landing() { return Sound(SoundId::Landing); }

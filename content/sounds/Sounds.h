@@ -22,6 +22,11 @@ ClipRef Siren();         // an emergency vehicle's wail
 // A traffic vehicle's engine note by its kind: "petrol", "diesel" or "electric"; nullptr for
 // another name.
 ClipRef VehicleEngine(std::string_view kind);
+// The tyres, louder the harder they skid: a squeal on tarmac, a gravelly hiss skidding on the
+// verge, and the rumble of rolling over it.
+ClipRef TyreSqueal();
+ClipRef GravelSkid();
+ClipRef VergeRumble();
 ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
 ClipRef MusicMenu();     // 100 bpm, 9.6 s: a soft pulse, arpeggios and a flute over Am F C G
@@ -38,6 +43,7 @@ ClipRef VoiceLine(int index);
 enum class SoundId {
     EngineHum, Boost, Siren, MusicRide, MusicResults, MusicMenu, Crash, Coin, Landing, Click,
     CarPetrol, CarDiesel, CarElectric,
+    TyreSqueal, GravelSkid, VergeRumble,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };

@@ -220,6 +220,12 @@ size_t CarDieselLength();
 std::vector<float> MakeCarDiesel();
 size_t CarElectricLength();
 std::vector<float> MakeCarElectric();
+size_t TyreSquealLength();
+std::vector<float> MakeTyreSqueal();
+size_t GravelSkidLength();
+std::vector<float> MakeGravelSkid();
+size_t VergeRumbleLength();
+std::vector<float> MakeVergeRumble();
 int VoiceLineCount();
 size_t VoiceLineLength(int index);  // 0 .. VoiceLineCount() - 1
 std::vector<float> MakeVoiceLine(int index);

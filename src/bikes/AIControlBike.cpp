@@ -17,6 +17,7 @@ constexpr float kEngineTopRPM = 5500;   // rev/min the throttle asks for at most
 constexpr float kLimiterRPM = 5200;     // rev/min the limiter knocks the engine back to
 constexpr float kHoldBrake = 3000;      // N·m on both wheels with no throttle: the bike stands
 constexpr float kOverspeedBrake = 2000; // N·m on the driven wheel past the speed limit
+constexpr float kSilentVolume = 0.01f;  // a tyre sound faded below this is stopped
 
 float LerpAngle(float a, float b, float t) {
     float d = std::fmod(b - a, 360.0f);
@@ -124,6 +125,16 @@ void AIControl::ShiftDown() {
     shiftDelay = now + 0.1f;
 }
 
+void AIControl::FadeOut(AudioSource& sound, float dt) {
+    sound.volume = Lerp(sound.volume, 0, dt * 10);
+    // Stopped once it cannot be heard: a source left playing at no volume keeps its clip, and
+    // the surface's own sound could never take over from it.
+    if (sound.volume < kSilentVolume) {
+        sound.volume = 0;
+        sound.Stop();
+    }
+}
+
 void AIControl::SetEmission(size_t index, bool on) {
     if (Particle[index]) Particle[index]->SetEmitting(on);
 }
@@ -180,13 +191,19 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
         ParticleEmitter* particle = Particle[index];
         AudioSource* sound = particle ? particle->GetGameObject().GetComponent<AudioSource>() : nullptr;
         const std::string& surface = hit.collider ? hit.collider->GetGameObject().Tag() : std::string();
+        // The clip this surface wants now: its skid while the tyre slides, else its rolling sound.
+        const ClipRef* wanted = nullptr;
         for (const HitGround& g : bikeSetting.hitGround) {
             if (g.tag != surface) continue;
             if (sound) {
                 if ((brake || std::fabs(hit.sidewaysSlip) > 0.5f) && speed > 1) {
-                    sound->SetClip(g.brakeSound);
-                } else if (sound->Clip() != g.groundSound && !sound->IsPlaying()) {
-                    sound->SetClip(g.groundSound);
+                    // Set only when it changes: setting a clip starts it over, and a skid
+                    // started over every step would buzz rather than squeal.
+                    if (sound->Clip() != g.brakeSound) sound->SetClip(g.brakeSound);
+                    wanted = &g.brakeSound;
+                } else {
+                    if (sound->Clip() != g.groundSound && !sound->IsPlaying()) sound->SetClip(g.groundSound);
+                    wanted = &g.groundSound;
                 }
             }
             if (particle) particle->SetStartColor(g.brakeColor);
@@ -195,8 +212,14 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
         if (particle && sound) {
             if (rememberedGrounded_[index] && speed > 5 && !brake) {
                 particle->SetEmitting(true);
-                sound->volume = 0.5f;
-                if (!sound->IsPlaying()) sound->Play();
+                // What still plays from before (a squeal carried off the tarmac, a skid that
+                // has ended) fades out first; the surface's own sound then takes over.
+                if (wanted && sound->Clip() == *wanted) {
+                    sound->volume = 0.5f;
+                    if (!sound->IsPlaying()) sound->Play();
+                } else {
+                    FadeOut(*sound, dt);
+                }
             } else {
                 bool skidding = brake || std::fabs(hit.sidewaysSlip) > 0.6f;
                 float d = skidding ? speed : 0;
@@ -207,7 +230,7 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
                 }
                 if (d <= 1) {
                     particle->SetEmitting(false);
-                    sound->volume = Lerp(sound->volume, 0, dt * 10);
+                    FadeOut(*sound, dt);
                 }
             }
         }
@@ -223,6 +246,9 @@ void AIControl::GroundPass(WheelComponent& w, size_t index, float dt) {
     } else {
         grounded = false;
         SetEmission(index, false);
+        // A wheel in the air makes no tyre noise.
+        if (Particle[index])
+            if (auto* sound = Particle[index]->GetGameObject().GetComponent<AudioSource>()) FadeOut(*sound, dt);
         w.pos_y = w.startPos.y - bikeWheels.setting.Distance;
         bool any = false;
         for (const WheelComponent& other : wheels)

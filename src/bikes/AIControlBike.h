@@ -174,6 +174,7 @@ private:
     void GroundPass(WheelComponent& w, size_t index, float dt);
     void EngineSounds();
     void SetEmission(size_t index, bool on);
+    void FadeOut(AudioSource& sound, float dt);
 
     Rigidbody* body_ = nullptr;
     std::array<Collider*, 2> wheelVisualColliders_{};

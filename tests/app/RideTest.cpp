@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "Ride.h"
+#include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -266,6 +269,187 @@ TEST_F(WheelTouchTest, TheTouchHookRidesAndSteersTheWheelBike) {
     Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
     EXPECT_GT(body->Velocity().Magnitude(), 2.0f);
     EXPECT_GT(std::abs(body->Position().x), 1.0f);  // and it turned off its line
+}
+
+}  // namespace
+}  // namespace lw
+
+namespace lw {
+namespace {
+
+class WheelBotTest : public test::RideFixture {
+protected:
+    // Where the bike was each second, and what the report said at the end.
+    struct Ride {
+        std::vector<Vector3> track;
+        std::vector<int> gears;
+        std::string report;
+    };
+    Ride RideIt(const app::RideOptions& options) {
+        Ride ride;
+        std::string error;
+        EXPECT_TRUE(app::StartGame(options, error)) << error;
+        app::RideDriver driver(options);
+        EXPECT_TRUE(driver.Bind(*world, error)) << error;
+        AIControl* bike = world->FindObjectOfType<AIControl>();
+        if (!bike) return ride;
+        for (double t = 1; t <= options.seconds + 1e-9; t += 1) {
+            driver.RunUntil(*world, t);
+            ride.track.push_back(bike->GetTransform().Position());
+            ride.gears.push_back(bike->currentGear);
+        }
+        app::RideReport report;
+        driver.Fill(*world, report);
+        ride.report = report.ToJson();
+        return ride;
+    }
+};
+
+TEST_F(WheelBotTest, TheBotRidesTheWheelBikeByItsTouchControlsOnTheRoadAndTheSameEveryTime) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.autopilot = true;
+    options.seconds = 60;
+    options.seed = 7;
+    Ride ride = RideIt(options);
+    ASSERT_EQ(ride.track.size(), 60u);
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    // On the tarmac (16 m wide) all the way, and onwards every second after the first few.
+    for (size_t i = 0; i < ride.track.size(); ++i) {
+        EXPECT_LT(std::abs(ride.track[i].x), 6.0f) << "at " << i + 1 << " s";
+        if (i >= 5) EXPECT_GT(ride.track[i].z, ride.track[i - 1].z + 1.0f) << "at " << i + 1 << " s";
+    }
+    // Up through the gears on the throttle it holds.
+    std::set<int> gears(ride.gears.begin(), ride.gears.end());
+    EXPECT_GE(gears.size(), 3u);
+    EXPECT_GE(ride.gears.back(), 3);
+    nlohmann::json j = nlohmann::json::parse(ride.report);
+    EXPECT_GT(j["distance_m"].get<double>(), 500.0);
+    EXPECT_GT(j["speed"].get<double>(), 15.0);
+
+    test::GameFixture::TearDown();
+    test::GameFixture::SetUp();
+    Ride again = RideIt(options);
+    EXPECT_EQ(again.report, ride.report);
+    ASSERT_EQ(again.track.size(), ride.track.size());
+    for (size_t i = 0; i < ride.track.size(); ++i) EXPECT_TRUE(again.track[i] == ride.track[i]) << i;
+}
+
+TEST_F(WheelBotTest, TheBotsLeansBringTheWheelBikeBackBetweenTheLanesAndKeepItThere) {
+    // Put out past the lanes the bot rides between (its edge is at 4.9 m), at speed, it leans
+    // back in and keeps the bike on the tarmac and between the lanes from then on, crossing the
+    // road no faster than a lean's pace.
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.autopilot = true;
+    options.seconds = 60;
+    std::string error;
+    for (double from : {20.0, 35.0}) {
+        SCOPED_TRACE(from);
+        test::GameFixture::TearDown();
+        test::GameFixture::SetUp();
+        ASSERT_TRUE(app::StartGame(options, error)) << error;
+        app::RideDriver driver(options);
+        ASSERT_TRUE(driver.Bind(*world, error)) << error;
+        AIControl* bike = world->FindObjectOfType<AIControl>();
+        ASSERT_NE(bike, nullptr);
+        Rigidbody* body = bike->GetGameObject().GetComponent<Rigidbody>();
+        driver.RunUntil(*world, from);
+        ASSERT_GT(body->Velocity().z, 12.0f);
+        Vector3 at = body->Position();
+        body->GetTransform().SetPosition({7.0f, at.y, at.z});
+        float furthest = 0, fastestAcross = 0, later = 0;
+        for (double t = from + 0.1; t <= from + 25; t += 0.1) {
+            driver.RunUntil(*world, t);
+            furthest = std::max(furthest, std::abs(body->Position().x));
+            fastestAcross = std::max(fastestAcross, std::abs(body->Velocity().x));
+            if (t > from + 8) later = std::max(later, std::abs(body->Position().x));
+        }
+        EXPECT_LT(furthest, 7.5f) << "it turned back in, not further out";
+        EXPECT_LT(later, 4.0f) << "and stayed between the lanes";
+        EXPECT_LT(fastestAcross, 7.5f) << "at a lean's pace, without swerving or spinning";
+        EXPECT_GT(body->Velocity().z, 12.0f) << "riding on down the road";
+    }
+}
+
+TEST(WheelTouch, ALeanMovesTheLineAsTheRunsBikeWouldAndTheBikeIsSteeredOntoIt) {
+    // The line: a lean builds over a fifth of a second, then carries it 7.5 m/s across the road,
+    // but never more than 0.3 m ahead of a bike that has not followed it.
+    app::LeanLine line;
+    app::HeldControls right;
+    right.right = true;
+    const app::Across still{0, 0, 20, 0, 0};
+    for (int i = 0; i < 5; ++i) app::TouchFor(right, still, 0.02f, line);
+    EXPECT_NEAR(line.lean, 0.25f, 1e-5f);
+    for (int i = 0; i < 100; ++i) app::TouchFor(right, still, 0.02f, line);
+    EXPECT_EQ(line.lean, 1.0f);
+    EXPECT_NEAR(line.x, 0.3f, 1e-5f);
+
+    struct Case {
+        const char* what;
+        app::HeldControls held;
+        app::LeanLine line;
+        app::Across bike;  // x, vx, vz, heading, turning
+        int steer;         // the sign of the steering
+        float accelFwd, accelBack;
+        bool shift;
+    } cases[] = {
+        {"nothing held, straight on its line", {}, {0, 0}, {0, 0, 20, 0, 0}, 0, 0, 0, false},
+        {"nothing held, heading off to the right", {}, {0, 0}, {0, 2, 20, 0.1f, 0}, -1, 0, 0, false},
+        {"nothing held, left of its line", {}, {0, 1}, {0, 0, 20, 0, 0}, 1, 0, 0, false},
+        {"nothing held, turning right already", {}, {0, 0}, {0, 0, 20, 0, 1}, -1, 0, 0, false},
+        {"leaning right from straight", {false, true}, {1, 0}, {0, 0, 20, 0, 0}, 1, 0, 0, false},
+        {"leaning right, heading steeper than any lean asks", {false, true}, {1, 0.3f}, {0, 8, 20, 0.4f, 0}, -1, 0, 0,
+         false},
+        {"leaning right, heading back towards the road", {false, true}, {1, 0.3f}, {0, -8, 20, -1.5f, 0}, 1, 0, 0,
+         false},
+        {"leaning left", {true, false}, {-1, 0}, {0, 0, 20, 0, 0}, -1, 0, 0, false},
+        {"both leans: the lean unwinds", {true, true}, {0, 0}, {0, 0, 20, 0, 0}, 0, 0, 0, false},
+        {"leaning right at rest", {false, true}, {1, 0}, {0, 0, 0, 0, 0}, 1, 0, 0, false},
+        {"gas", {false, false, true}, {}, {}, 0, 1, 0, false},
+        {"brake", {false, false, false, true}, {}, {}, 0, 0, -1, false},
+        {"boost", {false, false, false, false, true}, {}, {}, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        app::LeanLine l = c.line;
+        app::WheelTouch t = app::TouchFor(c.held, c.bike, 0.02f, l);
+        ASSERT_TRUE(std::isfinite(t.steerAmount)) << c.what;
+        EXPECT_EQ((t.steerAmount > 0) - (t.steerAmount < 0), c.steer) << c.what << ": " << t.steerAmount;
+        EXPECT_LE(std::abs(t.steerAmount), 0.5f) << c.what;
+        EXPECT_EQ(t.accelFwd, c.accelFwd) << c.what;
+        EXPECT_EQ(t.accelBack, c.accelBack) << c.what;
+        EXPECT_EQ(t.shift, c.shift) << c.what;
+        EXPECT_FALSE(t.brake) << c.what;
+    }
+}
+
+TEST_F(WheelBotTest, HeldTouchControlsRideTheBikeAndLetGoTheKeyboardHasItBack) {
+    app::RideOptions options;
+    options.mode = "wheels";
+    options.seconds = 20;
+    std::string error;
+    for (const char* text : {"Accelnow@2-14", "Rightmove@10-11"}) {
+        app::Press press;
+        ASSERT_TRUE(app::ParsePress(text, press, error)) << error;
+        options.presses.push_back(press);
+    }
+    ASSERT_TRUE(app::StartGame(options, error)) << error;
+    app::RideDriver driver(options);
+    ASSERT_TRUE(driver.Bind(*world, error)) << error;
+    AIControl* bike = world->FindObjectOfType<AIControl>();
+    ASSERT_NE(bike, nullptr);
+    driver.RunUntil(*world, 10);
+    EXPECT_EQ(bike->controlMode, ControlMode::touch);
+    EXPECT_EQ(bike->accelFwd, 1.0f);
+    const float x = bike->GetTransform().Position().x;
+    driver.RunUntil(*world, 11.5);
+    EXPECT_GT(bike->GetTransform().Position().x, x + 1.0f) << "the lean took it to the right";
+    driver.RunUntil(*world, 15);
+    EXPECT_EQ(bike->controlMode, ControlMode::simple);
+    EXPECT_EQ(bike->accelFwd, 0.0f);
+    EXPECT_TRUE(driver.Missed().empty());
 }
 
 }  // namespace

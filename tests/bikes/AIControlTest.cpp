@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bikes/AIControlBike.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -75,7 +76,15 @@ TEST_F(WheelBike, ThrottleFromRestClimbsThroughEveryGearAtMostOncePerSecond) {
     for (int i = 0; i < 40 * 50 && bike->currentGear < 5; ++i) {
         int before = bike->currentGear;
         Step();
-        if (bike->currentGear != before) shifts.push_back({bike->currentGear, world->TimeSinceSceneLoad()});
+        if (bike->currentGear != before) {
+            shifts.push_back({bike->currentGear, world->TimeSinceSceneLoad()});
+            // Each change clicks, from the start of the clip.
+            AudioSource* click = bike->bikeSounds.switchGear;
+            ASSERT_NE(click, nullptr);
+            ASSERT_TRUE(click->Clip());
+            EXPECT_TRUE(click->IsPlaying()) << "into gear " << bike->currentGear;
+            EXPECT_LE(click->PlaybackTime(), World::kFixedStep + 1e-4f);
+        }
     }
     ASSERT_EQ(shifts.size(), 5u);
     for (size_t i = 0; i < shifts.size(); ++i) {
@@ -157,6 +166,19 @@ TEST_F(WheelBike, TheBoostDrainsTheReservoirAndLiftsTheFrontWhichThenThrowsNothi
     EXPECT_FLOAT_EQ(front.axle->LocalPosition().y, front.startPos.y - bike->bikeWheels.setting.Distance);
     if (bike->Particle[0]) EXPECT_FALSE(bike->Particle[0]->Emitting());
     EXPECT_GT(bike->WheelieSeconds(), 0.3f);
+    // The nitro roars while it lasts, then fades away and stops.
+    AudioSource* nitro = bike->bikeSounds.nitro;
+    ASSERT_NE(nitro, nullptr);
+    ASSERT_TRUE(nitro->Clip());
+    EXPECT_TRUE(nitro->IsPlaying());
+    EXPECT_GT(nitro->volume, 0.9f);
+    Hold(Key::LeftShift, false);
+    Step(5);
+    EXPECT_TRUE(nitro->IsPlaying());
+    EXPECT_LT(nitro->volume, 0.7f);
+    Step(20);
+    EXPECT_FALSE(nitro->IsPlaying());
+    EXPECT_EQ(nitro->volume, 0.0f);
 }
 
 TEST_F(WheelBike, SkidSmokeTakesTheColourOfTheSurfaceUnderTheWheel) {
@@ -183,6 +205,102 @@ TEST_F(WheelBike, SkidSmokeTakesTheColourOfTheSurfaceUnderTheWheel) {
     EXPECT_EQ(hit.collider->GetGameObject().Tag(), Tags::Verge);
     EXPECT_TRUE(bike->Particle[1]->Emitting());
     EXPECT_TRUE(bike->Particle[1]->StartColor() == bike->bikeSetting.hitGround[1].brakeColor);
+}
+
+TEST_F(WheelBike, TheTyresSoundByTheSurfaceAndTheSkid) {
+    Step(50);
+    RideUpTo(3, 30);
+    ASSERT_NE(bike->Particle[1], nullptr);
+    AudioSource* rear = bike->Particle[1]->GetGameObject().GetComponent<AudioSource>();
+    ASSERT_NE(rear, nullptr);
+    const HitGround& tarmac = bike->bikeSetting.hitGround[0];
+    const HitGround& verge = bike->bikeSetting.hitGround[1];
+    ASSERT_EQ(tarmac.tag, Tags::Street);
+    ASSERT_EQ(verge.tag, Tags::Verge);
+    ASSERT_TRUE(tarmac.brakeSound && verge.brakeSound && verge.groundSound);
+    EXPECT_EQ(tarmac.brakeSound->name, "TyreSqueal");
+    EXPECT_EQ(verge.brakeSound->name, "GravelSkid");
+    EXPECT_EQ(verge.groundSound->name, "VergeRumble");
+
+    // In this order, so that each case also shows the last one's sound giving way.
+    struct Case {
+        const char* what;
+        float x;          // m across the road: 0 on the tarmac, 14 on the verge
+        bool brake;
+        int steps;        // physics steps before it is heard
+        ClipRef clip;     // what plays then; none for silence
+        float volume;     // its volume, or < 0 for speed ÷ 60
+    } cases[] = {
+        {"rolling on the tarmac", 0, false, 50, nullptr, 0},
+        {"braking on the tarmac", 0, true, 8, tarmac.brakeSound, -1},
+        {"rolling onto the verge straight from a squeal", 14, false, 50, verge.groundSound, 0.5f},
+        {"braking on the verge", 14, true, 8, verge.brakeSound, -1},
+        {"rolling back onto the tarmac", 0, false, 50, nullptr, 0},
+        {"braking on the verge, from silence", 14, true, 8, verge.brakeSound, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector3 at = body->Position();
+        body->GetTransform().SetPosition({c.x, at.y + 0.05f, at.z});
+        body->SetVelocity({0, 0, 12});
+        Hold(Key::Up, !c.brake);
+        Hold(Key::Space, c.brake);
+        double started = rear->PlaybackTime();
+        Step(c.steps);
+        ASSERT_GT(bike->speed, 5.0f);
+        if (!c.clip) {
+            EXPECT_FALSE(rear->IsPlaying());
+            EXPECT_EQ(rear->volume, 0.0f);
+            continue;
+        }
+        EXPECT_TRUE(rear->IsPlaying());
+        EXPECT_EQ(rear->Clip(), c.clip) << (rear->Clip() ? rear->Clip()->name : "(none)");
+        EXPECT_NEAR(rear->volume, c.volume < 0 ? Clamp(bike->speed / 60, 0.0f, 1.0f) : c.volume, 1e-5f);
+        // A skid plays on through its loop; set afresh each step it would start over and buzz.
+        if (c.brake && started == 0) EXPECT_GT(rear->PlaybackTime(), 3 * World::kFixedStep);
+    }
+
+    // Let go of the brake at speed on the tarmac: the squeal fades out and stops.
+    body->GetTransform().SetPosition({0, body->Position().y + 0.05f, body->Position().z});
+    body->SetVelocity({0, 0, 12});
+    Hold(Key::Space);
+    Hold(Key::Up, false);
+    Step(8);
+    ASSERT_EQ(rear->Clip(), tarmac.brakeSound);
+    Hold(Key::Space, false);
+    Hold(Key::Up);
+    Step(3);
+    EXPECT_TRUE(rear->IsPlaying());
+    EXPECT_LT(rear->volume, 0.5f * Clamp(bike->speed / 60, 0.0f, 1.0f) + 0.05f);
+    Step(30);
+    EXPECT_FALSE(rear->IsPlaying());
+}
+
+TEST_F(WheelBike, TheTyresAreSilentAtRestAndInTheAir) {
+    Step(300);  // settled, brakes on
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(bike->Particle[i], nullptr) << i;
+        AudioSource* s = bike->Particle[i]->GetGameObject().GetComponent<AudioSource>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->IsPlaying()) << i;
+    }
+    // Rumbling over the verge, then thrown up into the air: both wheels fall silent.
+    RideUpTo(3, 30);
+    Hold(Key::Up);
+    Vector3 at = body->Position();
+    body->GetTransform().SetPosition({14, at.y + 0.05f, at.z});
+    body->SetVelocity({0, 0, 12});
+    Step(30);
+    AudioSource* rear = bike->Particle[1]->GetGameObject().GetComponent<AudioSource>();
+    ASSERT_TRUE(rear->IsPlaying());
+    ASSERT_EQ(rear->Clip(), bike->bikeSetting.hitGround[1].groundSound);
+    body->GetTransform().SetPosition(body->Position() + Vector3{0, 10, 0});  // the airborne bike is pulled down hard
+    body->SetVelocity({0, 6, 12});
+    Step(25);
+    ASSERT_FALSE(Rear().IsGrounded());
+    ASSERT_FALSE(Front().IsGrounded());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FALSE(bike->Particle[i]->GetGameObject().GetComponent<AudioSource>()->IsPlaying()) << i;
 }
 
 TEST_F(WheelBike, ACrashSwitchesTheWheelsOffAndLetsTheBodyGo) {

@@ -25,6 +25,7 @@ const Expectation kExpected[] = {
     {SoundId::Crash, 0.8, 3},
     {SoundId::Coin, 0.1, 1},       {SoundId::Landing, 0.2, 1.5}, {SoundId::Click, 0.01, 0.2},
     {SoundId::CarPetrol, 0.5, 3},  {SoundId::CarDiesel, 0.5, 3}, {SoundId::CarElectric, 0.5, 3},
+    {SoundId::TyreSqueal, 1, 4},   {SoundId::GravelSkid, 1, 4},  {SoundId::VergeRumble, 1, 4},
 };
 
 Expectation ExpectationFor(SoundId id) {
@@ -79,7 +80,8 @@ TEST(Sounds, EveryClipIsAudibleInRangeAndAsLongAsItSays) {
 TEST(Sounds, LoopsWrapWithoutAClick) {
     World world{1};
     for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults,
-                       SoundId::MusicMenu, SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric}) {
+                       SoundId::MusicMenu, SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric,
+                       SoundId::TyreSqueal, SoundId::GravelSkid, SoundId::VergeRumble}) {
         ASSERT_TRUE(Loops(id));
         ClipRef clip = Sound(id);
         SCOPED_TRACE(Name(clip));
@@ -97,6 +99,75 @@ TEST(Sounds, LoopsWrapWithoutAClick) {
         EXPECT_LE(std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]), Percentile(bends, 0.99));
         EXPECT_LE(std::fabs(s[1] - 2 * s[0] + s[n - 1]), Percentile(bends, 0.99));
     }
+}
+
+// How a clip's energy spreads over frequency: Hann windows of 2048 samples, averaged.
+struct Spectrum {
+    std::vector<double> power;  // by bin, kBinHz apart
+    static constexpr size_t kWindow = 2048;
+    static constexpr double kBinHz = double(AudioClip::kSampleRate) / kWindow;
+
+    explicit Spectrum(const std::vector<float>& s) : power(kWindow / 2, 0.0) {
+        std::vector<double> cosines(kWindow), sines(kWindow), hann(kWindow);
+        for (size_t i = 0; i < kWindow; ++i) {
+            cosines[i] = std::cos(synth::kTau * double(i) / kWindow);
+            sines[i] = std::sin(synth::kTau * double(i) / kWindow);
+            hann[i] = 0.5 - 0.5 * cosines[i];
+        }
+        std::vector<double> frame(kWindow);
+        for (size_t start = 0; start + kWindow <= s.size() && start < 12 * kWindow; start += kWindow) {
+            for (size_t i = 0; i < kWindow; ++i) frame[i] = s[start + i] * hann[i];
+            for (size_t k = 1; k < kWindow / 2; ++k) {
+                double re = 0, im = 0;
+                for (size_t i = 0, j = 0; i < kWindow; ++i, j = (j + k) % kWindow) {
+                    re += frame[i] * cosines[j];
+                    im -= frame[i] * sines[j];
+                }
+                power[k] += re * re + im * im;
+            }
+        }
+    }
+    size_t Bin(double hz) const { return std::min(power.size(), size_t(hz / kBinHz)); }
+    double Energy(double fromHz, double toHz) const {
+        double e = 0;
+        for (size_t k = Bin(fromHz); k < Bin(toHz); ++k) e += power[k];
+        return e;
+    }
+    double Centroid() const {
+        double e = 0, m = 0;
+        for (size_t k = Bin(40); k < power.size(); ++k) e += power[k], m += power[k] * double(k) * kBinHz;
+        return e > 0 ? m / e : 0;
+    }
+    // The strongest frequency above `fromHz`, and the share of the energy above it that lies
+    // within 90 Hz of it: near 1 for a whistle, small for a hiss.
+    std::pair<double, double> Peak(double fromHz) const {
+        size_t best = Bin(fromHz);
+        for (size_t k = Bin(fromHz); k < power.size(); ++k)
+            if (power[k] > power[best]) best = k;
+        double near = 0;
+        for (size_t k = best >= 4 ? best - 4 : 0; k <= best + 4 && k < power.size(); ++k) near += power[k];
+        double all = Energy(fromHz, double(power.size()) * kBinHz);
+        return {double(best) * kBinHz, all > 0 ? near / all : 0};
+    }
+};
+
+TEST(Sounds, TyresSoundLikeWhatTheyDo) {
+    // The skid on tarmac must sing (one strong, high, wavering tone); the skid on the verge must
+    // hiss and crackle (bright, with no tone in it); rolling over the verge must rumble (most of
+    // its energy deep). Swapped, blank or one for all, the ride would sound wrong.
+    World world{1};
+    Spectrum squeal(TyreSqueal()->Samples()), gravel(GravelSkid()->Samples()), rumble(VergeRumble()->Samples());
+    auto [squealHz, squealTone] = squeal.Peak(400);
+    auto [gravelHz, gravelTone] = gravel.Peak(400);
+    auto deep = [](const Spectrum& s) { return s.Energy(20, 300) / s.Energy(20, 20000); };
+    EXPECT_GT(squealHz, 800);
+    EXPECT_LT(squealHz, 2000);
+    EXPECT_GT(squealTone, 0.3) << "a squeal is a tone";
+    EXPECT_LT(deep(squeal), 0.2);
+    EXPECT_LT(gravelTone, 0.1) << "grit has no tone; peak at " << gravelHz << " Hz";
+    EXPECT_GT(gravel.Centroid(), 2000);
+    EXPECT_GT(deep(rumble), 0.8) << "a rumble is deep";
+    EXPECT_LT(rumble.Centroid(), 300);
 }
 
 TEST(Sounds, EveryBuildIsBitIdentical) {
@@ -120,7 +191,8 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     EXPECT_EQ(EngineHum(), Sound(SoundId::EngineHum));
     const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(), MusicMenu(),
                              Crash(), Coin(), Landing(), Click(), VehicleEngine("petrol"),
-                             VehicleEngine("diesel"), VehicleEngine("electric")};
+                             VehicleEngine("diesel"), VehicleEngine("electric"), TyreSqueal(), GravelSkid(),
+                             VergeRumble()};
     std::set<std::string> names;
     for (const ClipRef& c : named) names.insert(Name(c));
     for (int i = 0; i < kVoiceLineCount; ++i) {
