@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BikeTable.h"
+#include "MissionTable.h"
 #include "VehicleTable.h"
 #include "Content.h"
 #include "Ride.h"
@@ -88,7 +89,7 @@ int Play(const Options& options, World& world) {
     ride.menus = options.ride.empty();
     if (!options.ride.empty()) ride.mode = options.ride;
     std::string error;
-    if (!CheckPresses(ride, error)) {
+    if (!CheckPresses(ride, error) || !CheckMission(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 2;
     }
@@ -190,6 +191,7 @@ int Run(const Options& options) {
         content::RegisterContent();
         content::Bikes();  // a broken tuning table stops the game here, with its message
         content::Vehicles();
+        content::Missions();
         code = Play(options, world);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
@@ -211,8 +213,12 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
     auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
     cli.add_option("--ride", options.ride,
-                   "Start a run at once instead of the menus: free, or wheels (the wheel-physics bike alone on the road)")
-        ->check(CLI::IsMember({"free", "wheels"}));
+                   "Start a run at once instead of the menus: free, mission (with --mission), or wheels (the "
+                   "wheel-physics bike alone on the road)")
+        ->check(CLI::IsMember({"free", "mission", "wheels"}));
+    auto* missionOption = cli.add_option("--mission", options.rideOptions.mission,
+                                         "With --ride mission: the mission to play, counted from 0, as the mission "
+                                         "page starts it; a locked one is refused");
     RideOptions& ride = options.rideOptions;
     cli.add_flag("--night", ride.night, "Ride by night");
     cli.add_flag("--two-way", ride.twoWay, "Traffic in both directions");
@@ -258,6 +264,10 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
         return 2;
     }
     options.seedGiven = seedOption->count() > 0;
+    if ((options.ride == "mission") != (missionOption->count() > 0)) {
+        std::fprintf(stderr, "laneweaver: --ride mission and --mission N go together\n");
+        return 2;
+    }
     for (const std::string& text : options.presses) {
         Press press;
         std::string error;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Buttonnames.h"
+#include "MissionTable.h"
 #include "Script.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -32,6 +33,7 @@ constexpr float kCruise = 40.0f;        // m/s the rider likes
 constexpr float kTakeOfferAfter = 0.6f; // s a page shows before the rider presses on
 constexpr float kNextAfter = 1.5f;      // s
 constexpr float kMenuPressAfter = 0.6f; // s a menu button shows before the rider presses it
+constexpr float kRampWorth = 30.0f;     // a sought ramp against a coin's 1
 
 Vector3 Lower(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Upper(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
@@ -88,6 +90,7 @@ void Autopilot::BeforeFrame(World& world) {
         steerDir_ = 0;
         menuChoice_.clear();
         menuChoiceAt_ = -1;
+        seekRamps_ = false;
         if (scene_ == Scenes::Ingame) ++runsBegun_;
     }
     if (scene_ == Scenes::Menu) {
@@ -96,8 +99,35 @@ void Autopilot::BeforeFrame(World& world) {
     }
     // The wheel bike's scene has no run around it, only the bike and its touch controls.
     if (scene_ != Scenes::Ingame && scene_ != Scenes::Wheelride) return;
+    ReadGoal(world);
     Pages(world);
     Ride(world);
+}
+
+void Autopilot::ReadGoal(World& world) {
+    // "PERFORM 3 STUNTS ": stunts are ramp jumps, so ramps are worth riding at.
+    if (seekRamps_) return;
+    if (const Text* goal = FindWidget<Text>(world, "MissionText"))
+        if (goal->text.rfind("PERFORM", 0) == 0) seekRamps_ = true;
+}
+
+std::string Autopilot::Missionbutton(World& world) {
+    const std::string name = content::ButtonName("Challengeclicked", options_.mission);
+    if (ShowingButton(world, name)) return name;
+    // Out of the list's window: drag the list a little each frame, as a finger would, towards
+    // the mission, past the missions that show.
+    Scrollbar* list = FindWidget<Scrollbar>(world, "Missionscroll");
+    if (!list) return {};
+    // The list's two rows share their columns: mission i stands in column i modulo the columns.
+    const int count = static_cast<int>(content::Missions().size());
+    const int columns = std::max(1, (count + 1) / 2);
+    int first = -1;
+    for (int i = 0; i < count && first < 0; ++i)
+        if (ShowingButton(world, content::ButtonName("Challengeclicked", i))) first = i;
+    if (first < 0) return {};
+    const bool back = options_.mission % columns < first % columns;
+    list->SetValue(std::clamp(list->value + (back ? -0.02f : 0.02f), 0.0f, 1.0f));
+    return {};
 }
 
 void Autopilot::Menus(World& world) {
@@ -112,6 +142,12 @@ void Autopilot::Menus(World& world) {
             want = name;
             break;
         }
+    // In a mission the way back runs through the mission page, where the results page leads.
+    if (options_.mission >= 0 && want != "Playbuttonclicked") {
+        want.clear();
+        if (ShowingButton(world, "Showmodenow")) want = Missionbutton(world);  // the mission page's back
+        else if (ShowingButton(world, "ShowChallengeselection")) want = "ShowChallengeselection";
+    }
     if (want.empty() && ShowingButton(world, "Purchasebikenow")) want = "Prevbuttonclicked";
     if (want != menuChoice_) {
         menuChoice_ = want;
@@ -168,6 +204,7 @@ float Autopilot::Velocity(const GameObject& o, const Vector3& at, uint64_t frame
 
 void Autopilot::Look(World& world) {
     obstacles_.clear();
+    ramps_.clear();
     prizes_.clear();
     prizeWorth_.clear();
     const double now = world.FrameTime();
@@ -215,7 +252,16 @@ void Autopilot::Look(World& world) {
                 s.max = any ? Upper(s.max, b.Max()) : b.Max();
                 any = true;
             }
-            if (any) obstacles_.push_back(s);
+            if (!any) continue;
+            // Seeking stunts: a ramp going the bike's way is ridden up, and it lifts the bike
+            // over its carrier; one coming the other way shows the bike its cab, not its slope.
+            if (seekRamps_ && o.CompareTag(Tags::Ramp) && vz > 5.0f) {
+                ramps_.push_back(s);
+                prizes_.push_back({(s.min.x + s.max.x) * 0.5f, s.min.z, vz});
+                prizeWorth_.push_back(kRampWorth);
+            } else {
+                obstacles_.push_back(s);
+            }
         } else if (coin) {
             if (o.GetTransform().LocalScale().x < 0.05f) continue;  // already taken: out of sight
             prizes_.push_back({at.x, at.z, vz});
@@ -225,6 +271,19 @@ void Autopilot::Look(World& world) {
             prizeWorth_.push_back(4.0f);
         }
     }
+
+    // A sought ramp's carrier stands just ahead of it: only its sides, wider than the ramp, still
+    // close the road; the ramp's own width is the way up.
+    for (const Seen& ramp : ramps_)
+        for (size_t i = 0; i < obstacles_.size(); ++i) {
+            Seen& carrier = obstacles_[i];
+            const bool behind = carrier.min.z >= ramp.max.z - 1.0f && carrier.min.z <= ramp.max.z + 1.5f;
+            if (!behind || carrier.min.x > ramp.min.x || carrier.max.x < ramp.max.x) continue;
+            Seen right = carrier;
+            carrier.max.x = ramp.min.x;
+            right.min.x = ramp.max.x;
+            obstacles_.push_back(right);
+        }
 
     // When each vehicle will be level with the bike, and which stretch of the road it closes.
     blocked_.clear();

@@ -29,6 +29,7 @@ public:
         int runs = 1;          // runs to ride; it presses on from a results page while any remain
         bool night = false;    // the free ride it chooses in the menus
         bool twoWay = false;
+        int mission = -1;      // the mission it goes back into through the menus, or -1 for a free ride
     };
     explicit Autopilot(Options options) : options_(options) {}
 
@@ -60,6 +61,10 @@ private:
     void Ride(World& world);
     void Pages(World& world);
     void Menus(World& world);
+    // On the mission page: drags the list until mission options_.mission shows; its button name.
+    std::string Missionbutton(World& world);
+    // Notices from the mission banner a goal that wants ramps sought rather than avoided.
+    void ReadGoal(World& world);
     void Look(World& world);
     float Velocity(const GameObject& o, const Vector3& at, uint64_t frame, double now);
     float ReachTime(float x0, float x) const;
@@ -88,7 +93,10 @@ private:
     bool haveBike_ = false;
     double lastTime_ = 0;
 
+    bool seekRamps_ = false;   // a stunt mission: ramps behind traffic are a prize, not an obstacle
+
     std::vector<Seen> obstacles_;
+    std::vector<Seen> ramps_;      // ramps sought this frame
     std::vector<Vector3> prizes_;  // coins and pickups
     std::vector<float> prizeWorth_;
     std::vector<Blocked> blocked_;

@@ -9,9 +9,11 @@
 
 #include "Buttonnames.h"
 #include "MemorySample.h"
+#include "MissionTable.h"
 #include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
 #include "menus/Menupage.h"
+#include "menus/Missionselectionpage.h"
 #include "menus/Pagepattern.h"
 #include "menus/Profilepage.h"
 #include "menus/Upgradepage.h"
@@ -48,6 +50,16 @@ std::string RideReport::ToJson() const {
         j["result"] = result ? nlohmann::json(*result) : nlohmann::json(nullptr);
         j["first_crash"] = firstCrash ? nlohmann::json(*firstCrash) : nlohmann::json(nullptr);
         j["runs"] = runs;
+        if (mission) {
+            j["mission"] = *mission;
+            j["mission_kind"] = missionKind;
+            j["mission_target"] = missionTarget;
+            j["mission_progress"] = missionProgress;
+            j["mission_time_left"] = missionTimeLeft;
+            j["mission_reward"] = missionReward;
+            j["mission_completed_at"] =
+                missionCompletedAt ? nlohmann::json(*missionCompletedAt) : nlohmann::json(nullptr);
+        }
         j["vehicles_created"] = vehiclesCreated;
         j["vehicles_reused"] = vehiclesReused;
         j["vehicles_active"] = vehiclesActive;
@@ -66,6 +78,7 @@ std::string RideReport::ToJson() const {
         j["page"] = page;
         j["owned"] = owned;
     }
+    j["missions_unlocked"] = missionsUnlocked;
     if (!missed.empty()) j["missed_presses"] = missed;
     return j.dump();
 }
@@ -78,9 +91,39 @@ void ChooseRide(const RideOptions& options) {
     Menupage::Checkistwoway = options.twoWay;
     Upgradepage::Bikeindexvalue = options.bike - 1;
     UIcontrol::IsTilt = !options.arrows;
+    if (options.mode == "mission") {
+        // The menus write the first-launch values before any mission can be chosen; then the
+        // mission page's own choices: night at random, two-way from mission 5.
+        Upgradepage::Initializedata();
+        Missionselectionpage::Choosemission(options.mission);
+        // The draw is made all the same, so that --night changes nothing else of the run.
+        if (options.night) Menupage::Nightmode = true;
+    }
+}
+
+bool CheckMission(const RideOptions& options, std::string& error) {
+    if (options.mode != "mission") return true;
+    const int count = static_cast<int>(content::Missions().size());
+    if (options.mission < 0 || options.mission >= count) {
+        error = "--mission: there is no mission " + std::to_string(options.mission) + "; the missions are 0 to " +
+                std::to_string(count - 1);
+        return false;
+    }
+    const int unlocked = Upgradepage::Unlockedmissions();
+    if (options.mission >= unlocked) {
+        const std::string open = unlocked <= 0   ? "no mission is open"
+                                 : unlocked == 1 ? "only mission 0 is open"
+                                 : unlocked == 2 ? "missions 0 and 1 are open"
+                                                 : "missions 0 to " + std::to_string(unlocked - 1) + " are open";
+        error = "--mission: mission " + std::to_string(options.mission) + " is locked: " + open +
+                "; each opens when the one before it is completed";
+        return false;
+    }
+    return true;
 }
 
 bool StartRide(const RideOptions& options, std::string& error) {
+    if (!CheckMission(options, error)) return false;
     ChooseRide(options);
     if (options.mode == "wheels") {
         if (!World::Current().LoadSceneNow(Scenes::Wheelride)) {
@@ -123,6 +166,7 @@ RideDriver::RideDriver(const RideOptions& options)
         bot.runs = options_.runs;
         bot.night = options_.night;
         bot.twoWay = options_.twoWay;
+        if (options_.mode == "mission" && !options_.menus) bot.mission = options_.mission;
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
 }
@@ -180,6 +224,35 @@ void RideDriver::RunUntil(World& world, double seconds) {
     if (!Finished(world)) script_.Apply(world);
 }
 
+namespace {
+// The mission side of a run's report. `coins` counts what was picked up on the road; the
+// mission's reward, which the run's coins also carry, is reported apart.
+void FillMission(const UIcontrol& ui, RideReport& report) {
+    if (!Menupage::Missionmode) return;
+    const Missiondata* m = ui.Currentmission();
+    const auto& table = ui.Allmissions;
+    if (!m && UIcontrol::Missionnumber >= 0 && static_cast<size_t>(UIcontrol::Missionnumber) < table.size())
+        m = &table[static_cast<size_t>(UIcontrol::Missionnumber)];  // before its goal is set
+    if (!m) return;
+    report.mission = UIcontrol::Missionnumber;
+    report.missionKind = std::string(content::MissionKindName(m->Currentmissintype));
+    report.missionTarget = m->Target();
+    report.missionTimeLeft = ui.Currentmission() ? ui.Missiontimervalue : m->Missiontime;
+    switch (m->Currentmissintype) {
+        case Missiondata::Missiontype::Coins: report.missionProgress = ui.Collectedcoincount; break;
+        case Missiondata::Missiontype::Distance:
+        case Missiondata::Missiontype::Checkpoint:
+            report.missionProgress = std::round(static_cast<double>(Gamecontrol::Travelleddistance) * 100) / 100;
+            break;
+        case Missiondata::Missiontype::Overtake: report.missionProgress = ui.OvertakeHeavyvehilcecount; break;
+        case Missiondata::Missiontype::Stunts: report.missionProgress = ui.Performedstunts; break;
+    }
+    report.missionReward = ui.Missionrewardpaid;
+    report.coins -= ui.Missionrewardpaid;
+    if (ui.Missioncompletedat >= 0) report.missionCompletedAt = std::round(ui.Missioncompletedat * 1000) / 1000;
+}
+}  // namespace
+
 void RideDriver::Fill(World& world, RideReport& report) const {
     report.seconds = world.RealTime();
     report.scene = world.SceneName();
@@ -187,6 +260,7 @@ void RideDriver::Fill(World& world, RideReport& report) const {
     report.bike = Upgradepage::Bikeindexvalue + 1;
     report.missed = script_.Missed();
     report.runs = runsBegun_;
+    report.missionsUnlocked = Upgradepage::Unlockedmissions();
     if (report.scene == Scenes::Ingame) {
         report.distance = Gamecontrol::Travelleddistance;
         report.coins = Gamecontrol::Collectedcoins;
@@ -203,6 +277,7 @@ void RideDriver::Fill(World& world, RideReport& report) const {
             report.page = std::string(ui->Currentpage());
             std::string heading = ui->Resultheading();
             if (!heading.empty()) report.result = heading;
+            FillMission(*ui, report);
         }
         report.firstCrash = firstCrash_;
         if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)

@@ -21,7 +21,8 @@ namespace lw::app {
 
 struct RideOptions {
     bool menus = false;      // start on the menu scene rather than in a ride
-    std::string mode = "free";
+    std::string mode = "free";  // free, mission or wheels
+    int mission = -1;        // with mode "mission": the mission to play, counted from 0
     bool night = false;
     bool twoWay = false;
     int bike = 1;            // 1..20
@@ -54,6 +55,16 @@ struct RideReport {
     std::optional<std::string> result;
     std::optional<double> firstCrash;  // s after the run's scene loaded
     int runs = 0;                      // runs begun
+    // In a mission: its number, kind, target, the progress toward it, the timer's seconds
+    // left, the coins it paid into the run and when it was met (s after the run began).
+    std::optional<int> mission;
+    std::string missionKind;
+    int missionTarget = 0;
+    double missionProgress = 0;
+    double missionTimeLeft = 0;
+    int missionReward = 0;
+    std::optional<double> missionCompletedAt;
+    int missionsUnlocked = 0;          // the stored count of open missions
     // On the wheel bike: its gear (0 reverse), engine speed (rev/min), seconds with the front
     // wheel up, and metres ridden from the start.
     int gear = 0;
@@ -87,6 +98,9 @@ bool StartRide(const RideOptions& options, std::string& error);
 bool StartGame(const RideOptions& options, std::string& error);
 // False, with a message, for a press of a button neither scene has.
 bool CheckPresses(const RideOptions& options, std::string& error);
+// False, with a message, for a mission that is not in the table or not yet unlocked; it
+// stores nothing.
+bool CheckMission(const RideOptions& options, std::string& error);
 
 // What a rider on the touch screen, or the bot rider, gives the wheel-physics bike each frame:
 // throttle 0..1, reverse -1..0, steering -1..1, and the brake and boost buttons. DriveWheelBike

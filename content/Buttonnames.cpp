@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MissionTable.h"
+
 namespace lw::content {
 
 const std::vector<std::string>& KnownButtonNames() {
@@ -22,7 +24,8 @@ const std::vector<std::string>& KnownButtonNames() {
             "ShowTitlcontrol",
             // The run's pages (the results page's next button shares its name with the garage's).
             "Showpauseset", "Hidepauseset", "Resumegamenow", "Homeclicked"};
-        for (int i = 0; i < kMissionsShown; ++i) n.push_back(ButtonName("Challengeclicked", i));
+        // One button a mission of the table on the mission page.
+        for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
         return n;

@@ -8,10 +8,6 @@
 
 namespace lw::content {
 
-// Missions listed on the mission page. The mission table is later work; until it lands, this is
-// the one place that says how many there are.
-inline constexpr int kMissionsShown = 30;
-
 inline std::string ButtonName(std::string_view handler, int argument) {
     return std::string(handler) + ":" + std::to_string(argument);
 }

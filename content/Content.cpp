@@ -11,6 +11,7 @@ void RegisterContent() {
     RegisterBikes();
     RegisterTraffic();
     RegisterWheelride();
+    RegisterMissions();
 }
 
 }  // namespace lw::content

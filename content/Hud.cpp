@@ -123,9 +123,10 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     banner.SetActive(false);
     ui.Missionobj = &banner;
 
+    // The mission timer, top right under the speed and clear of the camera hint beside it.
     GameObject& timer = Node(world, hud, "Missiontimerobj");
-    Panel(world, timer, "Missiontimerpanel", {1, 0}, {-110, 138}, {170, 48}, kPanel);
-    ui.Missiontimershowtext = &Label(world, timer, "Missiontimershowtext", "0:00", {1, 0}, {-110, 138}, {160, 44}, 32, true);
+    Panel(world, timer, "Missiontimerpanel", {1, 0}, {-110, 204}, {170, 48}, kPanel);
+    ui.Missiontimershowtext = &Label(world, timer, "Missiontimershowtext", "0:00", {1, 0}, {-110, 204}, {160, 44}, 32, true);
     timer.SetActive(false);
     ui.Missiontimerobj = &timer;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Hud.h"
+#include "MissionTable.h"
 #include "PromptPages.h"
 #include "Scenes.h"
 #include "bikes/CreateAIplayer.h"
@@ -156,6 +157,7 @@ void BuildIngame(World& world) {
 
     UIcontrol& hud = BuildHud(world);
     hud.Directionlightref = &sunLight;
+    hud.Allmissions = Missions();
     BuildFpsOverlay(world, hud.GetGameObject());
     BuildAds(world);
     world.CreateObject("Keyboardcontrols").AddComponent<Keyboardcontrols>();

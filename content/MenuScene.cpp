@@ -10,6 +10,7 @@
 #include "BikeResources.h"
 #include "BikeTable.h"
 #include "Buttonnames.h"
+#include "MissionTable.h"
 #include "PromptPages.h"
 #include "Scenes.h"
 #include "menus/Daynightmodeselection.h"
@@ -186,20 +187,22 @@ Missionselectionpage& BuildMissions(World& world, GameObject& canvas) {
     Heading(world, *p.root, "MISSIONS");
     Missionselectionpage* m = &page;
 
-    // Two rows of fifteen in a window six columns wide, after an empty column, so that the scroll
-    // position the page sets (unlocked missions / 15) keeps the newest open mission in view. The
-    // scrollbar slides the rows; a mission shows only while its whole button is in the window.
-    constexpr int kColumns = (kMissionsShown + 1) / 2;
+    // The table's missions in two rows (of fifteen for thirty) in a window six columns wide, after
+    // an empty column, so that the scroll position the page sets (unlocked missions / 15) keeps
+    // the newest open mission in view. The scrollbar slides the rows; a mission shows only while
+    // its whole button is in the window.
+    const int missionCount = static_cast<int>(Missions().size());
+    const int columns = (missionCount + 1) / 2;
     constexpr int kVisibleColumns = 6;
     constexpr float kCell = 168.0f, kButtonSize = 144.0f;
     Image& window = Panel(world, *p.root, "Missionwindow", {0.5f, 0.5f}, {0, 0}, {kVisibleColumns * kCell + 24, 2 * kCell + 24}, kPanel);
     GameObject& rows = Node(world, window.GetGameObject(), "Missionrows");
     Image& rowsArea = rows.AddComponent<Image>();
-    rowsArea.Place({0, 0.5f}, {12, 0}, {(kColumns + 1) * kCell, 2 * kCell}, {0, 0.5f});
+    rowsArea.Place({0, 0.5f}, {12, 0}, {(columns + 1) * kCell, 2 * kCell}, {0, 0.5f});
     rowsArea.color = {0, 0, 0, 0};
     std::vector<GameObject*> buttons;
-    for (int i = 0; i < kMissionsShown; ++i) {
-        int column = i % kColumns + 1, row = i / kColumns;
+    for (int i = 0; i < missionCount; ++i) {
+        int column = i % columns + 1, row = i / columns;
         Vector2 at{(static_cast<float>(column) + 0.5f) * kCell, (static_cast<float>(row) + 0.5f) * kCell};
         Button& b = TapButton(world, rows, ButtonName("Challengeclicked", i), std::to_string(i + 1), {0, 0}, at,
                               {kButtonSize, kButtonSize}, kButton, [m, i] { m->Challengeclicked(i); }, "", 44);
@@ -214,13 +217,13 @@ Missionselectionpage& BuildMissions(World& world, GameObject& canvas) {
     }
     Scrollbar& bar = Node(world, *p.root, "Missionscroll").AddComponent<Scrollbar>();
     bar.Place({0.5f, 0.5f}, {0, 2 * kCell * 0.5f + 44}, {kVisibleColumns * kCell, 22});
-    bar.handle = static_cast<float>(kVisibleColumns) / (kColumns + 1);
+    bar.handle = static_cast<float>(kVisibleColumns) / (columns + 1);
     Image* rowsPtr = &rowsArea;
-    bar.onValueChanged = [rowsPtr, buttons](float value) {
-        const float travel = (kColumns + 1 - kVisibleColumns) * kCell;
+    bar.onValueChanged = [rowsPtr, buttons, columns](float value) {
+        const float travel = (columns + 1 - kVisibleColumns) * kCell;
         rowsPtr->offset.x = 12 - value * travel;
         for (size_t i = 0; i < buttons.size(); ++i) {
-            float left = static_cast<float>(static_cast<int>(i) % kColumns + 1) * kCell + rowsPtr->offset.x - 12;
+            float left = static_cast<float>(static_cast<int>(i) % columns + 1) * kCell + rowsPtr->offset.x - 12;
             bool inside = left >= -1.0f && left + kCell <= kVisibleColumns * kCell + 1.0f;
             buttons[i]->SetActive(inside);
         }

@@ -6,5 +6,6 @@ void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
+void RegisterMissions();
 
 }  // namespace lw::content

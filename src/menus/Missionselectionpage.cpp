@@ -10,7 +10,7 @@
 namespace lw {
 
 namespace {
-int Unlockedmissions() { return Prefs::GetInt(Upgradepage::Totalchallengesunlocked); }
+int Unlockedmissions() { return Storedprogress::Unlockedmissions(); }
 }  // namespace
 
 Missionselectionpage::Missionselectionpage() {
@@ -36,16 +36,21 @@ void Missionselectionpage::CheckAllLevels() {
 }
 
 void Missionselectionpage::Challengeclicked(int Number) {
+    if (!Choosemission(Number)) return;
+    ShowUpgradepage();
+}
+
+bool Missionselectionpage::Choosemission(int Number) {
     // Locked, or no mission at all: missions count from 0.
-    if (Number < 0 || Number >= Unlockedmissions()) return;
+    if (Number < 0 || Number >= Unlockedmissions()) return false;
     Menupage::Missionmode = true;
     UIcontrol::Missionnumber = Number;
     Menupage::IsFromChallengespage = true;
-    ShowUpgradepage();
     Menupage::Checkistwoway = false;
     Menupage::Nightmode = false;
     if (RandomRange(1, 100) >= 71) Menupage::Nightmode = true;
-    if (Number >= 5) Menupage::Checkistwoway = true;
+    if (Number >= kFirstTwowaymission) Menupage::Checkistwoway = true;
+    return true;
 }
 
 void Missionselectionpage::ShowUpgradepage() {

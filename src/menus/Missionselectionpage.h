@@ -14,6 +14,8 @@ public:
     static inline Ref<Missionselectionpage> Obj;
     // The scroll position is the number of unlocked missions over this.
     static constexpr float kScrollMissions = 15.0f;
+    // Missions from this one on ride with two-way traffic.
+    static constexpr int kFirstTwowaymission = 5;
 
     Missionselectionpage();
 
@@ -29,6 +31,10 @@ public:
     void CheckAllLevels();
     // A locked mission does nothing at all.
     void Challengeclicked(int Number);
+    // The choices the page makes for mission `Number` (mission mode, its number, the way back
+    // to this page, night at random, two-way from mission 5), without the page itself; false,
+    // and nothing set, for a locked mission.
+    static bool Choosemission(int Number);
     void ShowUpgradepage();
     void ShowMenunow();
     void Showmodenow();

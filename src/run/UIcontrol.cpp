@@ -12,6 +12,7 @@
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
 #include "ride/Gamecontrol.h"
+#include "state/Storedprogress.h"
 #include "state/Vocabulary.h"
 #include "traffic/AIvehilcecontrol.h"
 
@@ -25,6 +26,8 @@ std::string Digits(long long n) { return std::to_string(n); }
 }  // namespace
 
 UIcontrol::UIcontrol() {
+    Bind("StartMission", &UIcontrol::StartMission);
+    Bind("Showmissiontimer", &UIcontrol::Showmissiontimer);
     Bind("ShowmissionFinished", &UIcontrol::ShowmissionFinished);
     Bind("Showresumepage", &UIcontrol::Showresumepage);
     Bind("Showresultspage", &UIcontrol::Showresultspage);
@@ -53,6 +56,7 @@ void UIcontrol::Start() {
         scene.fogColor = Nightfogcolor;
         if (Directionlightref) Directionlightref->SetColor(Directionlightcolor);
     }
+    if (Menupage::Missionmode) Invoke("StartMission", kMissionStartDelay);
     PlayMusic(0, true, 0.25f);
     SetShown(Loadingset, false);
     SetShown(Multiplayerset, false);
@@ -195,14 +199,107 @@ void UIcontrol::ShowmultiplayerLevelfinished() {
     if (Totalcoins) Totalcoins->text = Digits(Upgradepage::CheckCash());
 }
 
+// ---- Missions ----
+
+const Missiondata* UIcontrol::Currentmission() const {
+    if (mission_ < 0 || static_cast<size_t>(mission_) >= Allmissions.size()) return nullptr;
+    return &Allmissions[static_cast<size_t>(mission_)];
+}
+
+std::string UIcontrol::Missiontimetext(float seconds) {
+    const float minutes = std::floor(seconds / 60);
+    const float rest = std::floor(seconds - minutes * 60);
+    return fmt::format("{:.0f}:{:02.0f}", minutes, rest);
+}
+
+void UIcontrol::StartMission() {
+    // The mission page offers only missions of the table, and the command line checks its number
+    // the same way; a number outside it is a fault of whatever started the run, never an index.
+    if (Missionnumber < 0 || static_cast<size_t>(Missionnumber) >= Allmissions.size()) {
+        Log::SetupFault("{}: mission {} is not in the table of {} missions; the run has no goal", GetGameObject().Name(),
+                        Missionnumber, Allmissions.size());
+        return;
+    }
+    mission_ = Missionnumber;
+    const Missiondata& m = Allmissions[static_cast<size_t>(mission_)];
+    Missiontimervalue = m.Missiontime;
+    std::string goal;
+    switch (m.Currentmissintype) {
+        case Missiondata::Missiontype::Coins:
+            Coinstarget = m.Cointargetvalue;
+            goal = "COLLECT " + Digits(Coinstarget) + " COINS";
+            break;
+        case Missiondata::Missiontype::Distance:
+            Distancetarget = static_cast<float>(m.Distancevalue);
+            goal = "TRAVEL " + Digits(m.Distancevalue) + " DISTANCE";
+            break;
+        case Missiondata::Missiontype::Overtake:
+            Overtakevehicletarget = m.Overtakevalue;
+            goal = "OVERTAKE " + Digits(Overtakevehicletarget) + " HEAVY VEHICLES";
+            break;
+        case Missiondata::Missiontype::Checkpoint:
+            goal = "REACH CHECK POINT ";
+            if (GameObject* gate = Instantiate(Resources::Checkpoint)) {
+                Checkpointobj = gate;
+                gate->SetActive(true);
+                Vector3 at = gate->GetTransform().Position();
+                const float playerZ = _playerref ? _playerref->GetTransform().Position().z : 0.0f;
+                // Four world units per distance unit.
+                at.z = playerZ + 4.0f * static_cast<float>(m.Checkpointdistance);
+                gate->GetTransform().SetPosition(at);
+            }
+            break;
+        case Missiondata::Missiontype::Stunts:
+            Stuntstarget = m.Noofstunts;
+            goal = "PERFORM " + Digits(Stuntstarget) + " STUNTS ";
+            break;
+    }
+    Missiontype = static_cast<int>(m.Currentmissintype);
+    if (MissionText) MissionText->text = goal;
+    SetShown(Missionobj, true);
+    SetShown(Missiontimerobj, true);
+    // The whole time shows until the first tick, rather than whatever the widget held.
+    if (Missiontimershowtext) Missiontimershowtext->text = Missiontimetext(Missiontimervalue);
+    InvokeRepeating("Showmissiontimer", kFirstTimerStep, 1.0f);
+}
+
+void UIcontrol::Showmissiontimer() {
+    Missiontimervalue -= 1;
+    if (Missiontimervalue > 0) {
+        Min = std::floor(Missiontimervalue / 60);
+        Sec = std::floor(Missiontimervalue - Min * 60);
+        if (Missiontimershowtext) Missiontimershowtext->text = Missiontimetext(Missiontimervalue);
+        return;
+    }
+    // Time is up; the display keeps its last text.
+    CancelInvoke("Showmissiontimer");
+    if (Gamecontrol* player = _playerref.Get()) {
+        // A resume already counting down after a crash would let the bike ride on under the
+        // resume offer that opens now: the offer decides again.
+        player->CancelInvoke("Resumegamenow");
+        player->Stopgamenow();
+    }
+    resumePending_ = false;
+    Showresumepage();
+    Timerstopped = true;
+}
+
 void UIcontrol::ShowmissionFinished() {
     CancelInvoke("Showmissiontimer");
+    Missioncompletedat = Time::TimeSinceSceneLoad();
     if (MissionText) MissionText->text = "MISSION COMPLETED!";
     SetShown(Missionobj, true);
     SetShown(Missiontimerobj, false);
     if (Gamecontrol* player = _playerref.Get()) player->Invoke("Stopgamenow", 3.0f);
     Invoke("Showresultspage", 3.0f);
     Challengefailed = false;
+    // The newest open mission unlocks the next and pays its reward; a mission already completed
+    // before pays nothing.
+    const Missiondata* m = Currentmission();
+    if (m && Storedprogress::Unlocknextmission(Missionnumber)) {
+        Missionrewardpaid = m->Missionrewardvalue;
+        Gamecontrol::Collectedcoins += m->Missionrewardvalue;
+    }
 }
 
 // ---- Riding controls ----
@@ -278,10 +375,10 @@ void UIcontrol::Resumegamenow() {
         SetShown(&Introtext->GetGameObject(), true);
     }
     if (Timerstopped) {
-        Missiontimervalue = 60;
+        Missiontimervalue = kTimerAfterResume;
         Timerstopped = false;
-        // The mission timer itself comes with the missions; its schedule is armed here.
-        if (FindMethod("Showmissiontimer") >= 0) InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
+        if (Missiontimershowtext) Missiontimershowtext->text = Missiontimetext(Missiontimervalue);
+        InvokeRepeating("Showmissiontimer", kFirstTimerStep, 1.0f);
     }
 }
 

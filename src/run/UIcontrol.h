@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
+#include "run/Missiondata.h"
 #include "state/Sharedflags.h"
 
 namespace lw {
@@ -73,6 +74,7 @@ public:
     Light* Directionlightref = nullptr;
     AudioSource* Playbgaudiosource = nullptr;
     std::vector<ClipRef> Allclips;  // the ride's music, then the results page's
+    std::vector<Missiondata> Allmissions;  // the mission table, indexed by Missionnumber
 
     // ---- Run state ----
     Ref<Gamecontrol> _playerref;
@@ -91,14 +93,20 @@ public:
     // ---- Mission state ----
     int Missiontype = -1;       // the run's goal; -1 when the run is no mission
     float Missiontimervalue = 0;  // s left
+    float Min = 0, Sec = 0;     // minutes and seconds of the last timer display
     int Coinstarget = 0, Collectedcoincount = 0;
     float Distancetarget = 0;   // distance units
     int Overtakevehicletarget = 0, OvertakeHeavyvehilcecount = 0;
     int Overtakenvehiclecount = 0;  // every vehicle passed, in every kind of run
     int Stuntstarget = 0, Performedstunts = 0;
+    int Missionrewardpaid = 0;  // coins the mission paid into this run's coins (0 on a replay)
+    double Missioncompletedat = -1;  // s after the scene loaded that the goal was met, or -1
 
     static constexpr float kResumeOfferSeconds = 5.0f;  // s the resume offer waits
     static constexpr float kRaceBarLength = 400.0f;     // reference units from start to finish
+    static constexpr float kMissionStartDelay = 1.0f;   // s after the run opens that the goal is set
+    static constexpr float kFirstTimerStep = 6.0f;      // s from the goal (or a resume) to the first tick
+    static constexpr float kTimerAfterResume = 60.0f;   // s a resume gives an expired mission timer
 
     void Awake() override { Obj = this; }
     void Start() override;
@@ -113,8 +121,17 @@ public:
     void Showcollectedcoins();
     void Showresultspage();
     void ShowmultiplayerLevelfinished();
-    // A met mission goal: the banner, the run counts as won, the stop and the results 3 s later.
+    // Sets the goal of mission Missionnumber, its banner and its timer; 1 s after a mission opens.
+    void StartMission();
+    // One second of the mission timer; at 0 the run stops and the resume offer opens.
+    void Showmissiontimer();
+    // A met mission goal: the banner, the run counts as won, the stop and the results 3 s later;
+    // the newest mission unlocks the next and pays its reward, once.
     void ShowmissionFinished();
+    // The mission this run plays, or nullptr outside missions (or before StartMission).
+    const Missiondata* Currentmission() const;
+    // Seconds left as the timer shows them: minutes, then two digits of seconds ("1:29").
+    static std::string Missiontimetext(float seconds);
 
     // On-screen riding controls.
     void Leftmove();
@@ -150,6 +167,7 @@ private:
     bool Shown(const GameObject* page) const;
 
     bool credited_ = false;        // the results page has credited this run
+    int mission_ = -1;             // index in Allmissions of the mission set up, or -1
     bool resumePending_ = false;   // the resume button was pressed; the bike rides after the countdown
 };
 

@@ -1,6 +1,8 @@
 #include "state/Storedprogress.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -54,6 +56,22 @@ void Storedprogress::UnlockBike(int bikeIndex) {
     if (i < owned.size() && owned[i] == '1') return;
     store.SetString(Bikesunlocked, WithSlotOwned(owned, i));
     change.Commit();
+}
+
+int Storedprogress::Unlockedmissions() {
+    return Prefs::HasKey(Totalchallengesunlocked) ? Prefs::GetInt(Totalchallengesunlocked) : 1;
+}
+
+bool Storedprogress::Unlocknextmission(int Missionnumber) {
+    PreferenceStore& store = Prefs::Current();
+    PreferenceStore::Transaction change(store);
+    const int64_t unlocked = store.HasKey(Totalchallengesunlocked) ? store.GetInt(Totalchallengesunlocked) : 1;
+    if (int64_t{Missionnumber} + 1 < unlocked) return false;
+    // No upper bound but the int's: the last mission raises the count past the table.
+    const int64_t next = std::min<int64_t>(unlocked + 1, std::numeric_limits<int>::max());
+    store.SetInt(Totalchallengesunlocked, static_cast<int>(next));
+    change.Commit();
+    return true;
 }
 
 bool Storedprogress::Purchasebike(int indexvalue, int price) {

@@ -36,6 +36,14 @@ public:
     static bool IsBikeOwned(int bikeIndex);
     static void UnlockBike(int bikeIndex);
 
+    // Missions open to play: missions 0 to Unlockedmissions() - 1. Before the first launch has
+    // written its first values the count reads as the first of them, 1.
+    static int Unlockedmissions();
+    // Mission `Missionnumber` was completed: when it was the newest open mission, the next one
+    // opens, as one change to the store. Returns whether it was the newest (and so pays its
+    // reward); a mission completed before changes nothing.
+    static bool Unlocknextmission(int Missionnumber);
+
     // Buys bike `indexvalue` for `price` when the cash covers it and it is not owned yet: takes
     // the price and marks the slot owned as one change, all or nothing. Returns whether it bought.
     static bool Purchasebike(int indexvalue, int price);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Buttonnames.h"
+#include "MissionTable.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Missionselectionpage.h"
 #include "menus/Modeselectionpage.h"
@@ -205,7 +206,7 @@ TEST_F(MenupagesTest, LocksFallForUnlockedMissionsAndTheScrollbarFollowsTheCount
         int locksLeft;
         float scroll;
     };
-    const int locks = content::kMissionsShown;
+    const int locks = static_cast<int>(content::Missions().size());
     for (const Case& c : {Case{1, locks - 1, 1.0f / 15}, Case{6, locks - 6, 6.0f / 15}, Case{15, locks - 15, 1.0f},
                           Case{40, 0, 1.0f}, Case{0, locks, 0.0f}, Case{-3, locks, 0.0f}}) {
         ResetSharedState();

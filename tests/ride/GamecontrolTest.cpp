@@ -156,9 +156,10 @@ TEST_F(GamecontrolTest, TheFirstPersonViewKeepsTheBodysRotation) {
 TEST_F(GamecontrolTest, TheDistanceMissionFinishesOnce) {
     Menupage::Missionmode = true;
     StartRide();
+    Release();
+    // Over whatever goal the run's mission set at 1 s.
     UIcontrol::Obj->Missiontype = 1;
     UIcontrol::Obj->Distancetarget = 20;  // 80 m
-    Release();
     int finished = 0;
     for (int i = 0; i < 200; ++i) {
         Step();

@@ -91,6 +91,28 @@ TEST_F(StoredprogressTest, CashArithmeticSaturatesInsteadOfWrapping) {
     }
 }
 
+TEST_F(StoredprogressTest, OnlyTheNewestOpenMissionOpensTheNextAndTheCountNeverWraps) {
+    const struct {
+        int completed;
+        int unlocked;  // stored before
+        int after;
+        bool newest;
+    } cases[] = {{0, 1, 2, true},          {0, 2, 2, false},       {4, 5, 6, true},
+                 {2, 7, 7, false},         {40, 30, 31, true},     {INT_MAX - 1, INT_MAX, INT_MAX, true},
+                 {INT_MAX, INT_MAX, INT_MAX, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.completed << " of " << c.unlocked);
+        Prefs::SetInt(Upgradepage::Totalchallengesunlocked, c.unlocked);
+        EXPECT_EQ(Upgradepage::Unlocknextmission(c.completed), c.newest);
+        EXPECT_EQ(Upgradepage::Unlockedmissions(), c.after);
+    }
+    // Before the first launch has stored the count, mission 0 alone is open.
+    Prefs::DeleteKey(Upgradepage::Totalchallengesunlocked);
+    EXPECT_EQ(Upgradepage::Unlockedmissions(), 1);
+    EXPECT_TRUE(Upgradepage::Unlocknextmission(0));
+    EXPECT_EQ(Prefs::GetInt(Upgradepage::Totalchallengesunlocked), 2);
+}
+
 TEST_F(StoredprogressTest, OwnedBikesReadAndWriteOneSlotEach) {
     LoadScene(Scenes::Menu);
     Upgradepage::UnlockBike(5);

@@ -1,0 +1,58 @@
+// The mission's stored resource "Checkpoint": a finish gate across the road whose trigger,
+// tagged "Checkpoint", the bike rides through to complete a checkpoint mission.
+#include <memory>
+#include <string>
+
+#include "Scenes.h"
+#include "models/GateModel.h"
+#include "platform/core/AssetCache.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
+#include "state/Vocabulary.h"
+
+namespace lw::content {
+
+namespace {
+
+const Color kCheckpointAccent{0.98f, 0.62f, 0.08f};  // the HUD's orange
+
+GameObject& Drawn(World& world, GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh) {
+    GameObject& o = world.CreateObject(name, &parent.GetTransform());
+    o.AddComponent<MeshRenderer>(mesh);
+    return o;
+}
+
+GameObject& BuildCheckpoint(World& world) {
+    std::shared_ptr<const GateMeshes> looks = world.Module<AssetCache>().Get<const GateMeshes>(
+        "CheckpointGate", [] { return std::make_shared<const GateMeshes>(BuildGateMeshes(kCheckpointAccent)); });
+    GameObject& root = world.CreateObject(std::string(Resources::Checkpoint));
+    root.SetTag(std::string(Tags::Checkpoint));
+    // The whole road, and higher than a ramp throws the bike: however it comes, it passes through.
+    BoxCollider& gate = root.AddComponent<BoxCollider>();
+    gate.SetTrigger(true);
+    gate.SetSize({kGateHalfSpan * 2, 14.0f, kGateTriggerDepth});
+    gate.SetCenter({0, 7.0f, 0});
+    Drawn(world, root, "Gateframe", looks->frame).GetComponent<MeshRenderer>()->SetCastsShadow(true);
+    Drawn(world, root, "Gatebanner", looks->banner);
+    Drawn(world, root, "Gateline", looks->line);
+    GameObject& lamps = Drawn(world, root, "Gatelamps", looks->lamps);
+    // By night the lamps glow; like the traffic's lamps they light nothing around them.
+    for (size_t i = 0; i < looks->lampSpots.size(); ++i) {
+        GameObject& spot = world.CreateObject("Gatelamp" + std::to_string(i + 1), &lamps.GetTransform());
+        spot.GetTransform().SetLocalPosition(looks->lampSpots[i]);
+        Light& glow = spot.AddComponent<Light>();
+        glow.SetKind(LightKind::Point);
+        glow.SetColor({1.0f, 0.88f, 0.6f});
+        glow.SetIntensity(2.0f);
+        glow.SetRange(6.0f);
+        glow.SetIlluminates(false);
+    }
+    return root;
+}
+
+}  // namespace
+
+void RegisterMissions() { Registry::RegisterResource(std::string(Resources::Checkpoint), BuildCheckpoint); }
+
+}  // namespace lw::content
