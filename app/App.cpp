@@ -213,9 +213,9 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
     auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
     cli.add_option("--ride", options.ride,
-                   "Start a run at once instead of the menus: free, mission (with --mission), or wheels (the "
-                   "wheel-physics bike alone on the road)")
-        ->check(CLI::IsMember({"free", "mission", "wheels"}));
+                   "Start a run at once instead of the menus: free, mission (with --mission), race (against the rival "
+                   "rider), or wheels (the wheel-physics bike alone on the road)")
+        ->check(CLI::IsMember({"free", "mission", "race", "wheels"}));
     auto* missionOption = cli.add_option("--mission", options.rideOptions.mission,
                                          "With --ride mission: the mission to play, counted from 0, as the mission "
                                          "page starts it; a locked one is refused");

@@ -136,8 +136,11 @@ void Autopilot::Menus(World& world) {
     // page's choice, the mode page's free ride. A bike the garage will not ride (not owned)
     // steps back towards the first, which every player owns.
     const std::string choice = content::ButtonName(options_.twoWay ? "Twowayclicked" : "Onewayclicked", options_.night);
+    std::vector<std::string> way{"Playbuttonclicked", choice, "ShowDayNightmodeselection"};
+    // A race: the profile page asks for a name before the garage's play button.
+    if (options_.race) way = {"Continuebuttonclicked", "Playbuttonclicked", "Multiplayerbuttonclick"};
     std::string want;
-    for (const std::string& name : {std::string("Playbuttonclicked"), choice, std::string("ShowDayNightmodeselection")})
+    for (const std::string& name : way)
         if (ShowingButton(world, name)) {
             want = name;
             break;
@@ -154,8 +157,23 @@ void Autopilot::Menus(World& world) {
         menuChoiceAt_ = world.RealTime();
     }
     if (want.empty() || world.RealTime() - menuChoiceAt_ + 1e-9 < kMenuPressAfter) return;
+    if (want == "Continuebuttonclicked") TypeName(world);
     if (Button* b = ShowingButton(world, want)) Tap(*b);
     menuChoice_.clear();  // the next press waits its own while
+}
+
+void Autopilot::TypeName(World& world) {
+    // Into the page's name field, as a player taps it and types, unless a name stands there.
+    UISystem& ui = world.Module<UISystem>();
+    std::vector<Widget*> widgets;
+    ui.CollectWidgets(widgets);
+    for (Widget* w : widgets)
+        if (auto* field = dynamic_cast<InputField*>(w); field && UISystem::AcceptsInput(*field)) {
+            if (!field->text.empty()) return;
+            ui.FocusField(*field);
+            ui.TypeText(options_.name);
+            return;
+        }
 }
 
 void Autopilot::Pages(World& world) {

@@ -5,7 +5,8 @@
 // which buttons show. It weaves through traffic, takes coins and pickups, boosts when the gauge
 // is full and the road is clear, takes the resume offer a set number of times in a run, and on
 // the results page either stops or, with runs to go, presses on and back through the menus
-// (the free ride's day/night page and the garage's play button) into the next run.
+// (the free ride's day/night page, or the race with the profile page's name, and the garage's
+// play button) into the next run.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,8 @@ public:
         int runs = 1;          // runs to ride; it presses on from a results page while any remain
         bool night = false;    // the free ride it chooses in the menus
         bool twoWay = false;
+        bool race = false;     // it chooses the race in the menus instead
+        std::string name = "Rider";  // the name it gives the profile page before its first race
         int mission = -1;      // the mission it goes back into through the menus, or -1 for a free ride
     };
     explicit Autopilot(Options options) : options_(options) {}
@@ -61,6 +64,7 @@ private:
     void Ride(World& world);
     void Pages(World& world);
     void Menus(World& world);
+    void TypeName(World& world);
     // On the mission page: drags the list until mission options_.mission shows; its button name.
     std::string Missionbutton(World& world);
     // Notices from the mission banner a goal that wants ramps sought rather than avoided.

@@ -12,7 +12,9 @@
 #include "MissionTable.h"
 #include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
+#include "bikes/AIcontrol.h"
 #include "menus/Menupage.h"
+#include "menus/Modeselectionpage.h"
 #include "menus/Missionselectionpage.h"
 #include "menus/Pagepattern.h"
 #include "menus/Profilepage.h"
@@ -68,6 +70,8 @@ std::string RideReport::ToJson() const {
         j["pickups"] = pickups;
         j["traffic_period"] = trafficPeriod;
         j["random_gap"] = randomGap;
+        if (rivalDistance) j["rival_distance"] = *rivalDistance;
+        if (checkpointDistance) j["checkpoint_distance"] = *checkpointDistance;
     } else if (scene == Scenes::Wheelride) {
         j["speed"] = speed;
         j["distance_m"] = distanceMetres;
@@ -98,6 +102,13 @@ void ChooseRide(const RideOptions& options) {
         Missionselectionpage::Choosemission(options.mission);
         // The draw is made all the same, so that --night changes nothing else of the run.
         if (options.night) Menupage::Nightmode = true;
+    }
+    if (options.mode == "race") {
+        // The race button's own draws, night and two-way at random; --night and --two-way ask
+        // for either, and the draws are made all the same.
+        Modeselectionpage::Chooserace();
+        if (options.night) Menupage::Nightmode = true;
+        if (options.twoWay) Menupage::Checkistwoway = true;
     }
 }
 
@@ -166,6 +177,7 @@ RideDriver::RideDriver(const RideOptions& options)
         bot.runs = options_.runs;
         bot.night = options_.night;
         bot.twoWay = options_.twoWay;
+        bot.race = options_.mode == "race";
         if (options_.mode == "mission" && !options_.menus) bot.mission = options_.mission;
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
@@ -280,6 +292,10 @@ void RideDriver::Fill(World& world, RideReport& report) const {
             FillMission(*ui, report);
         }
         report.firstCrash = firstCrash_;
+        if (Menupage::IsMultiplayer) {
+            report.rivalDistance = AIcontrol::Travelleddistance;
+            if (const UIcontrol* ui = UIcontrol::Obj.Get()) report.checkpointDistance = ui->Multiplayertargetdistance;
+        }
         if (Loopcontrol::Obj && Loopcontrol::Obj->Addeddistance > 0)
             report.piecesLaid =
                 static_cast<int>(std::lround(Loopcontrol::Obj->Trackpos.z / Loopcontrol::Obj->Addeddistance));

@@ -55,6 +55,9 @@ struct RideReport {
     std::optional<std::string> result;
     std::optional<double> firstCrash;  // s after the run's scene loaded
     int runs = 0;                      // runs begun
+    // In a race: the rival's distance and the finish's, in distance units.
+    std::optional<double> rivalDistance;
+    std::optional<int> checkpointDistance;
     // In a mission: its number, kind, target, the progress toward it, the timer's seconds
     // left, the coins it paid into the run and when it was met (s after the run began).
     std::optional<int> mission;

@@ -99,6 +99,18 @@ const BikeMeshes& SharedBikeMeshes(World& world, const BikeSpec& tuning) {
 
 namespace {
 
+// The rival's livery: matt black with acid-green trim, which no bike of the table wears, so the
+// rival never looks like the player's bike even when it rides the same one.
+const Color kRivalPaint{0.07f, 0.07f, 0.08f};
+const Color kRivalTrim{0.70f, 1.0f, 0.12f};
+constexpr float kRivalLeftProbe = 2.0f;  // m left of the rival's centre: one lane of two-way traffic
+
+std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
+    return world.Module<AssetCache>().Get<const Mesh>(Resources::SportCar(tuning.number) + "/Rival", [&] {
+        return std::shared_ptr<const Mesh>(BuildBikeMeshes({tuning.style, kRivalPaint, kRivalTrim, tuning.number}).body);
+    });
+}
+
 GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     const BikeMeshes& m = SharedBikeMeshes(world, tuning);
 
@@ -184,7 +196,19 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     // The rider's own voice and engine stay close and clear whatever the camera does.
     control.Playervoicesource->spatialBlend = 0.3f;
     root.AddComponent<Enginesound>().bike = &control;
-    root.AddComponent<AIcontrol>();
+
+    // The rival's controller, with its probes: one ahead of the front wheel, and one a lane to
+    // the left looking down that lane.
+    AIcontrol& rival = root.AddComponent<AIcontrol>();
+    const float nose = m.wheelBase * 0.5f + m.wheelRadius + 0.1f;
+    rival.RaycastForward = &Child(world, root, "RaycastForward", {0, 0.6f, nose});
+    rival.RaycastLeft = &Child(world, root, "RaycastLeft", {-kRivalLeftProbe, 0.6f, nose});
+    rival.Carbody = &carbody;
+    rival.Chasisobj = &chassis;
+    rival.Nitroeffect = &nitro;
+    rival.Bikesound = control.Bikesound;
+    rival.Sportlightobj = &light;
+    rival.Rivalpaint = RivalBody(world, tuning);
     return root;
 }
 

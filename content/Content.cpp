@@ -11,7 +11,7 @@ void RegisterContent() {
     RegisterBikes();
     RegisterTraffic();
     RegisterWheelride();
-    RegisterMissions();
+    RegisterGates();
 }
 
 }  // namespace lw::content

@@ -10,6 +10,7 @@
 #include "Scenes.h"
 #include "bikes/CreateAIplayer.h"
 #include "bikes/Createplayer.h"
+#include "bikes/Nametag.h"
 #include "models/RoadModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/AssetCache.h"
@@ -21,6 +22,8 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/RenderSettings.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
 #include "ride/Camshake.h"
 #include "run/UIcontrol.h"
@@ -37,6 +40,10 @@ namespace {
 
 constexpr int kRoadPieces = 3;
 constexpr float kPieceLength = 2000.0f;  // m, matches Loopcontrol's default Addeddistance
+// m from the road's centre to the inner face of the edge the rival's side probes see: 5 m probes
+// from a rival at its limit of 5 m reach it from 4 m out.
+constexpr float kRivalEdge = 9.0f;
+constexpr float kEdgeThickness = 0.5f;  // m
 
 // Where the player's bike starts: ahead of the row of initial traffic that appears at z = 0,
 // side by side across the whole road. Behind it, the row would be a wall that no gap need
@@ -70,6 +77,16 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     gate.SetTrigger(true);
     gate.SetSize({20.0f, 24.0f, 1.0f});
     gate.SetCenter({0, 12.0f, 0});
+    // The road's edges as the rival's side probes see them: within reach of a probe only from
+    // the outer lanes, so that a rival pressed against an edge behind traffic turns back in.
+    GameObject& edges = world.CreateObject("Rivaledges", &piece.GetTransform());
+    edges.SetLayer(Layers::RivalProbe);
+    for (float side : {-1.0f, 1.0f}) {
+        BoxCollider& edge = edges.AddComponent<BoxCollider>();
+        edge.SetTrigger(true);
+        edge.SetSize({kEdgeThickness, 2.0f, kPieceLength});
+        edge.SetCenter({side * (kRivalEdge + kEdgeThickness * 0.5f), 0.5f, 0});
+    }
     piece.AddComponent<Trackpiece>().Triggerobj = &marker;
     piece.SetActive(false);  // the road lays its first piece itself
     return piece;
@@ -89,6 +106,16 @@ std::shared_ptr<const Mesh> BuildBoostStreaks() {
     return b.Build(1.0f);
 }
 
+// The rival's name tag, kept over the rival as the chase camera sees it; in a race only, as it
+// follows the rival that only a race has.
+void BuildRivalTag(World& world, GameObject& hud) {
+    Text& label = Label(world, hud, "Rivaltag", "RIVAL", {0, 0}, {}, {260, 34}, 24, true);
+    label.color = {0.78f, 1.0f, 0.25f};
+    Nametag& tag = world.CreateObject("Rivalnametag", &hud.GetTransform()).AddComponent<Nametag>();
+    tag.Label = &label;
+    label.GetGameObject().SetActive(false);
+}
+
 void BuildIngame(World& world) {
     RenderSettings& lighting = world.Module<RenderSettings>();
     lighting.skybox = Skybox::Day;
@@ -101,6 +128,8 @@ void BuildIngame(World& world) {
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::StruckVehicle, Layers::Road, true);
     Physics::IgnoreLayerCollision(Layers::LiveVehicle, Layers::LiveVehicle, true);
+    // The traffic's sensing boxes are there only for the rival's side probes.
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(Layers::RivalProbe, layer, true);
     // The bike strikes live traffic; a vehicle it has struck is thrown clear and touches it no
     // more, and in a ramp jump it passes over the traffic beneath.
     Physics::IgnoreLayerCollision(Layers::Default, Layers::StruckVehicle, true);
@@ -157,6 +186,7 @@ void BuildIngame(World& world) {
 
     UIcontrol& hud = BuildHud(world);
     hud.Directionlightref = &sunLight;
+    BuildRivalTag(world, hud.GetGameObject());
     hud.Allmissions = Missions();
     BuildFpsOverlay(world, hud.GetGameObject());
     BuildAds(world);

@@ -6,6 +6,7 @@ void RegisterIngameScene();
 void RegisterBikes();
 void RegisterTraffic();
 void RegisterWheelride();
-void RegisterMissions();
+// The mission checkpoint and the race's finish gate.
+void RegisterGates();
 
 }  // namespace lw::content

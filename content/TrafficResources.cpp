@@ -9,6 +9,7 @@
 
 #include "Scenes.h"
 #include "VehicleTable.h"
+#include "menus/Menupage.h"
 #include "models/PickupModel.h"
 #include "models/VehicleModel.h"
 #include "platform/anim/Animator.h"
@@ -33,6 +34,7 @@ namespace lw::content {
 namespace {
 
 constexpr float kProbeAhead = 0.05f;      // m: the probe starts just clear of the front bumper
+constexpr float kSenseBelowRoad = 0.3f;   // m
 constexpr float kFlyingCoinSeconds = 0.6f;  // s a magnet's coin flies before it is put away
 
 // Meshes are built once per world and shared by every copy made in it.
@@ -99,6 +101,24 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         BoxCollider& c = proper.AddComponent<BoxCollider>();
         c.SetCenter(box.center);
         c.SetSize(box.size);
+    }
+    // What the rival's side probes see: a box round the whole body that touches nothing, on the
+    // rival's probe layer. It reaches below the road's top, as the probes run at road height.
+    // Only a race has a rival to look for it; elsewhere it would only cost each physics step.
+    if (Menupage::IsMultiplayer && !m.bodyColliders.empty()) {
+        Vector3 lo = m.bodyColliders.front().center - m.bodyColliders.front().size * 0.5f, hi = lo;
+        for (const ColliderBox& box : m.bodyColliders) {
+            const Vector3 a = box.center - box.size * 0.5f, b = box.center + box.size * 0.5f;
+            lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+            hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+        }
+        lo.y = std::min(lo.y, -kSenseBelowRoad);
+        GameObject& sense = Child(world, proper, "Rivalsense");
+        sense.SetLayer(Layers::RivalProbe);
+        BoxCollider& seen = sense.AddComponent<BoxCollider>();
+        seen.SetTrigger(true);
+        seen.SetCenter((lo + hi) * 0.5f);
+        seen.SetSize(hi - lo);
     }
     GameObject& carBody = Drawn(world, proper, "Body", m.body);
     carBody.GetComponent<MeshRenderer>()->SetCastsShadow(true);

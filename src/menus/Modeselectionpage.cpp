@@ -37,7 +37,7 @@ void Modeselectionpage::ShowChallengeselection() {
     Missionselectionpage::Obj->Invoke("Missionselectionup", kOpenDelay);
 }
 
-void Modeselectionpage::Multiplayerbuttonclick() {
+void Modeselectionpage::Chooserace() {
     Menupage::Checkistwoway = false;
     Menupage::Nightmode = false;
     int night = RandomRange(1, 100);
@@ -45,6 +45,10 @@ void Modeselectionpage::Multiplayerbuttonclick() {
     if (night >= 41) Menupage::Nightmode = true;
     if (twoway >= 5) Menupage::Checkistwoway = true;
     Menupage::IsMultiplayer = true;
+}
+
+void Modeselectionpage::Multiplayerbuttonclick() {
+    Chooserace();
     Upgradepage::Obj->Invoke("Upgradeup", kOpenDelay);
     ModeselectionDown();
 }

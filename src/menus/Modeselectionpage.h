@@ -18,6 +18,8 @@ public:
     void ShowDayNightmodeselection();
     void ShowChallengeselection();
     void Multiplayerbuttonclick();
+    // The race's choices as the race button makes them: night and two-way traffic at random.
+    static void Chooserace();
     void ShowMenunow();
 
     std::string_view Pagename() const override { return "Modeselectionpage"; }

@@ -155,6 +155,10 @@ void UIcontrol::Showresultspage() {
     if (credited_ || Shown(Levelcompleteset)) return;
     credited_ = true;
     CancelInvoke("Showmissiontimer");
+    // The run is over: a revival still pending (a race's, 2 s after a crash just before the
+    // finish was decided; a resume pressed before the home button) must not set the bike riding
+    // again behind this page.
+    if (Gamecontrol* player = _playerref.Get()) player->CancelInvoke("Resumegamenow");
     if (Menupage::Missionmode) {
         SetShown(Multiplayertextobj, true);
         if (Multiplayertext) {

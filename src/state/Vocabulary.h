@@ -93,7 +93,9 @@ inline constexpr int StruckVehicle = 9;   // a traffic vehicle's body after the 
 inline constexpr int Road = 10;           // the road surface: bikes ride on it, traffic never touches it
 inline constexpr int AirborneBike = 11;   // the player's bike in a ramp jump: it passes over traffic
 inline constexpr int LiveVehicle = 12;    // a live traffic vehicle's body
-inline constexpr int RivalProbe = 13;     // what the rival's side probes look for
+// What the rival's side probes look for: a sensing box round each traffic vehicle's body and the
+// road's edges, all triggers that touch nothing.
+inline constexpr int RivalProbe = 13;
 inline constexpr int VehicleWheels = 14;  // wheels of traffic vehicles
 }  // namespace Layers
 

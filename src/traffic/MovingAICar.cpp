@@ -82,7 +82,8 @@ void MovingAICar::Start() {
     Ismoving = true;
     // A new vehicle is told its direction after it was made and activated: this turns it.
     ApplyYaw();
-    _Layermaskval = Physics::AllLayers & ~(1u << Layers::VehicleWheels);
+    // Nor the rival's probe layer: the sensing box round each vehicle ahead is for the rival.
+    _Layermaskval = Physics::AllLayers & ~(1u << Layers::VehicleWheels) & ~(1u << Layers::RivalProbe);
 }
 
 void MovingAICar::ApplyYaw() {

@@ -61,7 +61,7 @@ public:
     bool IsCrashed = false;
     int Crashdirection = -1;           // <= 0 throws towards -x, else towards +x
     Vector3 dir;                       // the last throw direction, before scaling
-    uint32_t _Layermaskval = 0;        // the probe's layers: all but the wheels'
+    uint32_t _Layermaskval = 0;        // the probe's layers: all but the wheels' and the rival's
     float Dragvalue = 0;               // 1/s, as found at the first frame
     float Initialmass = 0;             // kg, as found at the first frame
     Vector3 Initialpos;                // m, local, at the first frame

@@ -10,6 +10,8 @@
 #include "Ride.h"
 #include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
+#include "bikes/AIcontrol.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "support/RideFixture.h"
@@ -121,6 +123,42 @@ TEST_F(RideTest, TheBotRidesThroughTrafficAndPressesOnIntoTheNextRun) {
     EXPECT_EQ(first.ToJson(), second.ToJson());
 }
 
+TEST_F(RideTest, TheBotFindsItsWayThroughTheMenusIntoARaceNamingItselfOnTheWay) {
+    // From the title page, as the next race after a first one would: the mode page's race, the
+    // profile page's name, the garage's play button and the matchmaking screen.
+    app::RideOptions options;
+    options.menus = true;
+    options.mode = "race";
+    options.autopilot = true;
+    options.seconds = 20;
+    app::RideReport report;
+    std::string error;
+    ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+    EXPECT_EQ(report.scene, "Ingame");
+    EXPECT_TRUE(Menupage::IsMultiplayer);
+    EXPECT_TRUE(AIcontrol::Obj) << "a race, with its rival";
+    EXPECT_EQ(Prefs::GetString(Upgradepage::Username), "Rider");
+    ASSERT_TRUE(report.rivalDistance && report.checkpointDistance);
+    EXPECT_GT(*report.rivalDistance, 0.0);
+}
+
+TEST_F(RideTest, ARaceWithTheSameSeedRidesTheSameToTheBit) {
+    // The bot against the rival through traffic, past the rival's first boost.
+    app::RideOptions options;
+    options.mode = "race";
+    options.autopilot = true;
+    options.seconds = 45;
+    std::string error;
+    app::RideReport first, second;
+    ASSERT_EQ(app::RunRide(options, first, error), 0) << error;
+    ResetSharedState();
+    world = std::make_unique<World>(kSeed);
+    ASSERT_EQ(app::RunRide(options, second, error), 0) << error;
+    ASSERT_TRUE(first.rivalDistance);
+    EXPECT_GT(*first.rivalDistance, 0.0);
+    EXPECT_EQ(first.ToJson(), second.ToJson());
+}
+
 // The command line itself: answers, refusals and the report.
 std::string RunGame(const std::string& args, int& exitCode) {
     std::string command = std::string(LANEWEAVER_BINARY) + " " + args + " 2>&1";
@@ -155,6 +193,18 @@ TEST(CommandLine, AnswersRefusesAndReports) {
     ASSERT_FALSE(j.is_discarded()) << out;
     EXPECT_NEAR(j["distance"].get<double>(), 10.0, 0.3);  // one second of riding at 40 m/s
     EXPECT_EQ(j["bike"].get<int>(), 1);
+    EXPECT_FALSE(j.contains("rival_distance")) << "a free ride has no rival";
+
+    // A race: the rival rides from the release with the player, toward the finish.
+    out = RunGame("--headless --ride race --seconds 8 --seed 7 --report" + data, code);
+    EXPECT_EQ(code, 0) << out;
+    j = nlohmann::json::parse(out.substr(out.find('{')), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    ASSERT_TRUE(j.contains("rival_distance") && j.contains("checkpoint_distance")) << out;
+    EXPECT_GT(j["rival_distance"].get<double>(), j["distance"].get<double>()) << "it starts faster";
+    EXPECT_GE(j["checkpoint_distance"].get<int>(), 800);
+    EXPECT_LT(j["checkpoint_distance"].get<int>(), 2400);
+    EXPECT_NE(out.find("Multiplayeridistance :: " + std::to_string(j["checkpoint_distance"].get<int>())), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ public:
     float FarClip() const { return far_; }    // m
     void SetClipPlanes(float nearM, float farM) { near_ = nearM; far_ = farM; }
 
+    // Where a world point shows in this camera's view for a screen of this aspect (width over
+    // height): x and y from 0 to 1 across the view, from its bottom left; z the depth in m along
+    // the view, negative behind the camera.
+    Vector3 WorldToViewportPoint(const Vector3& world, float aspect) const;
+
     // The first camera that is active and enabled, or nullptr.
     static Camera* Main();
 

@@ -1,7 +1,10 @@
-// The mission's stored resource "Checkpoint": a finish gate across the road whose trigger,
-// tagged "Checkpoint", the bike rides through to complete a checkpoint mission.
+// The two finish gates across the road, on one chequered model: the mission's "Checkpoint" in the
+// HUD's orange, whose trigger (tagged "Checkpoint") completes a checkpoint mission, and the race's
+// "MultiplayerCheckpoint" in the rival's acid green, whose trigger (tagged
+// "Multiplayercheckpoint") the player and the rival ride into.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Scenes.h"
 #include "models/GateModel.h"
@@ -16,6 +19,7 @@ namespace lw::content {
 namespace {
 
 const Color kCheckpointAccent{0.98f, 0.62f, 0.08f};  // the HUD's orange
+const Color kFinishAccent{0.70f, 1.0f, 0.12f};       // the rival's livery and name tag
 
 GameObject& Drawn(World& world, GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh) {
     GameObject& o = world.CreateObject(name, &parent.GetTransform());
@@ -23,12 +27,13 @@ GameObject& Drawn(World& world, GameObject& parent, const char* name, const std:
     return o;
 }
 
-GameObject& BuildCheckpoint(World& world) {
+GameObject& BuildGate(World& world, std::string_view name, std::string_view tag, const char* looksKey,
+                      Color accent) {
     std::shared_ptr<const GateMeshes> looks = world.Module<AssetCache>().Get<const GateMeshes>(
-        "CheckpointGate", [] { return std::make_shared<const GateMeshes>(BuildGateMeshes(kCheckpointAccent)); });
-    GameObject& root = world.CreateObject(std::string(Resources::Checkpoint));
-    root.SetTag(std::string(Tags::Checkpoint));
-    // The whole road, and higher than a ramp throws the bike: however it comes, it passes through.
+        looksKey, [accent] { return std::make_shared<const GateMeshes>(BuildGateMeshes(accent)); });
+    GameObject& root = world.CreateObject(std::string(name));
+    root.SetTag(std::string(tag));
+    // The whole road, and higher than a ramp throws the bike: however a rider comes, it passes.
     BoxCollider& gate = root.AddComponent<BoxCollider>();
     gate.SetTrigger(true);
     gate.SetSize({kGateHalfSpan * 2, 14.0f, kGateTriggerDepth});
@@ -51,8 +56,20 @@ GameObject& BuildCheckpoint(World& world) {
     return root;
 }
 
+GameObject& BuildCheckpoint(World& world) {
+    return BuildGate(world, Resources::Checkpoint, Tags::Checkpoint, "CheckpointGate", kCheckpointAccent);
+}
+
+GameObject& BuildFinish(World& world) {
+    return BuildGate(world, Resources::MultiplayerCheckpoint, Tags::Multiplayercheckpoint, "FinishGate",
+                     kFinishAccent);
+}
+
 }  // namespace
 
-void RegisterMissions() { Registry::RegisterResource(std::string(Resources::Checkpoint), BuildCheckpoint); }
+void RegisterGates() {
+    Registry::RegisterResource(std::string(Resources::Checkpoint), BuildCheckpoint);
+    Registry::RegisterResource(std::string(Resources::MultiplayerCheckpoint), BuildFinish);
+}
 
 }  // namespace lw::content

@@ -1,0 +1,52 @@
+#include "bikes/Nametag.h"
+
+#include <cmath>
+
+#include "bikes/AIcontrol.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/Widget.h"
+#include "ride/Gamecontrol.h"
+#include "run/UIcontrol.h"
+
+namespace lw {
+
+void Nametag::Start() {
+    if (!Target && AIcontrol::Obj) Target = &AIcontrol::Obj->GetGameObject();
+    if (Label) Label->GetGameObject().SetActive(false);
+}
+
+bool Nametag::Showing() const { return Label && Label->GetGameObject().ActiveInHierarchy(); }
+
+void Nametag::LateUpdate() {
+    if (!Label) return;
+    GameObject* rider = Target.Get();
+    const Camera* camera = Camera::Main();
+    // Over the pause and results pages the tag would stand on the page itself.
+    const UIcontrol* run = UIcontrol::Obj.Get();
+    const bool onPage = run && (run->Currentpage() == "pause" || run->Currentpage() == "results");
+    if (!rider || !camera || !rider->ActiveInHierarchy() || onPage) {
+        Label->GetGameObject().SetActive(false);
+        return;
+    }
+    const Vector2 canvas = World::Current().Module<UISystem>().CanvasSize();
+    const Vector3 head = rider->GetTransform().Position() + Vector3{0, Heightabove, 0};
+    const Vector3 view = camera->WorldToViewportPoint(head, canvas.x / canvas.y);
+    // Behind the camera, beyond the fog, or off the sides: nothing to point at.
+    const bool inView = view.z > camera->NearClip() && view.z < Farthest && view.x > -0.1f && view.x < 1.1f &&
+                        view.y > -0.1f && view.y < 1.1f;
+    Label->GetGameObject().SetActive(inView);
+    if (!inView) return;
+    Label->anchor = {0, 0};
+    Label->pivot = {0.5f, 1.0f};
+    Label->offset = {view.x * canvas.x, (1.0f - view.y) * canvas.y};
+    std::string text = Ridername;
+    if (const Gamecontrol* player = Gamecontrol::Obj.Get()) {
+        const float ahead = rider->GetTransform().Position().z - player->GetTransform().Position().z;
+        // Only a rider well ahead says how far: alongside, the name is enough.
+        if (ahead >= 10.0f) text += "  " + std::to_string(static_cast<long long>(std::lround(ahead))) + " m";
+    }
+    Label->text = std::move(text);
+}
+
+}  // namespace lw

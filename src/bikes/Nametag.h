@@ -1,0 +1,30 @@
+#pragma once
+// A name over a rider that the player can follow in the chase view: a HUD label kept where the
+// rider shows through the main camera, with how far ahead of the player's bike the rider is.
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace lw {
+
+class Text;
+
+class Nametag : public Behaviour {
+public:
+    // ---- Configuration, from the scene's set-up ----
+    Text* Label = nullptr;             // on a canvas, directly under its root
+    std::string Ridername = "RIVAL";
+    float Heightabove = 1.8f;          // m over the rider's origin
+    float Farthest = 1500.0f;          // m from the camera: further off, the tag is not shown
+
+    // The rider followed: the race's rival unless the set-up names another.
+    Ref<GameObject> Target;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // Whether the tag showed in the last frame, and its text.
+    bool Showing() const;
+};
+
+}  // namespace lw
