@@ -15,12 +15,14 @@
 #include "MissionTable.h"
 #include "VehicleTable.h"
 #include "Content.h"
+#include "Replay.h"
 #include "Ride.h"
 #include "platform/backend/AudioDevice.h"
 #include "platform/backend/Backend.h"
 #include "sounds/Sounds.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputTape.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -47,6 +49,8 @@ struct Options {
     std::string size = "1280x720";
     bool fullscreen = false;
     bool windowed = false;
+    std::string record;  // write every input here
+    std::string replay;  // play this recording back
 };
 
 std::filesystem::path DataDir(const Options& options) {
@@ -82,39 +86,122 @@ void PrintMissed(const std::vector<std::string>& missed) {
     for (const std::string& m : missed) std::fprintf(stderr, "laneweaver: %s: no such button was showing then\n", m.c_str());
 }
 
-// Runs the game in the chosen way inside a booted World; returns the exit code.
-int Play(const Options& options, World& world) {
+// The line that tells where an invariant broke and how to see it again.
+void PrintBroken(const RideDriver& driver, const std::string& recording) {
+    const Broken& b = *driver.BrokenInvariant();
+    std::fprintf(stderr, "laneweaver: invariant broken (%s) at %.3f s, frame %llu: %s\n", b.invariant.c_str(),
+                 driver.BrokenAt(), static_cast<unsigned long long>(driver.BrokenFrame()), b.detail.c_str());
+    if (!recording.empty())
+        std::fprintf(stderr, "laneweaver: to see it again: laneweaver --headless --replay %s\n", recording.c_str());
+}
+
+// Where random play keeps its recording when it was given none: beside its store.
+std::string MonkeyRecordingPath(const Options& options, uint64_t seed) {
+    return (DataDir(options) / ("monkey-" + std::to_string(seed) + ".jsonl")).string();
+}
+
+// Runs the game in the chosen way inside a booted World; returns the exit code. With a recording,
+// plays it back instead of any other input.
+int Play(const Options& options, World& world, uint64_t seed, const Recording* replay) {
     RideOptions ride = options.rideOptions;
-    ride.seconds = options.seconds;
-    ride.menus = options.ride.empty();
-    if (!options.ride.empty()) ride.mode = options.ride;
+    if (replay) {
+        // The recording says what was played; the command line only how to show it.
+        const bool report = ride.report;
+        ride = replay->header.options;
+        ride.report = report;
+        ride.checks = ride.monkey;
+        ride.monkey = false;
+        ride.autopilot = false;
+    } else {
+        ride.seconds = options.seconds;
+        ride.menus = options.ride.empty();
+        if (!options.ride.empty()) ride.mode = options.ride;
+    }
+    ride.seed = seed;
     std::string error;
     if (!CheckPresses(ride, error) || !CheckMission(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
         return 2;
     }
 
+    // Every input is taken down from the start, whoever gives it.
+    InputTape& tape = world.Module<InputTape>();
+    ReplayWriter writer;
+    std::string recordPath = options.record;
+    if (recordPath.empty() && ride.monkey) recordPath = MonkeyRecordingPath(options, seed);
+    if (!recordPath.empty()) {
+        if (!writer.Open(recordPath, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return 2;
+        }
+        ReplayHeader header;
+        header.version = GameVersion();
+        header.seed = seed;
+        header.options = ride;
+        header.store = Prefs::Current().Entries();
+        writer.WriteHeader(header);
+        tape.Record([&writer](const TapeEvent& e) { writer.Write(e); });
+    }
+    if (replay) {
+        tape.Replay(replay->events, replay->endFrame);
+        PlayWheelTouches(world);
+    }
+
+    RideDriver driver(ride);
+    if (replay) driver.SetMissed(replay->missed);
+    // Ends a game: the recording's end line, a replay that went astray, a broken invariant.
+    auto finish = [&](int code) {
+        tape.Stop();
+        if (writer.IsOpen()) writer.End(world.FrameCount(), driver.Missed());
+        if (replay && !world.Module<InputTape>().Divergence().empty()) {
+            std::fprintf(stderr, "laneweaver: %s went another way than it was recorded: %s\n", options.replay.c_str(),
+                         world.Module<InputTape>().Divergence().c_str());
+            return 1;
+        }
+        if (driver.BrokenInvariant()) {
+            PrintBroken(driver, replay ? options.replay : writer.Path());
+            return 3;
+        }
+        return code;
+    };
+
     if (options.headless && options.screenshot.empty()) {
+        if (!StartGame(ride, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return finish(1);
+        }
+        if (!driver.Bind(world, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return finish(2);
+        }
+        if (replay) driver.RunReplay(world);
+        else RunFor(driver, world, ride);
+        std::string divergence = tape.Divergence();
         RideReport report;
-        int code = RunRide(ride, report, error);
-        if (code != 0) std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+        driver.Fill(world, report);
+        int code = finish(0);
         PrintMissed(report.missed);
-        if (code == 0 && ride.report) std::printf("%s\n", report.ToJson().c_str());
+        if (divergence.empty() && ride.report) std::printf("%s\n", report.ToJson().c_str());
+        if (code == 0 && ride.monkey && driver.Checker())
+            std::fprintf(stderr, "laneweaver: random play held every invariant for %.0f s: %d runs, %d returns to the menus, at most %d vehicles driving\n",
+                         world.RealTime(), driver.Checker()->Runs(), driver.Checker()->Returns(),
+                         driver.Checker()->MostTraffic());
         return code;
     }
 
     // The window opens on the title page, or straight into a ride with --ride; a screenshot
     // likewise. The same scripted presses and bot rider as a headless game. Only the player's own
     // window, never a screenshot, may switch the first launch to full screen.
-    if (options.screenshot.empty()) world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed);
+    // A replay uses up no first launch either.
+    if (options.screenshot.empty())
+        world.Module<DeviceSystem>().AllowFirstLaunchFullScreen(!options.windowed && !replay);
     if (!StartGame(ride, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-        return 1;
+        return finish(1);
     }
-    RideDriver driver(ride);
     if (!driver.Bind(world, error)) {
         std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-        return 2;
+        return finish(2);
     }
     if (!options.screenshot.empty()) {
         int w = 0, h = 0;
@@ -124,18 +211,19 @@ int Play(const Options& options, World& world) {
         PrintMissed(driver.Missed());
         if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
             std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
-            return 1;
+            return finish(1);
         }
         if (ride.report) {
             RideReport report;
             driver.Fill(world, report);
             std::printf("%s\n", report.ToJson().c_str());
         }
-        return 0;
+        return finish(0);
     }
 
     WindowOptions window;
     window.fullscreen = options.fullscreen;
+    window.deviceLinks = !replay;
     content::WarmUp();
     // Sound opens with the first frame, once there is a window to play for.
     std::unique_ptr<backend::AudioDevice> audio;
@@ -147,6 +235,12 @@ int Play(const Options& options, World& world) {
             audio = backend::AudioDevice::Open(audioError);
             if (!audio) std::fprintf(stderr, "laneweaver: no sound (%s); playing silent\n", audioError.c_str());
         }
+        if (!driver.AfterFrame(world)) StopWindowed();
+        if (replay && tape.ReplayDone()) {
+            // The recording is over: what came after its last frame, and the window closes.
+            tape.ApplyDue();
+            StopWindowed();
+        }
         driver.BeforeFrame(world);
         if (audio) audio->Update(world);
     }, error);
@@ -154,16 +248,57 @@ int Play(const Options& options, World& world) {
         std::fprintf(stderr,
                      "laneweaver: %s. To play without a window: laneweaver --headless --seconds 10 --report\n",
                      error.c_str());
+    std::string divergence = tape.Divergence();
     PrintMissed(driver.Missed());
-    if (code == 0 && ride.report) {
+    if (code == 0 && ride.report && divergence.empty()) {
         RideReport report;
         driver.Fill(world, report);
         std::printf("%s\n", report.ToJson().c_str());
     }
+    return finish(code);
+}
+
+// Plays a recording back: its seed, its options and its store as it was at launch, in memory, so
+// that a replay never touches the player's own progress.
+int RunReplay(const Options& options) {
+    Recording recording;
+    std::string error;
+    const ReadOutcome outcome = ReadRecording(options.replay, recording, error);
+    if (outcome != ReadOutcome::Ok) {
+        std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:", &error);
+    if (!store) {
+        std::fprintf(stderr, "laneweaver: no store to replay in: %s\n", error.c_str());
+        return 1;
+    }
+    for (const PreferenceStore::Entry& e : recording.header.store) {
+        if (e.isInt) store->SetInt(e.key, e.intValue);
+        else store->SetString(e.key, e.text);
+    }
+    if (!recording.ended)
+        std::fprintf(stderr, "laneweaver: %s has no end line (the game that made it stopped early); playing it to frame %llu, a second past its last\n",
+                     options.replay.c_str(), static_cast<unsigned long long>(recording.endFrame));
+    Prefs::Use(store.get());
+    int code = 0;
+    try {
+        World world(recording.header.seed);
+        content::RegisterContent();
+        content::Bikes();
+        content::Vehicles();
+        content::Missions();
+        code = Play(options, world, recording.header.seed, &recording);
+    } catch (const content::TableError& e) {
+        std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
+        code = 1;
+    }
+    Prefs::Use(nullptr);
     return code;
 }
 
 int Run(const Options& options) {
+    if (!options.replay.empty()) return RunReplay(options);
     const std::filesystem::path dir = DataDir(options);
     // Taken before the store is touched and held until the game exits: a second game on the same
     // folder stops here, before it can take the first one's fresh store for a broken one.
@@ -192,7 +327,7 @@ int Run(const Options& options) {
         content::Bikes();  // a broken tuning table stops the game here, with its message
         content::Vehicles();
         content::Missions();
-        code = Play(options, world);
+        code = Play(options, world, seed, nullptr);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
         code = 1;
@@ -204,7 +339,7 @@ int Run(const Options& options) {
 // Reads the command line into `options`; -1 when the game is to start, else the exit code.
 int ParseCommandLine(int argc, char** argv, Options& options) {
     CLI::App cli{"laneweaver: an endless motorbike ride through traffic.", "laneweaver"};
-    cli.set_version_flag("--version", std::string("laneweaver ") + LANEWEAVER_VERSION);
+    cli.set_version_flag("--version", std::string("laneweaver ") + GameVersion());
     cli.add_flag("--headless", options.headless, "Run with no window and no sound");
     cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
             ->check(kFinite)
@@ -246,6 +381,13 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
         ->check(kFinite)
         ->check(CLI::Range(0.001, 1.0e6))
         ->group("");
+    cli.add_flag("--monkey", ride.monkey,
+                 "Random play from the title page, headless, for --seconds (with --seed), checking the game's "
+                 "invariants after every frame; a broken one exits with code 3 and names the recording that "
+                 "shows it again");
+    cli.add_option("--record", options.record, "Write the seed, the options and every input to FILE, as JSON lines");
+    auto* replayOption = cli.add_option("--replay", options.replay,
+                                        "Play a recording back, headless or in the window, to the same end");
     cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
     cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")
@@ -264,6 +406,41 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
         return 2;
     }
     options.seedGiven = seedOption->count() > 0;
+    if (replayOption->count() > 0) {
+        // A recording carries its own seed, ride and input; another source would steer it astray.
+        const char* clash = seedOption->count() > 0                ? "--seed"
+                            : !options.ride.empty()                 ? "--ride"
+                            : missionOption->count() > 0            ? "--mission"
+                            : !options.presses.empty()              ? "--press"
+                            : !options.keys.empty()                 ? "--key"
+                            : !options.typings.empty()              ? "--type"
+                            : ride.autopilot                        ? "--autopilot"
+                            : ride.monkey                           ? "--monkey"
+                            : !options.record.empty()               ? "--record"
+                            : shotOption->count() > 0               ? "--screenshot"
+                                                                    : nullptr;
+        if (clash) {
+            std::fprintf(stderr, "laneweaver: --replay takes its seed, ride and input from the recording, not %s\n", clash);
+            return 2;
+        }
+    }
+    if (ride.monkey) {
+        if (!options.ride.empty() || ride.autopilot || shotOption->count() > 0) {
+            std::fprintf(stderr, "laneweaver: --monkey plays from the title page on its own, headless: "
+                                 "no --ride, --autopilot or --screenshot\n");
+            return 2;
+        }
+        options.headless = true;
+    }
+    // Before the game starts, as for a screenshot: a pipe, a device or a folder there would block
+    // the game or take the recording somewhere else.
+    if (!options.record.empty()) {
+        const std::string problem = ScreenshotPathProblem(options.record);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "laneweaver: --record: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     if ((options.ride == "mission") != (missionOption->count() > 0)) {
         std::fprintf(stderr, "laneweaver: --ride mission and --mission N go together\n");
         return 2;

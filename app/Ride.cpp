@@ -20,7 +20,9 @@
 #include "menus/Profilepage.h"
 #include "menus/Upgradepage.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputTape.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Gamecontrol.h"
@@ -84,7 +86,8 @@ std::string RideReport::ToJson() const {
     }
     j["missions_unlocked"] = missionsUnlocked;
     if (!missed.empty()) j["missed_presses"] = missed;
-    return j.dump();
+    // A missed --type may hold bytes that are no UTF-8, which JSON cannot carry: they show as U+FFFD.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void ChooseRide(const RideOptions& options) {
@@ -181,6 +184,8 @@ RideDriver::RideDriver(const RideOptions& options)
         if (options_.mode == "mission" && !options_.menus) bot.mission = options_.mission;
         autopilot_ = std::make_unique<Autopilot>(bot);
     }
+    if (options_.monkey) monkey_ = std::make_unique<Monkey>(options_.seed);
+    if (options_.monkey || options_.checks) invariants_ = std::make_unique<Invariants>(Log::SetupFaultCount());
 }
 
 RideDriver::~RideDriver() = default;
@@ -215,8 +220,48 @@ void RideDriver::BeforeFrame(World& world) {
     Watch(world);
     script_.Apply(world);
     if (autopilot_) autopilot_->BeforeFrame(world);
+    if (monkey_) monkey_->BeforeFrame(world);
     // The wheel bike takes the touch controls' presses, the bot's among them.
     if (world.SceneName() == Scenes::Wheelride) wheelTouch_->BeforeFrame(world, autopilot_ != nullptr);
+}
+
+bool RideDriver::AfterFrame(World& world) {
+    if (!invariants_ || broken_) return !broken_;
+    Invariants::Observe(world, observation_);
+    broken_ = invariants_->Check(observation_);
+    if (broken_) {
+        brokenAt_ = world.RealTime();
+        brokenFrame_ = world.FrameCount();
+    }
+    return !broken_;
+}
+
+void PlayWheelTouches(World& world) {
+    world.Module<InputTape>().SetExternal([&world](const TapeEvent& e) {
+        if (!e.on) {
+            ReleaseWheelBike(world);
+            return true;
+        }
+        WheelTouch touch;
+        touch.accelFwd = static_cast<float>(e.a);
+        touch.accelBack = static_cast<float>(e.b);
+        touch.steerAmount = static_cast<float>(e.c);
+        touch.brake = (e.i & 1) != 0;
+        touch.shift = (e.i & 2) != 0;
+        DriveWheelBike(world, touch);
+        return true;
+    });
+}
+
+void RideDriver::RunReplay(World& world) {
+    InputTape& tape = world.Module<InputTape>();
+    // The frames run as long as they were recorded, whatever is passed here.
+    while (!tape.ReplayDone() && !broken_) {
+        BeforeFrame(world);
+        world.Frame(1.0 / 60.0);
+        AfterFrame(world);
+    }
+    if (!broken_) tape.ApplyDue();  // what came after the last frame
 }
 
 bool RideDriver::Finished(World& world) const {
@@ -227,13 +272,14 @@ bool RideDriver::Finished(World& world) const {
 
 void RideDriver::RunUntil(World& world, double seconds) {
     const double frame = 1.0 / 60.0;
-    while (world.RealTime() + frame * 0.5 < seconds && !Finished(world)) {
+    while (world.RealTime() + frame * 0.5 < seconds && !Finished(world) && !broken_) {
         BeforeFrame(world);
         axes_.Update(world.Module<InputSystem>(), static_cast<float>(frame));
         world.Frame(frame);
+        AfterFrame(world);
     }
     // Presses due at the very end still land, as a player's last tap would.
-    if (!Finished(world)) script_.Apply(world);
+    if (!Finished(world) && !broken_) script_.Apply(world);
 }
 
 namespace {
@@ -270,7 +316,7 @@ void RideDriver::Fill(World& world, RideReport& report) const {
     report.scene = world.SceneName();
     report.cash = Upgradepage::CheckCash();
     report.bike = Upgradepage::Bikeindexvalue + 1;
-    report.missed = script_.Missed();
+    report.missed = Missed();
     report.runs = runsBegun_;
     report.missionsUnlocked = Upgradepage::Unlockedmissions();
     if (report.scene == Scenes::Ingame) {
@@ -329,6 +375,19 @@ void RideDriver::Fill(World& world, RideReport& report) const {
 bool DriveWheelBike(World& world, const WheelTouch& touch) {
     AIControl* bike = world.FindObjectOfType<AIControl>();
     if (!bike) return false;
+    // The touch controls are input the wheel bike takes in fields of its own, not through the
+    // engine's input: taken down here for a replay.
+    InputTape::Gate gate(world, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Drive;
+        e.on = true;
+        e.a = touch.accelFwd;
+        e.b = touch.accelBack;
+        e.c = touch.steerAmount;
+        e.i = (touch.brake ? 1 : 0) | (touch.shift ? 2 : 0);
+        return e;
+    });
+    if (!gate) return true;
     bike->controlMode = ControlMode::touch;
     bike->accelFwd = Clamp(touch.accelFwd, 0.0f, 1.0f);
     bike->accelBack = Clamp(touch.accelBack, -1.0f, 0.0f);
@@ -341,6 +400,13 @@ bool DriveWheelBike(World& world, const WheelTouch& touch) {
 bool ReleaseWheelBike(World& world) {
     AIControl* bike = world.FindObjectOfType<AIControl>();
     if (!bike) return false;
+    InputTape::Gate gate(world, [] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Drive;
+        e.on = false;
+        return e;
+    });
+    if (!gate) return true;
     bike->accelFwd = bike->accelBack = bike->steerAmount = 0;
     bike->brake = bike->shift = false;
     bike->controlMode = ControlMode::simple;
@@ -349,25 +415,30 @@ bool ReleaseWheelBike(World& world) {
 
 int RunRide(const RideOptions& options, RideReport& report, std::string& error) {
     if (!CheckPresses(options, error)) return 2;
+    // Before the game starts, so that its checks see a fault in building the first scene.
+    RideDriver driver(options);
     if (!StartGame(options, error)) return 1;
     World& world = World::Current();
-    RideDriver driver(options);
     if (!driver.Bind(world, error)) return 2;
-    if (options.memoryEvery > 0) {
-        // A soak run: the same frames, with the memory read between stretches of game time.
-        const auto began = std::chrono::steady_clock::now();
-        for (int64_t stretch = 1;; ++stretch) {
-            const double until = std::min(static_cast<double>(stretch) * options.memoryEvery, options.seconds);
-            driver.RunUntil(world, until);
-            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-            std::fprintf(stderr, "%s\n", FormatMemorySample(SampleMemory(world.RealTime(), wall.count())).c_str());
-            if (until >= options.seconds || driver.Finished(world)) break;
-        }
-    } else {
-        driver.RunUntil(world, options.seconds);
-    }
+    RunFor(driver, world, options);
     driver.Fill(world, report);
     return 0;
+}
+
+void RunFor(RideDriver& driver, World& world, const RideOptions& options) {
+    if (options.memoryEvery <= 0) {
+        driver.RunUntil(world, options.seconds);
+        return;
+    }
+    // A soak run: the same frames, with the memory read between stretches of game time.
+    const auto began = std::chrono::steady_clock::now();
+    for (int64_t stretch = 1;; ++stretch) {
+        const double until = std::min(static_cast<double>(stretch) * options.memoryEvery, options.seconds);
+        driver.RunUntil(world, until);
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+        std::fprintf(stderr, "%s\n", FormatMemorySample(SampleMemory(world.RealTime(), wall.count())).c_str());
+        if (until >= options.seconds || driver.Finished(world) || driver.BrokenInvariant()) break;
+    }
 }
 
 }  // namespace lw::app

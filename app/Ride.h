@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Autopilot.h"
+#include "Invariants.h"
+#include "Monkey.h"
 #include "Script.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -37,6 +39,8 @@ struct RideOptions {
     int runs = 1;            // runs in a row, pressing through the results page between them
     int resumes = 1;         // resume offers the bot takes in each run
     double memoryEvery = 0;  // s of game time between memory samples on standard error; 0: none
+    bool monkey = false;     // random play from the title page
+    bool checks = false;     // the invariants are checked after every frame (random play and its replays)
 };
 
 // Where a game ended: the scene, and what it shows (the run and its page, or the menu's page).
@@ -116,6 +120,8 @@ struct WheelTouch {
     bool shift = false;
 };
 bool DriveWheelBike(World& world, const WheelTouch& touch);
+// A replay gives the wheel bike the touches it was recorded with.
+void PlayWheelTouches(World& world);
 // Hands the wheel bike back to the keyboard, its touch inputs let go; false without one.
 bool ReleaseWheelBike(World& world);
 
@@ -133,11 +139,22 @@ public:
     void BeforeFrame(World& world);
     // Frames of 1/60 s until `seconds` of real time since launch, or the bot's last run is over.
     void RunUntil(World& world, double seconds);
+    // Checks the invariants after a frame (when asked to); false once one is broken.
+    bool AfterFrame(World& world);
+    // Plays a recording into the world until its last frame (or a broken invariant).
+    void RunReplay(World& world);
+    // The invariant broken, with the time (s since launch) and frame at which it broke.
+    const std::optional<Broken>& BrokenInvariant() const { return broken_; }
+    double BrokenAt() const { return brokenAt_; }
+    uint64_t BrokenFrame() const { return brokenFrame_; }
+    const Invariants* Checker() const { return invariants_.get(); }
+    // A replay reports the presses its recording missed, as the recorded game did.
+    void SetMissed(std::vector<std::string> missed) { replayedMissed_ = std::move(missed); }
     // The bot has ridden every run it was given and stands on the last results page.
     bool Finished(World& world) const;
     // What the World shows now, and the presses that found nothing to press.
     void Fill(World& world, RideReport& report) const;
-    const std::vector<std::string>& Missed() const { return script_.Missed(); }
+    const std::vector<std::string>& Missed() const { return replayedMissed_ ? *replayedMissed_ : script_.Missed(); }
 
 private:
     void Watch(World& world);  // notices a new run and its first crash
@@ -146,6 +163,13 @@ private:
     ScriptPlayer script_;
     std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<WheelTouchControls> wheelTouch_;
+    std::unique_ptr<Monkey> monkey_;
+    std::unique_ptr<Invariants> invariants_;
+    Observation observation_;  // reused, so that a long run's checks allocate nothing new
+    std::optional<Broken> broken_;
+    double brokenAt_ = 0;
+    uint64_t brokenFrame_ = 0;
+    std::optional<std::vector<std::string>> replayedMissed_;
     int runsBegun_ = 0;
     int lastCrashes_ = 0;
     std::optional<double> firstCrash_;
@@ -159,5 +183,8 @@ private:
 // Starts the game and plays it for options.seconds; exit code 2 for a press of a button the
 // game does not have.
 int RunRide(const RideOptions& options, RideReport& report, std::string& error);
+// Plays a bound driver to options.seconds; with options.memoryEvery, prints a memory sample
+// after each stretch of that many seconds of game time.
+void RunFor(RideDriver& driver, World& world, const RideOptions& options);
 
 }  // namespace lw::app

@@ -3,11 +3,19 @@
 // through the traffic untouched, and the run is stepped one physics step a frame.
 //
 // Instructions per step, repeatable where times are not:
-//   valgrind --tool=callgrind --toggle-collect='*BusyFrame*' build/laneweaver_bench
-//     --benchmark_filter=BM_BusyRide
+//   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='*BusyFrame*'
+//     build/laneweaver_bench --benchmark_filter=BM_BusyRide
 // then divide the total by the calls of BusyFrame (callgrind_annotate --inclusive=yes); a step is
-// 0.02 s of game time.
+// 0.02 s of game time. The five minutes of warm-up run uninstrumented (--instr-atstart=no), which
+// takes the run from a quarter of an hour to a minute or two.
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "AllocationCounter.h"
 #include "Content.h"
@@ -43,6 +51,7 @@ void BM_BusyRide(benchmark::State& state) {
         AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
         const double gameStart = world.Now();
         uint64_t steps = 0, active = 0;
+        CALLGRIND_START_INSTRUMENTATION;  // a no-op outside valgrind
         const uint64_t allocationsBefore = bench::AllocationCount();
         for (auto _ : state) {
             BusyFrame(world);
@@ -50,6 +59,7 @@ void BM_BusyRide(benchmark::State& state) {
             active += static_cast<uint64_t>(traffic.ActiveVehicleCount());
         }
         const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+        CALLGRIND_STOP_INSTRUMENTATION;
         const double n = static_cast<double>(steps);
         state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
         state.counters["vehicles_active"] = static_cast<double>(active) / n;

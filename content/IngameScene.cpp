@@ -47,10 +47,14 @@ constexpr float kEdgeThickness = 0.5f;  // m
 
 // Where the player's bike starts: ahead of the row of initial traffic that appears at z = 0,
 // side by side across the whole road. Behind it, the row would be a wall that no gap need
-// cross, and a run could end two seconds after the release. Not further: the camera, 12 m behind
-// the bike, must still see the first piece's marker at z = 0 to have the next piece laid, and
-// the longest vehicle's front reaches z = 8.
+// cross, and a run could end two seconds after the release. The longest vehicle's front reaches
+// z = 8.
 const Vector3 kPlayerStart{0, 0, 11};
+// How far past a piece's middle its marker stands. The camera's probe looks for it from the rig,
+// which in the first-person view rides on the bike: a marker behind the bike's start (at the
+// piece's very middle, z = 0) is never seen by a player who chose that view during the intro, and
+// the road would end after its first piece. Within 50 m of the chase views' rig at the start too.
+constexpr float kMarkerAhead = 30.0f;  // m
 const Vector3 kRivalStart{2.5f, 0, 11};
 
 GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
@@ -68,7 +72,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     ground.SetSize({16.0f, 1.0f, kPieceLength});
     ground.SetCenter({0, -0.5f, 0});
 
-    // The marker across the road at the piece's middle: the camera's probe meets it about
+    // The marker across the road just past the piece's middle: the camera's probe meets it about
     // 1000 m before this piece ends, and the next piece is laid ahead.
     GameObject& marker = world.CreateObject("Marker", &piece.GetTransform());
     marker.SetTag(std::string(Tags::Attachtrack));
@@ -76,7 +80,7 @@ GameObject& BuildRoadPiece(World& world, GameObject& road, int index) {
     BoxCollider& gate = marker.AddComponent<BoxCollider>();
     gate.SetTrigger(true);
     gate.SetSize({20.0f, 24.0f, 1.0f});
-    gate.SetCenter({0, 12.0f, 0});
+    gate.SetCenter({0, 12.0f, kMarkerAhead});
     // The road's edges as the rival's side probes see them: within reach of a probe only from
     // the outer lanes, so that a rival pressed against an edge behind traffic turns back in.
     GameObject& edges = world.CreateObject("Rivaledges", &piece.GetTransform());

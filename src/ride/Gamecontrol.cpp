@@ -152,7 +152,13 @@ void Gamecontrol::FixedUpdate() {
     pos.x = Clamp(pos.x, -kRoadHalfWidth, kRoadHalfWidth);
     pos.y = Clamp(pos.y, 0.0f, 10.0f);
     Reachedboundarieds = pos.x >= kRoadHalfWidth || pos.x <= -kRoadHalfWidth;
-    if (speed > kMinSpeed) self.SetPosition(pos);
+    if (speed > kMinSpeed) {
+        self.SetPosition(pos);
+    } else if (const Vector3 at = self.Position(); std::fabs(at.x) > kRoadHalfWidth) {
+        // Slow, the bike is not steered across; but one a crash threw past the road's edge would
+        // ride on out there after a resume at the slowest speed. It comes back to the limit.
+        self.SetPosition({Clamp(at.x, -kRoadHalfWidth, kRoadHalfWidth), at.y, at.z});
+    }
 
     // 9. Distance, in quarters of a metre.
     Travelleddistance = (pos.z - initialpos) * 0.25f;
@@ -392,6 +398,9 @@ void Gamecontrol::OnTriggerEnter(Collider& collider) {
 }
 
 void Gamecontrol::CheckCoincollectfunc() {
+    // A coin touched once the results page has credited the run (the stopped bike still stands
+    // in a coin line when the player goes home) would show in the count and never be paid.
+    if (const UIcontrol* ui = _UIcontrolobj.Get(); ui && ui->Credited()) return;
     Collectedcoins += 1;
     if (UIcontrol* ui = _UIcontrolobj.Get()) {
         ui->Showcollectedcoins();

@@ -156,6 +156,8 @@ public:
 
     // The page a player sees now: "ride", "pause", "crashed", "resume" or "results".
     std::string_view Currentpage() const;
+    // The results page has credited this run's coins: the run's count is final.
+    bool Credited() const { return credited_; }
     // The results page's heading ("YOU WON!", "YOU LOSE!"), or empty when it shows none.
     std::string Resultheading() const;
     // True once this run's coins have gone into the stored cash.

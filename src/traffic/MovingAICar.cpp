@@ -162,9 +162,14 @@ void MovingAICar::FixedUpdate() {
 void MovingAICar::CheckRedSignal() {
     if (!Raycastobj || !Myrigidbody) return;
     const Transform& probe = Raycastobj->GetTransform();
+    const Vector3 from = probe.Position(), along = probe.Forward();
     RaycastHit hit;
-    bool blocked = Physics::Raycast(probe.Position(), probe.Forward(), hit, kProbeLength, _Layermaskval) &&
-                   hit.gameObject && (hit.gameObject->CompareTag(Tags::AI) || hit.gameObject->CompareTag(Tags::Player));
+    // Open road ahead (nothing to brake for within reach, the spawner knows) needs no cast: the
+    // cast would meet nothing, or only something that is neither traffic nor a bike.
+    AIvehilcecontrol* spawner = _AIvehicleref.Get();
+    bool blocked = (!spawner || spawner->ProbeMayMeet(from, from + along * kProbeLength)) &&
+                   Physics::Raycast(from, along, hit, kProbeLength, _Layermaskval) && hit.gameObject &&
+                   (hit.gameObject->CompareTag(Tags::AI) || hit.gameObject->CompareTag(Tags::Player));
     if (blocked) {
         if (!Isslowdown) {
             Isslowdown = true;

@@ -163,6 +163,22 @@ TEST_F(CamfollowTest, TheFirstPersonViewChosenDuringTheIntroIsOnItsMount) {
     }
 }
 
+// The first-person rig rides on the bike, ahead of where the chase views stand: chosen before the
+// release, it must still find the first piece's marker, or the road ends after one piece.
+TEST_F(CamfollowTest, TheFirstPersonViewChosenDuringTheIntroStillLaysTheRoad) {
+    for (int taps : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(taps) + " view changes in the intro");
+        ResetSharedState();
+        StartRide();
+        Step(100);
+        for (int tap = 0; tap < taps; ++tap) Control("Checkcamveiew").Click();
+        ASSERT_EQ(Cam().Camviewvalue, 1 + taps);
+        Release();
+        Step(10);
+        EXPECT_EQ(Loopcontrol::Obj->Trackpos.z, 2000.0f);
+    }
+}
+
 // The probe must meet the markers from wherever each view puts the rig: the first-person mount
 // sits on the top face of some bikes' colliders. Rather than ride kilometres between markers,
 // the bike is set down a little before the newest piece's marker, and rides up to it.

@@ -146,6 +146,21 @@ TEST_F(ContactsTest, TriggersScoreCollectAndCap) {
     EXPECT_EQ(Gamecontrol::Collectedcoins, 1);  // nothing counted
 }
 
+// Home from the pause page while the bike stands in a line of coins: the results page pays what
+// the run had, and a coin touched after it neither counts nor goes unpaid.
+TEST_F(ContactsTest, ACoinTouchedAfterTheResultsPageCreditedIsNotCounted) {
+    Enter(Thing(std::string(Tags::Coin), "Coin", true));
+    ui->Showpauseset();
+    ui->Homeclicked();
+    ASSERT_EQ(ui->Currentpage(), "results");
+    EXPECT_EQ(Upgradepage::CheckCash(), 1);
+    Enter(Thing(std::string(Tags::Coin), "Coin", true));
+    Step(5);
+    EXPECT_EQ(Gamecontrol::Collectedcoins, 1);
+    EXPECT_EQ(ui->Ingamecollectedcoins->text, "1");
+    EXPECT_EQ(Upgradepage::CheckCash(), 1);
+}
+
 TEST_F(ContactsTest, ASecondMagnetRunsSevenSecondsFromItsOwnPickup) {
     Enter(Thing(std::string(Tags::Magnet), "Magnet", true));
     EXPECT_TRUE(Gamecontrol::Magnetpower);

@@ -104,6 +104,16 @@ TEST_F(GamecontrolTest, SpeedHoldsAcceleratesAndBrakesWithinItsLimits) {
     Step(20);
     EXPECT_NEAR(BikePosition().x, x, 0.01f);
     EXPECT_LT(Quaternion::Angle(bike->Carbody->GetTransform().Rotation(), Quaternion::Identity()), 0.1f);
+
+    // Yet a bike left past the road's edge (a crash throws it there) comes back to the limit, on
+    // either side, and stays where it is along the road.
+    for (float off : {-5.3f, 5.02f}) {
+        Vector3 at = BikePosition();
+        bike->GetTransform().SetPosition({off, at.y, at.z});
+        Step();
+        EXPECT_EQ(BikePosition().x, off < 0 ? -5.0f : 5.0f) << off;
+        EXPECT_NEAR(BikePosition().z, at.z, 0.2f);
+    }
 }
 
 TEST_F(GamecontrolTest, ABoostWithThirtyEnergyRunsThreeSecondsAtSixty) {

@@ -53,8 +53,12 @@ void Animator::SetLimb(AvatarIKGoal goal, Transform* upper, Transform* lower, Tr
     g.upper = upper;
     g.lower = lower;
     g.end = end;
-    ikPass_ = true;
-    GetWorld().Module<AnimationSystem>();
+    SetIkPass(true);
+}
+
+void Animator::SetIkPass(bool on) {
+    ikPass_ = on;
+    if (on) GetWorld().Module<AnimationSystem>().Enlist(*this);
 }
 
 void Animator::SolveIk() {
@@ -68,16 +72,36 @@ void Animator::SolveIk() {
     }
 }
 
+void AnimationSystem::Enlist(Animator& animator) {
+    for (const Listed& l : listed_)
+        if (l.animator == &animator) return;
+    const uint64_t order = animator.GetGameObject().CreationOrder();
+    auto at = std::upper_bound(listed_.begin(), listed_.end(), order,
+                               [](uint64_t o, const Listed& l) { return o < l.order; });
+    listed_.insert(at, {order, &animator});
+}
+
+void AnimationSystem::OnComponentDestroyed(Component& component) {
+    // Left as a gap while a pass may be walking the list; closed by the next pass.
+    for (Listed& l : listed_)
+        if (static_cast<Component*>(l.animator) == &component) l.animator = nullptr;
+}
+
 void AnimationSystem::AfterLateUpdate(double) {
-    for (const auto& o : world_.Objects()) {
-        if (!o->ActiveInHierarchy()) continue;
-        Animator* anim = o->GetComponent<Animator>();
-        if (!anim || !anim->IsActiveAndEnabled() || !anim->IkPass()) continue;
-        for (const auto& c : o->Components())
+    // Index by index: a handler may enlist another animator, which goes in its place in the order.
+    for (size_t i = 0; i < listed_.size(); ++i) {
+        Animator* anim = listed_[i].animator;
+        if (!anim) continue;
+        GameObject& o = anim->GetGameObject();
+        // The pass is the object's first animator's, as a walk of the scene would find it.
+        if (o.Destroyed() || !o.ActiveInHierarchy() || o.GetComponent<Animator>() != anim) continue;
+        if (!anim->IsActiveAndEnabled() || !anim->IkPass()) continue;
+        for (const auto& c : o.Components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsActiveAndEnabled() && b->Started())
                 b->OnAnimatorIK(0);
         anim->SolveIk();
     }
+    std::erase_if(listed_, [](const Listed& l) { return !l.animator; });
 }
 
 }  // namespace lw

@@ -1,6 +1,7 @@
 #pragma once
 // Named triggers and booleans, recorded so that tests and the renderer can see what fired, and
 // an inverse-kinematics pass that bends two-bone limbs (arms) toward goals and hints.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +37,7 @@ public:
     // The bones of a limb: the upper bone (shoulder), the lower bone (elbow) and the end (hand).
     void SetLimb(AvatarIKGoal goal, Transform* upper, Transform* lower, Transform* end);
     bool IkPass() const { return ikPass_; }
-    void SetIkPass(bool on) { ikPass_ = on; }
+    void SetIkPass(bool on);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight) { Goal(goal).positionWeight = Clamp01(weight); }
     void SetIKRotationWeight(AvatarIKGoal goal, float weight) { Goal(goal).rotationWeight = Clamp01(weight); }
     void SetIKPosition(AvatarIKGoal goal, const Vector3& p) { Goal(goal).position = p; }
@@ -72,14 +73,23 @@ private:
     bool ikPass_ = false;
 };
 
-// Runs the inverse-kinematics pass of every active animator after LateUpdate.
+// Runs the inverse-kinematics pass of every active animator after LateUpdate. Only animators
+// that asked for the pass are looked at: a busy ride holds hundreds of objects and a few limbs.
 class AnimationSystem : public EngineModule {
 public:
     explicit AnimationSystem(World& world) : world_(world) {}
     void AfterLateUpdate(double deltaSeconds) override;
+    void OnComponentDestroyed(Component& component) override;
+    // An animator that has an IK pass (or may have one again) is listed once, for good.
+    void Enlist(Animator& animator);
 
 private:
     World& world_;
+    struct Listed {
+        uint64_t order;      // its object's creation order, as a walk of the scene meets them
+        Animator* animator;  // null once destroyed, until the next pass closes the gap
+    };
+    std::vector<Listed> listed_;  // by order
 };
 
 }  // namespace lw

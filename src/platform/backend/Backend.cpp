@@ -29,7 +29,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     stopRequested = false;
     world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
     backend::SdlLinks links;
-    world.Module<DeviceSystem>().UseLinks(&links);
+    if (options.deviceLinks) world.Module<DeviceSystem>().UseLinks(&links);
     // Without vsync the loop still aims at 60 frames a second.
     FrameBudget budget(1000.0 / (window->VsyncOn() ? window->RefreshRate() : 60), Renderer::kMinSceneScale);
     bool toldScale = false;

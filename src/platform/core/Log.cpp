@@ -9,6 +9,8 @@ struct Sink {
     std::vector<std::string> lines;
     std::set<std::string, std::less<>> faults;  // set-up faults already written
     bool echo = true;
+    uint64_t faultCount = 0;
+    std::string lastFault;
 };
 Sink& TheSink() {
     static Sink sink;
@@ -32,8 +34,13 @@ void Log::WriteSetupFault(std::string_view message) {
     // Bounded like the lines: past the bound a fault may be written again, never lost.
     if (sink.faults.size() >= 1000) sink.faults.clear();
     sink.faults.insert(line);
+    ++sink.faultCount;
+    sink.lastFault = line;
     Write(line);
 }
+
+uint64_t Log::SetupFaultCount() { return TheSink().faultCount; }
+const std::string& Log::LastSetupFault() { return TheSink().lastFault; }
 
 const std::vector<std::string>& Log::Lines() { return TheSink().lines; }
 void Log::Clear() {

@@ -2,6 +2,7 @@
 // Plain log lines, to standard error and to an in-memory sink that tests read.
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ public:
         WriteSetupFault(fmt::format(format, std::forward<Args>(args)...));
     }
     static void WriteSetupFault(std::string_view message);
+    // Set-up fault lines written since the process started (Clear does not reset it), and the
+    // last of them: a watcher sees a new fault without reading the sink.
+    static uint64_t SetupFaultCount();
+    static const std::string& LastSetupFault();
 
     // The in-memory sink keeps every line written since the last Clear.
     static const std::vector<std::string>& Lines();

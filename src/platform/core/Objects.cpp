@@ -35,6 +35,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    ++world_->tagWrites_;
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::SetupFault("layer {} for \"{}\" is outside 0 to 31", layer, name_);

@@ -295,6 +295,7 @@ bool World::LoadSceneNow(std::string_view name) {
     for (auto& m : modules_) m->BeforeSceneUnload();
     UnloadScene();
     sceneName_ = std::string(name);
+    ++sceneLoads_;
     sceneLoadTime_ = time_;
     BuildScene(build);
     return true;
@@ -348,6 +349,8 @@ void World::RunPendingStarts() {
 }
 
 void World::Frame(double realSeconds) {
+    // By index: a module may bring another into being.
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->BeforeFrame(realSeconds);
     inFrame_ = true;
     unscaledDeltaTime_ = realSeconds;
     realTime_ += realSeconds;

@@ -21,6 +21,9 @@ namespace lw {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // Before a frame, outside it: may change the length of real time the frame is given (a replay
+    // runs each frame as long as it was recorded).
+    virtual void BeforeFrame(double& realSeconds) {}
     // After every FixedUpdate of a step: advance the simulation by `stepSeconds` and report contacts.
     virtual void FixedStep(double stepSeconds) {}
     // After every Update (tweens).
@@ -101,6 +104,7 @@ public:
     void LoadScene(std::string_view name);
     bool LoadSceneNow(std::string_view name);
     const std::string& SceneName() const { return sceneName_; }
+    uint64_t SceneLoads() const { return sceneLoads_; }  // scenes built so far
     // Builds a copy of a registered resource, placed at the given pose; nullptr (logged) when the
     // path is unknown.
     GameObject* Instantiate(std::string_view path, const Vector3& position = {},
@@ -121,6 +125,8 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t FrameCount() const { return frameCount_; }
+    // Rises with every change of an object's tag: what was found by tag may be found anew.
+    uint64_t TagWrites() const { return tagWrites_; }
     bool InFixedStep() const { return inFixedStep_; }
     bool InFrame() const { return inFrame_; }
 
@@ -239,6 +245,7 @@ private:
     std::vector<EngineModule*> moduleById_;
 
     std::string sceneName_;
+    uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
 
@@ -246,6 +253,8 @@ private:
     double sceneLoadTime_ = 0;
     float timeScale_ = 1.0f;
     uint64_t frameCount_ = 0;
+    friend class GameObject;  // counts its tag writes
+    uint64_t tagWrites_ = 0;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
 

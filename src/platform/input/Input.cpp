@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/input/InputTape.h"
+
 namespace lw {
 
 void InputSystem::SetKey(Key key, bool down) {
     KeyState& k = keys_[Index(key)];
     if (k.down == down) return;
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Key;
+        e.i = static_cast<int>(key);
+        e.on = down;
+        return e;
+    });
+    if (!gate) return;
     k.down = down;
     // Written between frames, so the edge belongs to the frame about to run.
     uint64_t frame = world_.FrameCount() + (world_.InFrame() ? 1 : 0);
@@ -17,12 +27,35 @@ void InputSystem::SetKey(Key key, bool down) {
 
 void InputSystem::SetAxis(std::string_view name, float value) {
     float v = Clamp(value, -1.0f, 1.0f);
+    std::pair<std::string, float>* axis = nullptr;
     for (auto& a : axes_)
-        if (a.first == name) {
-            a.second = v;
-            return;
-        }
-    axes_.emplace_back(std::string(name), v);
+        if (a.first == name) axis = &a;
+    // Only a change is input (the window and the headless keys write both axes every frame).
+    if (axis && axis->second == v) return;
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Axis;
+        e.s = std::string(name);
+        e.a = v;
+        return e;
+    });
+    if (!gate) return;
+    if (axis) axis->second = v;
+    else axes_.emplace_back(std::string(name), v);
+}
+
+void InputSystem::SetAcceleration(const Vector3& g) {
+    if (g.x == acceleration_.x && g.y == acceleration_.y && g.z == acceleration_.z) return;
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Tilt;
+        e.a = g.x;
+        e.b = g.y;
+        e.c = g.z;
+        return e;
+    });
+    if (!gate) return;
+    acceleration_ = g;
 }
 
 float InputSystem::GetAxis(std::string_view name) const {

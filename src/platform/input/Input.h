@@ -37,7 +37,7 @@ public:
     float GetAxis(std::string_view name) const;
 
     // The device's acceleration in units of standard gravity: x to the right of the screen.
-    void SetAcceleration(const Vector3& g) { acceleration_ = g; }
+    void SetAcceleration(const Vector3& g);
     const Vector3& Acceleration() const { return acceleration_; }
 
 private:

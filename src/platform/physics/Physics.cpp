@@ -25,4 +25,10 @@ void Physics::SetGravity(const Vector3& gravity) { World::Current().Module<Physi
 
 void Physics::SyncTransforms() { World::Current().Module<PhysicsWorld>().SyncTransforms(); }
 
+uint64_t Physics::Revision() { return World::Current().Module<PhysicsWorld>().Revision(); }
+
+void Physics::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
+    World::Current().Module<PhysicsWorld>().TaggedBoxes(tagA, tagB, out);
+}
+
 }  // namespace lw

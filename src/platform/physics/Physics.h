@@ -3,6 +3,8 @@
 // world, and every physics component.
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -50,6 +52,10 @@ public:
 
     // Brings every collider and body written since the last step into the simulation now.
     static void SyncTransforms();
+    // After SyncTransforms: unchanged while every collider stands where it stood (PhysicsWorld).
+    static uint64_t Revision();
+    // See PhysicsWorld::TaggedBoxes.
+    static void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
 };
 
 }  // namespace lw

@@ -166,10 +166,28 @@ struct NearestRayHit : btBroadphaseRayCallback {
         const Proxy* p = detail::ProxyOf(proxy);
         if (!p || (p->layerBits & layerMask_) == 0 || (skipTriggers_ && p->trigger)) return true;
         const btTransform& pose = p->object->getWorldTransform();
+        // A vehicle's body is a score of boxes, and a ray passes near few of them: in the body's
+        // frame, a box whose bounds the ray does not come near is passed over before the exact test.
+        Vec localOrigin{0, 0, 0}, localDir{0, 0, 0};
+        const bool prune = p->compound && p->members.size() > 2;
+        if (prune) {
+            const btMatrix3x3& r = pose.getBasis();
+            const Vec o = origin_ - ToVec(pose.getOrigin());
+            localOrigin = {r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z, r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z,
+                           r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z};
+            localDir = {r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
+                        r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
+                        r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
+        }
         for (size_t i = 0; i < p->members.size(); ++i) {
             const Member& member = p->members[i];
             // A body's children keep their own layers.
             if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) continue;
+            if (prune) {
+                const btDbvtNode* node = p->compound->getChildList()[static_cast<int>(i)].m_node;
+                if (node && !NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs()))
+                    continue;
+            }
             btTransform at = p->compound ? pose * p->compound->getChildTransform(static_cast<int>(i)) : pose;
             Entry e;
             if (EnterShape(*member.shape, at, origin_, dir_, nearest_, e) && (!collider || e.t < nearest_)) {
@@ -182,6 +200,27 @@ struct NearestRayHit : btBroadphaseRayCallback {
     }
 
     double Distance() const { return nearest_; }
+
+    // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
+    // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
+    static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo, const btVector3& hi) {
+        double enter = 0, exit = reach;
+        for (int i = 0; i < 3; ++i) {
+            const double slack = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(lo[i])),
+                                                        std::fabs(static_cast<double>(hi[i])));
+            const double a = static_cast<double>(lo[i]) - slack, b = static_cast<double>(hi[i]) + slack;
+            if (std::fabs(d[i]) < 1e-15) {
+                if (o[i] < a || o[i] > b) return false;
+                continue;
+            }
+            double t1 = (a - o[i]) / d[i], t2 = (b - o[i]) / d[i];
+            if (t1 > t2) std::swap(t1, t2);
+            enter = std::max(enter, t1);
+            exit = std::min(exit, t2);
+            if (enter > exit) return false;
+        }
+        return true;
+    }
 
     Collider* collider = nullptr;
     Vec normal{0, 0, 0};
@@ -213,6 +252,32 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
 }
 
 }  // namespace
+
+void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
+    out.clear();
+    Impl& s = *impl_;
+    s.PrepareQuery();
+    for (const auto& owner : s.proxies) {
+        const Proxy& p = *owner;
+        const btBroadphaseProxy* box = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!box || p.parked || !p.inWorld) continue;
+        // The members a ray can meet: those whose collider is in.
+        bool tagged = false;
+        for (const Member& member : p.members) {
+            if (!member.collider) continue;
+            const GameObject& o = member.collider->GetGameObject();
+            if (o.CompareTag(tagA) || o.CompareTag(tagB)) {
+                tagged = true;
+                break;
+            }
+        }
+        if (!tagged) continue;
+        // The shapes' own box where they stand, not the roomier one the broadphase filed.
+        btVector3 lo, hi;
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
+        out.push_back({FromBt((lo + hi) * 0.5f), FromBt(hi - lo)});
+    }
+}
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {

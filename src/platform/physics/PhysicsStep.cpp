@@ -101,6 +101,7 @@ private:
 
 void PhysicsWorld::Impl::Step(float seconds) {
     PrepareStep();
+    ++revision;
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
     dynamics.stepSimulation(seconds, 0, seconds);
     for (Proxy* p : bodies) AfterStep(*p);

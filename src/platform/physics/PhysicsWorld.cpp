@@ -47,22 +47,30 @@ constexpr float kSweepInset = 0.05f;    // m, at most half the thinnest side
 
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-// A Bullet shape for a collider's description, scaled and shrunk by inset (m) all round; also
-// its volume (m³).
-std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& shape, const Vector3& scale, float& volume,
-                                         float inset = 0) {
+// The dimensions of a collider's Bullet shape, scaled and shrunk by inset (m) all round, and its
+// volume (m³).
+struct ShapeSize {
+    Vector3 half;        // m, Box
+    float radius = 0;    // m, Sphere and Capsule
+    float cylinder = 0;  // m, Capsule: the straight part
+    int axis = 1;        // Capsule
+    float volume = 0;    // m³
+};
+ShapeSize SizeOf(const ColliderShape& shape, const Vector3& scale, float inset) {
     auto size = [inset](float half) { return std::max(half - inset, kSmallestSize); };
+    ShapeSize s;
     switch (shape.kind) {
         case ColliderShape::Kind::Box: {
             Vector3 h = Vector3::Scale(Abs(shape.size), scale) * 0.5f;
-            h = {size(h.x), size(h.y), size(h.z)};
-            volume = 8.0f * h.x * h.y * h.z;
-            return std::make_unique<btBoxShape>(ToBt(h));
+            s.half = {size(h.x), size(h.y), size(h.z)};
+            s.volume = 8.0f * s.half.x * s.half.y * s.half.z;
+            break;
         }
         case ColliderShape::Kind::Sphere: {
             float r = size(std::fabs(shape.radius) * std::max({scale.x, scale.y, scale.z}));
-            volume = 4.0f / 3.0f * kPi * r * r * r;
-            return std::make_unique<btSphereShape>(r);
+            s.radius = r;
+            s.volume = 4.0f / 3.0f * kPi * r * r * r;
+            break;
         }
         case ColliderShape::Kind::Capsule: {
             int axis = Clamp(shape.direction, 0, 2);
@@ -72,14 +80,71 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& shape, const Vecto
                                        : std::max(scale.x, scale.y);
             float r = size(std::fabs(shape.radius) * across);
             float cylinder = std::max(0.0f, 2.0f * size(std::fabs(shape.height) * along * 0.5f) - 2.0f * r);
-            volume = kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            return std::make_unique<btCapsuleShape>(r, cylinder);
+            s.radius = r;
+            s.cylinder = cylinder;
+            s.axis = axis;
+            s.volume = kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
+            break;
         }
+    }
+    return s;
+}
+
+// A Bullet shape for a collider's description, scaled and shrunk by inset (m) all round; also
+// its volume (m³).
+std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& shape, const Vector3& scale, float& volume,
+                                         float inset = 0) {
+    const ShapeSize s = SizeOf(shape, scale, inset);
+    volume = s.volume;
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(ToBt(s.half));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case ColliderShape::Kind::Capsule:
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, s.cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, s.cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, s.cylinder);
     }
     volume = 0;
     return std::make_unique<btSphereShape>(kSmallestSize);
+}
+
+// Makes `shape` anew for another scale in the memory it has, as MakeShape would make it; false
+// when the new one would be of another class. A coin shrunk out of sight when taken and shown
+// again on its next lay changes scale twice a lay, and must not build a shape each time.
+bool RemakeShape(btCollisionShape& shape, const ColliderShape& desc, const Vector3& scale) {
+    const ShapeSize s = SizeOf(desc, scale, 0);
+    switch (desc.kind) {
+        case ColliderShape::Kind::Box: {
+            if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            auto& box = static_cast<btBoxShape&>(shape);
+            box.~btBoxShape();
+            new (&box) btBoxShape(ToBt(s.half));
+            return true;
+        }
+        case ColliderShape::Kind::Sphere: {
+            if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+            auto& ball = static_cast<btSphereShape&>(shape);
+            ball.~btSphereShape();
+            new (&ball) btSphereShape(s.radius);
+            return true;
+        }
+        case ColliderShape::Kind::Capsule: {
+            if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+            auto& capsule = static_cast<btCapsuleShape&>(shape);
+            if (capsule.getUpAxis() != s.axis) return false;
+            capsule.~btCapsuleShape();
+            if (s.axis == 0)
+                new (&capsule) btCapsuleShapeX(s.radius, s.cylinder);
+            else if (s.axis == 2)
+                new (&capsule) btCapsuleShapeZ(s.radius, s.cylinder);
+            else
+                new (&capsule) btCapsuleShape(s.radius, s.cylinder);
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename T>
@@ -113,14 +178,34 @@ bool MayPair(const Proxy& a, const Proxy& b) {
 void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher* dispatcher) {
     const Proxy* p = ProxyOf(proxy);
+    btVector3 lo = aabbMin, hi = aabbMax;
+    if (p && p->kind != Proxy::Kind::Static) {
+        // Traffic and the triggers riding on it move 40 cm a step, and filing every one of them
+        // anew in the tree every step cost a fifth of a busy step. One still inside the box it was
+        // filed with stays filed; one that leaves it is filed with room ahead along the way it
+        // went, for a few steps more. Whatever meets the box is then met exactly.
+        const btVector3 filedMin = proxy->m_aabbMin, filedMax = proxy->m_aabbMax;
+        if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
+            aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z()) {
+            // Told again of the box it has, which costs nothing in the tree: a box Bullet is not
+            // told of for two steps is moved to its tree of resting things, and back when it leaves.
+            lo = filedMin;
+            hi = filedMax;
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kMovingLead;
+                if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kMovingLead;
+            }
+        }
+    }
     if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {
-        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
         return;
     }
     // Deferred, the move files the box and leaves the look for pairs to the next collide(), which
     // is told nothing was deferred: the look is skipped.
     m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
     m_deferedcollide = false;
 }
 
@@ -216,6 +301,8 @@ size_t PhysicsWorld::ContactPointCount() const {
 uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
+
+uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
@@ -335,6 +422,7 @@ void PhysicsWorld::Impl::MarkBodyDirty(Rigidbody& body) {
 void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     Proxy* p = collider.proxy_;
     if (!p) return;
+    ++revision;
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
     // Let go of the transform now: it may be freed before the body is rebuilt.
@@ -376,6 +464,7 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
 void PhysicsWorld::Impl::Flush() {
     if (refileAll) RefileAll();
     while (!pendingColliders.empty() || !dirtyBodies.empty()) {
+        ++revision;
         work.clear();
         work.swap(pendingColliders);
         for (SlotRef r : work) {
@@ -851,6 +940,21 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
         auto spare = std::find_if(p.spareFollowers.begin(), p.spareFollowers.end(),
                                   [&](Proxy* f) { return sameTrigger(f->members[0], piece); });
         if (spare == p.spareFollowers.end()) {
+            // Its own trigger at another size or place (a coin taken shrinks to nothing and stays
+            // on): the same objects, the shape made again where it is.
+            spare = std::find_if(p.spareFollowers.begin(), p.spareFollowers.end(), [&](Proxy* f) {
+                const Member& m = f->members[0];
+                return m.builtFor == piece.collider && m.builtShape.kind == piece.desc.kind && m.shape &&
+                       RemakeShape(*m.shape, piece.desc, piece.scale);
+            });
+            if (spare != p.spareFollowers.end()) {
+                Member& m = (**spare).members[0];
+                m.builtShape = piece.desc;
+                m.builtCenter = piece.colliderCenter;
+                m.builtScale = piece.scale;
+            }
+        }
+        if (spare == p.spareFollowers.end()) {
             piece.shape = MakeShape(piece.desc, piece.scale, piece.volume);  // new to this body
             AddFollower(p, piece);
             continue;
@@ -889,6 +993,9 @@ void PhysicsWorld::Impl::AddFollower(Proxy& body, Piece& piece) {
     f.shapes.push_back(std::move(piece.shape));
     SetUpFollower(f, body);
     body.followers.push_back(&f);
+    // Room for every follower to be parked at once, made while building: parking and reviving
+    // a warm body allocate nothing.
+    body.spareFollowers.reserve(body.followers.size() + body.spareFollowers.size());
     proxies.push_back(std::move(owner));
 }
 
@@ -981,6 +1088,7 @@ void PhysicsWorld::Impl::SyncPoses() {
 
 void PhysicsWorld::Impl::TakeMove(Transform& t) {
     ++movesTaken;
+    ++revision;
     t.TakeMove();
     for (const auto& component : t.GetGameObject().Components()) {
         if (component->Removed()) continue;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
@@ -25,6 +27,11 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = Physics::AllLayers,
                  QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::Collide);
+
+    // The boxes (m) in which queries now meet the colliders of objects tagged `tagA` or `tagB`:
+    // one for each collision object that holds such a collider, around all of its shapes where
+    // they stand. Cheap where walking the colliders is not: a vehicle's body is a score of boxes.
+    void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
 
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -47,6 +54,12 @@ public:
     size_t ContactPointCount() const;
     uint64_t MovesTaken() const;
     uint64_t ObjectsBuilt() const;
+
+    // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
+    // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision
+    // means every collider stands where it stood and has the shape it had; a cache of where
+    // things are (the traffic's probe neighbours) is good for as long as it holds.
+    uint64_t Revision() const;
 
     struct Impl;
 

@@ -162,6 +162,8 @@ public:
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
     uint32_t PresentLayers() const { return presentLayers_; }
 
+    static constexpr float kMovingLead = 2.0f;  // m of room ahead when a moving box is filed anew
+
 private:
     uint32_t presentLayers_ = 0;
 };
@@ -246,6 +248,7 @@ struct PhysicsWorld::Impl {
     bool aabbsStale = false;
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
+    uint64_t revision = 0;      // see PhysicsWorld::Revision
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;

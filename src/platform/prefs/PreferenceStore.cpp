@@ -499,6 +499,29 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
     return ColumnText(select_, 0);
 }
 
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Entry> out;
+    if (db_ == nullptr) return out;
+    ForEachRow(db_, "SELECT key, value FROM prefs ORDER BY key", [&](sqlite3_stmt* row) {
+        Entry e;
+        e.key = ColumnText(row, 0);
+        if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(row, 1);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return true;
+            e.isInt = true;
+            e.intValue = static_cast<int>(v);
+        } else if (sqlite3_column_type(row, 1) == SQLITE_TEXT) {
+            e.text = ColumnText(row, 1);
+        } else {
+            return true;
+        }
+        out.push_back(std::move(e));
+        return true;
+    });
+    return out;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     if (!LookUp(key)) return false;

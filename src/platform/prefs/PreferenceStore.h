@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,15 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, std::string_view fallback = {}) const;
     bool HasKey(std::string_view key) const;
+    // Every integer and string the store holds, by key in byte order (values of another kind,
+    // which neither GetInt nor GetString reads, are left out).
+    struct Entry {
+        std::string key;
+        bool isInt = false;
+        int intValue = 0;
+        std::string text;
+    };
+    std::vector<Entry> Entries() const;
     // Each write replaces any value of either kind and is durable when it returns (or, inside a
     // Transaction, when that commits). A failed write (a full disk, say) keeps the old value, is
     // logged in one line with its key and returns false.

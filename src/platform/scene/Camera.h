@@ -25,8 +25,10 @@ public:
     static Camera* Main();
 
     // Joins and leaves the World's draw lists.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     template <typename T>

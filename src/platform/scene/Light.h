@@ -28,8 +28,10 @@ public:
     void SetIlluminates(bool on) { illuminates_ = on; }
 
     // Joins and leaves the World's draw lists.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     template <typename T>

@@ -32,8 +32,10 @@ public:
     void SetReceivesShadows(bool on) { receivesShadows_ = on; }
 
     // Joins and leaves the World's draw lists.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     template <typename T>

@@ -31,15 +31,27 @@ const Light* RenderLists::Sun() const {
                      [](const Light& l) { return l.Kind() == LightKind::Directional && l.IsActiveAndEnabled(); });
 }
 
+void MeshRenderer::Awake() { GetWorld().Module<RenderLists>().renderers.Expect(); }
 void MeshRenderer::OnEnable() { GetWorld().Module<RenderLists>().renderers.Add(*this); }
+void MeshRenderer::OnDestroy() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->renderers.Forget();
+}
 void MeshRenderer::OnDisable() {
     if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->renderers.Remove(*this);
 }
+void Light::Awake() { GetWorld().Module<RenderLists>().lights.Expect(); }
 void Light::OnEnable() { GetWorld().Module<RenderLists>().lights.Add(*this); }
+void Light::OnDestroy() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->lights.Forget();
+}
 void Light::OnDisable() {
     if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->lights.Remove(*this);
 }
+void Camera::Awake() { GetWorld().Module<RenderLists>().cameras.Expect(); }
 void Camera::OnEnable() { GetWorld().Module<RenderLists>().cameras.Add(*this); }
+void Camera::OnDestroy() {
+    if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->cameras.Forget();
+}
 void Camera::OnDisable() {
     if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->cameras.Remove(*this);
 }

@@ -2,6 +2,7 @@
 // What there is to draw: the mesh renderers, lights and cameras that are active and enabled.
 // Each joins its World's lists in OnEnable and leaves in OnDisable, as rigid bodies join the
 // physics world, so that drawing a frame iterates these compact lists and never the scene.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -33,9 +34,20 @@ public:
     }
     const std::vector<T*>& Items() const { return items_; }
     size_t Size() const { return items_.size(); }
+    // Each item is counted from its Awake to its OnDestroy, and the list keeps room for all of
+    // them: which are enabled changes every frame (brake lights), and a frame allocates nothing.
+    void Expect() {
+        ++expected_;
+        if (items_.capacity() < expected_) items_.reserve(std::max(expected_, 2 * items_.capacity()));
+    }
+    void Forget() {
+        if (expected_ > 0) --expected_;
+    }
+    size_t Capacity() const { return items_.capacity(); }
 
 private:
     std::vector<T*> items_;
+    size_t expected_ = 0;
 };
 
 class RenderLists : public EngineModule {

@@ -3,11 +3,22 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/InputTape.h"
 
 namespace lw {
 
 void UISystem::SetScreenSize(int widthPx, int heightPx) {
-    if (widthPx <= 0 || heightPx <= 0) return;
+    if (widthPx <= 0 || heightPx <= 0 || (widthPx == screenW_ && heightPx == screenH_)) return;
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Screen;
+        e.i = widthPx;
+        e.j = heightPx;
+        return e;
+    });
+    if (!gate) return;
+    screenW_ = widthPx;
+    screenH_ = heightPx;
     float w = static_cast<float>(widthPx), h = static_cast<float>(heightPx);
     scale_ = std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
     canvas_ = {w / scale_, h / scale_};
@@ -92,6 +103,13 @@ Button* UISystem::FocusedButton() const {
 }
 
 void UISystem::MoveFocus(int step) {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::FocusMove;
+        e.i = step;
+        return e;
+    });
+    if (!gate) return;
     std::vector<Button*> buttons;
     CollectFocusable(buttons);
     if (buttons.empty() || step == 0) {
@@ -109,6 +127,12 @@ void UISystem::MoveFocus(int step) {
 }
 
 bool UISystem::ClickFocused() {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::FocusClick;
+        return e;
+    });
+    if (!gate) return false;
     Button* b = FocusedButton();
     if (!b) return false;
     Ref<Button> keep = b;
@@ -120,6 +144,14 @@ bool UISystem::ClickFocused() {
 
 void UISystem::FocusField(InputField& field) {
     if (focused_.Get() == &field) return;
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::FocusField;
+        e.s = field.GetGameObject().Name();
+        e.i = InputTape::Ordinal(world_, field);
+        return e;
+    });
+    if (!gate) return;
     if (focused_) EndEditing();
     if (field.IsActiveAndEnabled() && AcceptsInput(field)) focused_ = &field;
 }
@@ -145,6 +177,15 @@ float HandleStart(const Track& t, float value) {
 }  // namespace
 
 void UISystem::PointerDown(int pointerId, float xPx, float yPx) {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::PointerDown;
+        e.i = pointerId;
+        e.a = xPx;
+        e.b = yPx;
+        return e;
+    });
+    if (!gate) return;
     PointerUp(pointerId, xPx, yPx);  // a lost release must not leave a control held
     Vector2 p = ToCanvas(xPx, yPx);
     Widget* target = TargetAt(p);
@@ -184,6 +225,16 @@ void UISystem::Drag(Pointer& pointer, const Vector2& p) {
 void UISystem::PointerMove(int pointerId, float xPx, float yPx) {
     for (Pointer& p : pointers_)
         if (p.id == pointerId && p.bar) {
+            // Only a drag moves anything, so only a drag is input worth keeping.
+            InputTape::Gate gate(world_, [&] {
+                TapeEvent e;
+                e.kind = TapeEvent::Kind::PointerMove;
+                e.i = pointerId;
+                e.a = xPx;
+                e.b = yPx;
+                return e;
+            });
+            if (!gate) return;
             Ref<Scrollbar> keep = p.bar;  // the handler may release every pointer
             Drag(p, ToCanvas(xPx, yPx));
             return;
@@ -191,6 +242,15 @@ void UISystem::PointerMove(int pointerId, float xPx, float yPx) {
 }
 
 void UISystem::PointerUp(int pointerId, float xPx, float yPx) {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::PointerUp;
+        e.i = pointerId;
+        e.a = xPx;
+        e.b = yPx;
+        return e;
+    });
+    if (!gate) return;
     for (size_t i = 0; i < pointers_.size(); ++i) {
         if (pointers_[i].id != pointerId) continue;
         Ref<Button> pressed = pointers_[i].button;
@@ -213,6 +273,13 @@ InputField* UISystem::FocusedField() const {
 }
 
 void UISystem::TypeText(std::string_view utf8) {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Text;
+        e.s = std::string(utf8);
+        return e;
+    });
+    if (!gate) return;
     InputField* f = FocusedField();
     if (!f) return;
     std::string typed = f->text;
@@ -222,6 +289,12 @@ void UISystem::TypeText(std::string_view utf8) {
 }
 
 void UISystem::Backspace() {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Backspace;
+        return e;
+    });
+    if (!gate) return;
     InputField* f = FocusedField();
     if (!f || f->text.empty()) return;
     std::string shorter = f->text;
@@ -232,6 +305,12 @@ void UISystem::Backspace() {
 }
 
 void UISystem::EndEditing() {
+    InputTape::Gate gate(world_, [&] {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::EndEdit;
+        return e;
+    });
+    if (!gate) return;
     InputField* f = FocusedField();
     focused_ = {};
     if (f) f->EndEdit();

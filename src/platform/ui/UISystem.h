@@ -69,6 +69,7 @@ public:
 
 private:
     World& world_;
+    int screenW_ = 0, screenH_ = 0;  // pixels, as last set
     float scale_ = 1.0f;
     Vector2 canvas_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
     struct Pointer {

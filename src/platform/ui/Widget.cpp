@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/InputTape.h"
 
 namespace lw {
 
@@ -46,14 +48,29 @@ void RunHandlers(const Object& button, const std::vector<Button::Handler>& handl
 }
 }  // namespace
 
+namespace {
+// A press from outside the game (a script, the bot, random play) is input a replay must repeat.
+TapeEvent ButtonEvent(const Button& button, TapeEvent::Kind kind) {
+    TapeEvent e;
+    e.kind = kind;
+    e.s = button.GetGameObject().Name();
+    e.i = InputTape::Ordinal(button.GetWorld(), button);
+    return e;
+}
+}  // namespace
+
 void Button::Press() {
     if (!interactable_) return;
+    InputTape::Gate gate(GetWorld(), [&] { return ButtonEvent(*this, TapeEvent::Kind::Press); });
+    if (!gate) return;
     pressed_ = true;
     RunHandlers(*this, onPress_);
 }
 
 void Button::Release() {
     if (!pressed_) return;
+    InputTape::Gate gate(GetWorld(), [&] { return ButtonEvent(*this, TapeEvent::Kind::Release); });
+    if (!gate) return;
     pressed_ = false;
     if (!interactable_) return;
     RunHandlers(*this, onRelease_);
@@ -61,6 +78,8 @@ void Button::Release() {
 
 void Button::Click() {
     if (!interactable_) return;
+    InputTape::Gate gate(GetWorld(), [&] { return ButtonEvent(*this, TapeEvent::Kind::Click); });
+    if (!gate) return;
     RunHandlers(*this, onClick_);
 }
 

@@ -1,6 +1,9 @@
 // The animator: recorded triggers, and two-bone arms bent toward their goals.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 
@@ -47,6 +50,55 @@ TEST(Animator, TriggersAreRecordedAndArmsReachTheirGoals) {
     // The bones keep their lengths.
     EXPECT_NEAR(Vector3::Distance(shoulder.GetTransform().Position(), elbow.GetTransform().Position()), 0.3f, 1e-4f);
     EXPECT_NEAR(Vector3::Distance(elbow.GetTransform().Position(), hand.GetTransform().Position()), 0.3f, 1e-4f);
+}
+
+// Writes its object's name into a shared list at each IK pass.
+class IkWitness : public Behaviour {
+public:
+    std::vector<std::string>* seen = nullptr;
+    void OnAnimatorIK(int) override { seen->push_back(GetGameObject().Name()); }
+};
+
+// Only animators with a pass are visited, but in the order a walk of the scene meets them: by
+// their objects' creation, whatever order they asked in, and never one switched off, inactive,
+// destroyed or standing second on its object behind an animator without a pass.
+TEST(Animator, IkPassesRunInCreationOrderForTheAnimatorsThatAskedOnly) {
+    World world{1};
+    std::vector<std::string> seen;
+    auto rider = [&](const char* name) -> Animator& {
+        GameObject& o = world.CreateObject(name);
+        Animator& a = o.AddComponent<Animator>();
+        o.AddComponent<IkWitness>().seen = &seen;
+        return a;
+    };
+    Animator& a = rider("a");
+    Animator& b = rider("b");
+    Animator& c = rider("c");
+    Animator& d = rider("d");
+    Animator& second = d.GetGameObject().AddComponent<Animator>();
+    Animator& e = rider("e");
+    c.SetIkPass(true);
+    a.SetIkPass(true);
+    second.SetIkPass(true);  // d's first animator has none: the pass is the first animator's
+    e.SetIkPass(true);
+    b.SetIkPass(false);
+    world.RunFrames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "e"}));
+
+    seen.clear();
+    a.SetIkPass(false);
+    e.GetGameObject().SetActive(false);
+    world.Destroy(c.GetGameObject());
+    b.SetIkPass(true);
+    b.SetIkPass(true);  // asked twice, visited once
+    world.RunFrames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"b"}));
+
+    seen.clear();
+    a.SetIkPass(true);
+    e.GetGameObject().SetActive(true);
+    world.RunFrames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "e"}));
 }
 
 }  // namespace

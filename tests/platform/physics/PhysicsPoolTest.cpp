@@ -186,7 +186,7 @@ TEST_F(PhysicsPool, ATriggerThatLeavesItsBodyWaitsOnItForItsReturn) {
         EXPECT_EQ(Module().ObjectsBuilt(), built);
     }
 
-    // A coin that comes back at another size is built to it.
+    // A coin that comes back at another size is built to it, in the objects it had.
     coins[2]->SetActive(false);
     coins[2]->GetTransform().SetLocalScale({2, 2, 2});
     coins[2]->SetActive(true);
@@ -194,7 +194,7 @@ TEST_F(PhysicsPool, ATriggerThatLeavesItsBodyWaitsOnItForItsReturn) {
     Vector3 at = coins[2]->GetTransform().Position();
     ASSERT_TRUE(Physics::Raycast(at + Vector3{5, 0, 0}, {-1, 0, 0}, hit, 10.0f));
     EXPECT_NEAR(hit.distance, 5.0f - 1.2f, 1e-3f);
-    EXPECT_GT(Module().ObjectsBuilt(), built);
+    EXPECT_EQ(Module().ObjectsBuilt(), built);
 }
 
 TEST_F(PhysicsPool, ACoinSetLaidInANewPatternTakesBackItsTriggersWhereTheCoinsNowAre) {
@@ -255,6 +255,71 @@ TEST_F(PhysicsPool, TrafficThatMeetsNothingStillMeetsWhatComesOnALayerItCollides
     EXPECT_EQ(std::count(gateLog.triggers.begin(), gateLog.triggers.end(), "car"), 2);
     EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"gate", "gate"}));
     EXPECT_TRUE(otherLog.triggers.empty());
+}
+
+// A coin taken is shrunk to nothing and stays on; the next lay shows it again at full size. Its
+// trigger is made again each time at the size it now has, in the objects it had: riding lay after
+// lay builds nothing, and a ray meets the coin at the size it shows.
+TEST_F(PhysicsPool, ATriggerShrunkAndGrownAgainKeepsItsObjectsAtEachSize) {
+    GameObject& set = Object("coinset", {0, 1, 10});
+    auto& body = set.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& coin = Object("coin", {0, 0, 3.0f * static_cast<float>(i)}, &set.GetTransform());
+        auto& ball = coin.AddComponent<SphereCollider>();
+        ball.SetRadius(0.5f);
+        ball.SetTrigger(true);
+        coins.push_back(&coin);
+    }
+    Steps(2);
+    // From the side, across the middle coin: it is met at its surface, or at its centre when shrunk.
+    auto sideways = [&] {
+        RaycastHit hit;
+        return Physics::Raycast({-5, 1, 13}, {1, 0, 0}, hit, 10.0f) ? hit.distance : -1.0f;
+    };
+    ASSERT_NEAR(sideways(), 4.5f, 1e-3f);
+    const uint64_t built = Module().ObjectsBuilt();
+    const struct {
+        float scale;
+        float distance;  // m
+    } lays[] = {{0, 5.0f}, {1, 4.5f}, {0, 5.0f}, {2, 4.0f}, {0, 5.0f}, {1, 4.5f}};
+    for (const auto& lay : lays) {
+        SCOPED_TRACE(lay.scale);
+        coins[1]->GetTransform().SetLocalScale(Vector3::One() * lay.scale);
+        Steps(1);
+        EXPECT_NEAR(sideways(), lay.distance, 1e-3f);
+        EXPECT_EQ(Module().ObjectsBuilt(), built);
+    }
+}
+
+// A trigger riding on a moving body is entered, and met by rays, where its shape is, never where
+// only the room it is filed with in the broadphase reaches, however far ahead that lies.
+TEST_F(PhysicsPool, ARidingTriggerIsMetOnlyWhereItsShapeIs) {
+    Physics::IgnoreLayerCollision(kTraffic, kRoad);
+    auto car = MakeCar(world, {0, 0.2f, 0});  // its wall 0.5 m deep across its middle, at 20 m/s
+    GameObject& post = Object("post", {3, 1, 10});
+    auto& postBody = post.AddComponent<Rigidbody>();
+    postBody.SetUseGravity(false);
+    postBody.SetConstraints(RigidbodyConstraints::FreezeAll);
+    Box(post, {0.2f, 0.2f, 0.2f});
+    auto& log = post.AddComponent<ContactLog>();
+    int enteredAt = -1;
+    for (int step = 1; step <= 40 && enteredAt < 0; ++step) {
+        Steps(1);
+        const float wallFront = car.body->Position().z + 0.25f;  // m
+        // A ray across the road just ahead of the wall passes it by; one through it meets it.
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast({-6, 1, wallFront + 0.05f}, {1, 0, 0}, hit, 4.0f, 1u << kTraffic));
+        ASSERT_TRUE(Physics::Raycast({-6, 1, wallFront - 0.1f}, {1, 0, 0}, hit, 4.0f, 1u << kTraffic));
+        EXPECT_EQ(hit.gameObject, car.wall);
+        if (!log.triggers.empty()) enteredAt = step;
+    }
+    // The post's near face is at 9.9 m: the wall's front (0.25 m ahead of the car's centre,
+    // 0.4 m a step) reaches it in the 25th step, and Bullet meets pairs as a step begins, so the
+    // post is told in the 26th; room filed 2 m ahead would have told it five steps early.
+    EXPECT_EQ(enteredAt, 26);
 }
 
 }  // namespace

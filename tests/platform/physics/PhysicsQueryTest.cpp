@@ -2,6 +2,8 @@
 // before the cast.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 namespace lw::test {
@@ -173,6 +175,52 @@ TEST_F(PhysicsQueries, RaysMeetEveryShapeExactlyAlongALongRoad) {
         EXPECT_EQ(hit.gameObject->Name(), r.expected);
         EXPECT_NEAR(hit.distance, r.distance, 1e-4f) << r.expected << " z " << r.origin.z;
         EXPECT_LT((hit.normal - r.normal).Magnitude(), 1e-3f) << r.expected;
+    }
+}
+
+// A body of many boxes, as a vehicle's is: a ray meets the nearest box it enters and passes through
+// the gaps between the others, turned or not, whichever boxes it grazes on its way.
+TEST_F(PhysicsQueries, ARayMeetsTheNearestOfABodysManyBoxesThroughItsGaps) {
+    // Twelve 1 m cubes along z, 1 m apart (centres at z = 0, 2, ... 22), every third one raised.
+    GameObject& train = Object("train", {0, 0, 0});
+    auto& body = train.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezeAll);
+    for (int i = 0; i < 12; ++i) {
+        auto& box = train.AddComponent<BoxCollider>();
+        box.SetSize({1, 1, 1});
+        box.SetCenter({0, i % 3 == 2 ? 2.0f : 0.0f, 2.0f * static_cast<float>(i)});
+    }
+    Steps(1);
+    const struct {
+        const char* what;
+        float yaw;  // degrees the train is turned about y
+        Vector3 from, along;
+        float distance;  // m, or -1 for a miss
+    } cases[] = {
+        {"along the row, from behind", 0, {0, 0, -5}, {0, 0, 1}, 4.5f},
+        {"along the row, past a raised box to the next", 0, {0, 0, 3}, {0, 0, 1}, 2.5f},
+        {"across, through a gap", 0, {-5, 0, 3}, {1, 0, 0}, -1},
+        {"across, through a box", 0, {-5, 0, 6}, {1, 0, 0}, 4.5f},
+        {"along the raised ones only", 0, {0, 2, -5}, {0, 0, 1}, 8.5f},
+        {"grazing a face", 0, {0.5f, 0, -5}, {0, 0, 1}, 4.5f},
+        {"just beside the row", 0, {0.51f, 0, -5}, {0, 0, 1}, -1},
+        {"slanting across the row", 0, {-3, 0, 2.2f}, Vector3{1, 0, 1}.Normalized(), 3.3f * std::sqrt(2.0f)},
+        {"turned a quarter, along the row", 90, {-5, 0, 0}, {1, 0, 0}, 4.5f},
+        {"turned a quarter, through a gap", 90, {3, 0, -5}, {0, 0, 1}, -1},
+        {"turned a quarter, through a box", 90, {6, 0, -5}, {0, 0, 1}, 4.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        train.GetTransform().SetRotation(Quaternion::Euler({0, c.yaw, 0}));
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.from, c.along, hit, 40.0f);
+        if (c.distance < 0) {
+            EXPECT_FALSE(found);
+        } else {
+            ASSERT_TRUE(found);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
     }
 }
 

@@ -146,5 +146,23 @@ TEST(RenderLists, EachWorldKeepsItsOwn) {
     EXPECT_EQ(a.Module<RenderLists>().renderers.Size(), 1u);
 }
 
+// Brake lights go on and off every few frames; however many of a ride's lights are on at once,
+// the list has room for them from the moment they were made.
+TEST(RenderLists, TheListsHaveRoomForEveryItemMadeWhetherEnabledOrNot) {
+    World world{1};
+    std::vector<Light*> lamps;
+    for (int i = 0; i < 40; ++i) {
+        Light& light = world.CreateObject("lamp").AddComponent<Light>();
+        light.SetEnabled(false);
+        lamps.push_back(&light);
+    }
+    RenderLists& lists = world.Module<RenderLists>();
+    EXPECT_GE(lists.lights.Capacity(), lamps.size());
+    const size_t room = lists.lights.Capacity();
+    for (Light* light : lamps) light->SetEnabled(true);
+    EXPECT_EQ(lists.lights.Size(), lamps.size());
+    EXPECT_EQ(lists.lights.Capacity(), room);  // no growth while lighting them
+}
+
 }  // namespace
 }  // namespace lw
