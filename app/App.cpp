@@ -175,7 +175,7 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
             return finish(2);
         }
         if (replay) driver.RunReplay(world);
-        else driver.RunUntil(world, ride.seconds);
+        else RunFor(driver, world, ride);
         std::string divergence = tape.Divergence();
         RideReport report;
         driver.Fill(world, report);
@@ -336,12 +336,10 @@ int Run(const Options& options) {
     return code;
 }
 
-}  // namespace
-
-int Main(int argc, char** argv) {
+// Reads the command line into `options`; -1 when the game is to start, else the exit code.
+int ParseCommandLine(int argc, char** argv, Options& options) {
     CLI::App cli{"laneweaver: an endless motorbike ride through traffic.", "laneweaver"};
     cli.set_version_flag("--version", std::string("laneweaver ") + GameVersion());
-    Options options;
     cli.add_flag("--headless", options.headless, "Run with no window and no sound");
     cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
             ->check(kFinite)
@@ -378,6 +376,11 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     cli.add_option("--resumes", ride.resumes, "With --autopilot: resume offers taken in each run (default 1)")
         ->check(CLI::Range(0, 100000));
+    // For soak measurements; not a player's option.
+    cli.add_option("--memory-every", ride.memoryEvery, "Headless: print the memory used every S s of game time")
+        ->check(kFinite)
+        ->check(CLI::Range(0.001, 1.0e6))
+        ->group("");
     cli.add_flag("--monkey", ride.monkey,
                  "Random play from the title page, headless, for --seconds (with --seed), checking the game's "
                  "invariants after every frame; a broken one exits with code 3 and names the recording that "
@@ -471,6 +474,10 @@ int Main(int argc, char** argv) {
         }
         ride.typings.push_back(typing);
     }
+    if (ride.memoryEvery > 0 && (!options.headless || shotOption->count() > 0)) {
+        std::fprintf(stderr, "laneweaver: --memory-every works in headless runs without --screenshot\n");
+        return 2;
+    }
     if (shotOption->count() > 0) {
         int w = 0, h = 0;
         if (!ParseSize(options.size, w, h)) {
@@ -484,7 +491,20 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
-    return Run(options);
+    return -1;
+}
+
+}  // namespace
+
+int CheckCommandLine(int argc, char** argv) {
+    Options options;
+    return ParseCommandLine(argc, argv, options);
+}
+
+int Main(int argc, char** argv) {
+    Options options;
+    const int code = ParseCommandLine(argc, argv, options);
+    return code >= 0 ? code : Run(options);
 }
 
 }  // namespace lw::app

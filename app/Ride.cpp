@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "Buttonnames.h"
+#include "MemorySample.h"
 #include "MissionTable.h"
 #include "WheelTouchControls.h"
 #include "bikes/AIControlBike.h"
@@ -271,11 +275,9 @@ bool RideDriver::Finished(World& world) const {
 
 void RideDriver::RunUntil(World& world, double seconds) {
     const double frame = 1.0 / 60.0;
-    // Without a window nothing else turns held keys into the named axes.
-    KeyAxes axes;
     while (world.RealTime() + frame * 0.5 < seconds && !Finished(world) && !broken_) {
         BeforeFrame(world);
-        axes.Update(world.Module<InputSystem>(), static_cast<float>(frame));
+        axes_.Update(world.Module<InputSystem>(), static_cast<float>(frame));
         world.Frame(frame);
         AfterFrame(world);
     }
@@ -421,9 +423,25 @@ int RunRide(const RideOptions& options, RideReport& report, std::string& error) 
     if (!StartGame(options, error)) return 1;
     World& world = World::Current();
     if (!driver.Bind(world, error)) return 2;
-    driver.RunUntil(world, options.seconds);
+    RunFor(driver, world, options);
     driver.Fill(world, report);
     return 0;
+}
+
+void RunFor(RideDriver& driver, World& world, const RideOptions& options) {
+    if (options.memoryEvery <= 0) {
+        driver.RunUntil(world, options.seconds);
+        return;
+    }
+    // A soak run: the same frames, with the memory read between stretches of game time.
+    const auto began = std::chrono::steady_clock::now();
+    for (int64_t stretch = 1;; ++stretch) {
+        const double until = std::min(static_cast<double>(stretch) * options.memoryEvery, options.seconds);
+        driver.RunUntil(world, until);
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+        std::fprintf(stderr, "%s\n", FormatMemorySample(SampleMemory(world.RealTime(), wall.count())).c_str());
+        if (until >= options.seconds || driver.Finished(world) || driver.BrokenInvariant()) break;
+    }
 }
 
 }  // namespace lw::app

@@ -13,6 +13,7 @@
 #include "Monkey.h"
 #include "Script.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 
 namespace lw {
 class World;
@@ -37,6 +38,7 @@ struct RideOptions {
     bool autopilot = false;  // the bot rider rides
     int runs = 1;            // runs in a row, pressing through the results page between them
     int resumes = 1;         // resume offers the bot takes in each run
+    double memoryEvery = 0;  // s of game time between memory samples on standard error; 0: none
     bool monkey = false;     // random play from the title page
     bool checks = false;     // the invariants are checked after every frame (random play and its replays)
     bool botLog = false;     // on each crash, the bot's last second on standard error
@@ -174,10 +176,16 @@ private:
     std::optional<double> firstCrash_;
     const void* runMarker_ = nullptr;  // the run's director, to notice a new run
     double sceneTime_ = 0;             // s since the scene loaded, at the last frame
+    // Without a window nothing else turns held keys into the named axes. Kept across RunUntil
+    // calls, so that a game run in stretches plays as one run straight through.
+    KeyAxes axes_;
 };
 
 // Starts the game and plays it for options.seconds; exit code 2 for a press of a button the
 // game does not have.
 int RunRide(const RideOptions& options, RideReport& report, std::string& error);
+// Plays a bound driver to options.seconds; with options.memoryEvery, prints a memory sample
+// after each stretch of that many seconds of game time.
+void RunFor(RideDriver& driver, World& world, const RideOptions& options);
 
 }  // namespace lw::app

@@ -48,7 +48,11 @@ Color Rgb(const std::filesystem::path& file, const json& e, const std::string& e
 }  // namespace
 
 std::vector<BikeSpec> LoadBikeTable(const std::filesystem::path& file) {
-    json doc = json::parse(ReadTableFile(file), nullptr, false);
+    return ParseBikeTable(ReadTableFile(file), file);
+}
+
+std::vector<BikeSpec> ParseBikeTable(const std::string& text, const std::filesystem::path& file) {
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) Fail(file, "the file", "", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("bikes") || !doc["bikes"].is_array())
         Fail(file, "the file", "bikes", "missing or not a list");

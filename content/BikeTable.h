@@ -23,6 +23,8 @@ struct BikeSpec {
 
 // Reads and checks a bike table; throws TableError naming file, entry and field.
 std::vector<BikeSpec> LoadBikeTable(const std::filesystem::path& file);
+// Checks the text of a bike table read from `file`, which only names it in the messages.
+std::vector<BikeSpec> ParseBikeTable(const std::string& text, const std::filesystem::path& file);
 
 // The game's table, loaded once from the assets folder ($LANEWEAVER_ASSETS_DIR overrides it).
 const std::vector<BikeSpec>& Bikes();

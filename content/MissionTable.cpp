@@ -56,7 +56,11 @@ std::string_view MissionKindName(Missiondata::Missiontype kind) {
 }
 
 std::vector<Missiondata> LoadMissionTable(const std::filesystem::path& file) {
-    json doc = json::parse(ReadTableFile(file), nullptr, false);
+    return ParseMissionTable(ReadTableFile(file), file);
+}
+
+std::vector<Missiondata> ParseMissionTable(const std::string& text, const std::filesystem::path& file) {
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) Fail(file, "the file", "", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("missions") || !doc["missions"].is_array())
         Fail(file, "the file", "missions", "missing or not a list");

@@ -4,6 +4,7 @@
 // and the coins its first completion pays. Checked when loaded: a broken table stops the game
 // with a message that names the file, the mission and the field.
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,8 @@ std::string_view MissionKindName(Missiondata::Missiontype kind);
 
 // Reads and checks a mission table; throws TableError naming file, mission and field.
 std::vector<Missiondata> LoadMissionTable(const std::filesystem::path& file);
+// Checks the text of a mission table read from `file`, which only names it in the messages.
+std::vector<Missiondata> ParseMissionTable(const std::string& text, const std::filesystem::path& file);
 
 // The game's table, loaded once from the assets folder ($LANEWEAVER_ASSETS_DIR overrides it).
 const std::vector<Missiondata>& Missions();

@@ -77,8 +77,12 @@ private:
 }  // namespace
 
 std::vector<VehicleSpec> LoadVehicleTable(const std::filesystem::path& file) {
+    return ParseVehicleTable(ReadTableFile(file), file);
+}
+
+std::vector<VehicleSpec> ParseVehicleTable(const std::string& text, const std::filesystem::path& file) {
     Entry whole(file, "the file", json::object());
-    json doc = json::parse(ReadTableFile(file), nullptr, false);
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) whole.Fail("", "is not valid JSON");
     if (!doc.is_object() || !doc.contains("vehicles") || !doc["vehicles"].is_array())
         whole.Fail("vehicles", "missing or not a list");

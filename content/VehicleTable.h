@@ -25,6 +25,8 @@ struct VehicleSpec {
 
 // Reads and checks a vehicle table; throws TableError naming file, entry and field.
 std::vector<VehicleSpec> LoadVehicleTable(const std::filesystem::path& file);
+// Checks the text of a vehicle table read from `file`, which only names it in the messages.
+std::vector<VehicleSpec> ParseVehicleTable(const std::string& text, const std::filesystem::path& file);
 
 // The game's table from AssetsDir()/vehicles.json, loaded once.
 const std::vector<VehicleSpec>& Vehicles();
