@@ -66,6 +66,7 @@ std::vector<BikeSpec> ParseBikeTable(const std::string& text, const std::filesys
         const json& e = list[i];
         if (!e.is_object()) Fail(file, entry, "", "not an object");
         BikeSpec b;
+        if (!Field(file, e, entry, "number").is_number_integer()) Fail(file, entry, "number", "not a whole number");
         b.number = static_cast<int>(Number(file, e, entry, "number", 1, Resources::BikeCount));
         if (b.number != static_cast<int>(i) + 1) Fail(file, entry, "number", "must be " + std::to_string(i + 1));
         const json& name = Field(file, e, entry, "name");

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "BikeTable.h"
 #include "VehicleTable.h"
 #include "support/TempDir.h"
@@ -56,6 +58,20 @@ TEST(TableFileTest, WhatIsNotAReadableRegularFileIsATableError) {
                 EXPECT_NE(message.find(c.says), std::string::npos) << message;
             }
         }
+    }
+}
+
+// A bike's number says which slot of the garage it fills: a number in parts is a typing slip to
+// report, not a slot to round down to.
+TEST(BikeTableTest, ANumberInPartsIsRefusedNamingTheBikeAndTheField) {
+    std::ifstream in(AssetsDir() / "bikes.json");
+    nlohmann::json table = nlohmann::json::parse(in);
+    table["bikes"][0]["number"] = 1.5;
+    try {
+        ParseBikeTable(table.dump(), "bikes.json");
+        ADD_FAILURE() << "the table was accepted";
+    } catch (const TableError& e) {
+        EXPECT_NE(std::string(e.what()).find("bike 1, field \"number\""), std::string::npos) << e.what();
     }
 }
 
