@@ -33,6 +33,23 @@ namespace lw::app {
 
 namespace {
 
+// Reads each scripted input of one option (a press, a key held, a text typed), or says on
+// standard error what is wrong with the first one that fails.
+template <class Input>
+bool ParseEach(const std::vector<std::string>& texts, std::vector<Input>& out,
+               bool (*parse)(const std::string&, Input&, std::string&)) {
+    for (const std::string& text : texts) {
+        Input input;
+        std::string error;
+        if (!parse(text, input, error)) {
+            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
+            return false;
+        }
+        out.push_back(input);
+    }
+    return true;
+}
+
 struct Options {
     bool headless = false;
     double seconds = 10.0;
@@ -447,33 +464,9 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "laneweaver: --ride mission and --mission N go together\n");
         return 2;
     }
-    for (const std::string& text : options.presses) {
-        Press press;
-        std::string error;
-        if (!ParsePress(text, press, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 2;
-        }
-        ride.presses.push_back(press);
-    }
-    for (const std::string& text : options.keys) {
-        KeyHold hold;
-        std::string error;
-        if (!ParseKeyHold(text, hold, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 2;
-        }
-        ride.keys.push_back(hold);
-    }
-    for (const std::string& text : options.typings) {
-        Typing typing;
-        std::string error;
-        if (!ParseTyping(text, typing, error)) {
-            std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
-            return 2;
-        }
-        ride.typings.push_back(typing);
-    }
+    if (!ParseEach(options.presses, ride.presses, ParsePress) || !ParseEach(options.keys, ride.keys, ParseKeyHold) ||
+        !ParseEach(options.typings, ride.typings, ParseTyping))
+        return 2;
     if (ride.memoryEvery > 0 && (!options.headless || shotOption->count() > 0)) {
         std::fprintf(stderr, "laneweaver: --memory-every works in headless runs without --screenshot\n");
         return 2;

@@ -173,6 +173,15 @@ Track TrackOf(const Scrollbar& bar, const Rect& r) {
     float length = vertical ? r.height : r.width;
     return {vertical, vertical ? r.y : r.x, length, length * std::clamp(bar.handle, 0.05f, 1.0f)};
 }
+// A pointer's input as the tape keeps it: which pointer, and where in pixels.
+TapeEvent PointerEvent(TapeEvent::Kind kind, int pointerId, float xPx, float yPx) {
+    TapeEvent e;
+    e.kind = kind;
+    e.i = pointerId;
+    e.a = xPx;
+    e.b = yPx;
+    return e;
+}
 // Where the handle starts along the track, from the track's start (the top when vertical).
 float HandleStart(const Track& t, float value) {
     float travel = t.length - t.handle;
@@ -181,14 +190,7 @@ float HandleStart(const Track& t, float value) {
 }  // namespace
 
 void UISystem::PointerDown(int pointerId, float xPx, float yPx) {
-    InputTape::Gate gate(world_, [&] {
-        TapeEvent e;
-        e.kind = TapeEvent::Kind::PointerDown;
-        e.i = pointerId;
-        e.a = xPx;
-        e.b = yPx;
-        return e;
-    });
+    InputTape::Gate gate(world_, [&] { return PointerEvent(TapeEvent::Kind::PointerDown, pointerId, xPx, yPx); });
     if (!gate) return;
     PointerUp(pointerId, xPx, yPx);  // a lost release must not leave a control held
     Vector2 p = ToCanvas(xPx, yPx);
@@ -230,14 +232,7 @@ void UISystem::PointerMove(int pointerId, float xPx, float yPx) {
     for (Pointer& p : pointers_)
         if (p.id == pointerId && p.bar) {
             // Only a drag moves anything, so only a drag is input worth keeping.
-            InputTape::Gate gate(world_, [&] {
-                TapeEvent e;
-                e.kind = TapeEvent::Kind::PointerMove;
-                e.i = pointerId;
-                e.a = xPx;
-                e.b = yPx;
-                return e;
-            });
+            InputTape::Gate gate(world_, [&] { return PointerEvent(TapeEvent::Kind::PointerMove, pointerId, xPx, yPx); });
             if (!gate) return;
             Ref<Scrollbar> keep = p.bar;  // the handler may release every pointer
             Drag(p, ToCanvas(xPx, yPx));
@@ -246,14 +241,7 @@ void UISystem::PointerMove(int pointerId, float xPx, float yPx) {
 }
 
 void UISystem::PointerUp(int pointerId, float xPx, float yPx) {
-    InputTape::Gate gate(world_, [&] {
-        TapeEvent e;
-        e.kind = TapeEvent::Kind::PointerUp;
-        e.i = pointerId;
-        e.a = xPx;
-        e.b = yPx;
-        return e;
-    });
+    InputTape::Gate gate(world_, [&] { return PointerEvent(TapeEvent::Kind::PointerUp, pointerId, xPx, yPx); });
     if (!gate) return;
     for (size_t i = 0; i < pointers_.size(); ++i) {
         if (pointers_[i].id != pointerId) continue;
