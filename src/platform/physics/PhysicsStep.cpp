@@ -103,7 +103,16 @@ void PhysicsWorld::Impl::Step(float seconds) {
     PrepareStep();
     ++revision;
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
+    // Chosen once every body's moves are in: a move files a box, and may make a pair.
+    MarkPairs();
+    for (Proxy* p : bodies) MayCruise(*p);
+    stepSeconds = seconds;
     dynamics.stepSimulation(seconds, 0, seconds);
+    ++dynamics.steps;
+    // Before any pose is written back: placing a follower may make a pair, which must not hand a
+    // body that has not yet moved back to Bullet.
+    for (Proxy* p : bodies)
+        if (p->cruising) EndCruise(*p);
     for (Proxy* p : bodies) AfterStep(*p);
     aabbsStale = true;
     touches.clear();
@@ -197,6 +206,74 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     rb.angularVelocity_ = w;
     p.stepVelocity = v;
     p.wasActive = body.isActive();
+}
+
+void detail::DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        const Proxy* p = ProxyOf(object);
+        if (p && p->kind == Proxy::Kind::Follower && p->filedAt == steps) continue;
+        if (getForceUpdateAllAabbs() || object->isActive() || (p && p->cruising)) updateSingleAabb(object);
+    }
+}
+
+btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    for (btBroadphaseProxy* side : {a, b}) {
+        Proxy* p = ProxyOf(side);
+        if (!p || !p->cruising) continue;
+        p->cruising = false;
+        p->rb->forceActivationState(ACTIVE_TAG);
+        p->rb->applyGravity();  // as the step gave it to every awake body before it began
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::MarkPairs() {
+    const btBroadphasePairArray& pairs = dynamics.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (Proxy* a = detail::ProxyOf(pairs[i].m_pProxy0)) a->pairMark = dynamics.steps;
+        if (Proxy* b = detail::ProxyOf(pairs[i].m_pProxy1)) b->pairMark = dynamics.steps;
+    }
+}
+
+// A body that meets nothing in a step and cannot turn only moves on by its velocity: traffic, on
+// its lane. Bullet would integrate it, solve it alone and file its box; the step moves it itself
+// (AfterStep) and has Bullet file its box where and when it would have, so that a pair it gains on
+// the way is found just as it would be, and hands it back to Bullet at once (PairWatch). Bullet is
+// kept from it by sleep, which Bullet's step skips. What the step leaves is what Bullet's would:
+// the same pose, velocities and wakefulness.
+void PhysicsWorld::Impl::MayCruise(Proxy& p) {
+    p.cruising = false;
+    if (!p.dynamic || !p.inWorld || p.pairMark == dynamics.steps) return;
+    btRigidBody& body = *p.rb;
+    const Rigidbody& rb = *p.rigidbody;
+    const uint32_t k = rb.constraints_;
+    if (!RotationFrozen(k) || body.getActivationState() != ACTIVE_TAG) return;
+    // Gravity would move it along a free axis.
+    using namespace RigidbodyConstraints;
+    if ((p.appliedGravity.x != 0 && !(k & FreezePositionX)) || (p.appliedGravity.y != 0 && !(k & FreezePositionY)) ||
+        (p.appliedGravity.z != 0 && !(k & FreezePositionZ)))
+        return;
+    // Slower, Bullet would start counting towards sleep.
+    const btScalar threshold = body.getLinearSleepingThreshold();
+    if (body.getLinearVelocity().length2() < threshold * threshold) return;
+    p.cruiseLinear = body.getLinearVelocity();
+    p.cruiseAngular = body.getAngularVelocity();
+    p.cruising = true;
+    body.forceActivationState(ISLAND_SLEEPING);
+}
+
+// Moved on as Bullet's integration would have moved it; Settle then keeps the frozen axes.
+void PhysicsWorld::Impl::EndCruise(Proxy& p) {
+    p.cruising = false;
+    btRigidBody& body = *p.rb;
+    btTransform pose = body.getWorldTransform();
+    pose.setOrigin(pose.getOrigin() + p.cruiseLinear * stepSeconds);
+    body.setWorldTransform(pose);
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    body.setLinearVelocity(p.cruiseLinear);
+    body.setAngularVelocity(p.cruiseAngular);
 }
 
 void PhysicsWorld::Impl::AfterStep(Proxy& p) {

@@ -223,6 +223,7 @@ PhysicsWorld::Impl::Impl(World& w)
     : world(w), dispatcher(&configuration), dynamics(&dispatcher, &broadphase, &solver, &configuration) {
     std::fill(std::begin(layerRows), std::end(layerRows), 0xffffffffu);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.getPairCache()->setInternalGhostPairCallback(&pairWatch);
     // Every body gets its own gravity; static objects never need their boxes recomputed.
     dynamics.setGravity(btVector3(0, 0, 0));
     dynamics.setForceUpdateAllAabbs(false);
@@ -1148,6 +1149,7 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
     for (Proxy* f : p.followers) {
         f->object->setWorldTransform(pose * f->offset);
         dynamics.updateSingleAabb(f->object.get());
+        f->filedAt = dynamics.steps;
     }
 }
 

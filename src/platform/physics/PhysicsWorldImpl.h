@@ -121,6 +121,13 @@ struct Proxy {
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
+    // Within a step: Bullet passes over the body, which the step moves itself (see BeforeStep).
+    bool cruising = false;
+    uint64_t pairMark = ~uint64_t{0};  // the step in which a broadphase pair of it was last seen
+    btVector3 cruiseLinear{0, 0, 0}, cruiseAngular{0, 0, 0};  // the velocities it cruises with
+    // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
+    // again where it already stands is skipped.
+    uint64_t filedAt = ~uint64_t{0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -167,6 +174,27 @@ public:
 private:
     uint32_t presentLayers_ = 0;
 };
+// Bullet's world, less the work it would do twice. Followers are placed and filed with their body
+// after each step, so a step does not compute their boxes again; a body the step moves itself
+// (cruising) is filed where Bullet would file it, in Bullet's own order.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    // No body asks Bullet for swept contacts (fast bodies are swept by the step itself), so the
+    // pass that looks for them finds nothing.
+    void createPredictiveContacts(btScalar) override {}
+    uint64_t steps = 0;  // Bullet steps taken
+};
+
+// Told of every broadphase pair as it is made: a cruising body that gains one goes back to Bullet
+// before the pair is looked at, so that the step treats it as it treats every other body.
+struct PairWatch : btOverlappingPairCallback {
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+};
+
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -225,8 +253,9 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     detail::Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    detail::DynamicsWorld dynamics;
     PairFilter filter;
+    detail::PairWatch pairWatch;
 
     uint32_t layerRows[32];         // bit b of row a: layers a and b collide
     Vector3 gravity{0, -9.81f, 0};  // m/s²
@@ -311,6 +340,10 @@ struct PhysicsWorld::Impl {
     void Step(float seconds);
     void BeforeStep(detail::Proxy& body, float seconds);
     void AfterStep(detail::Proxy& body);
+    void MarkPairs();
+    void MayCruise(detail::Proxy& body);
+    void EndCruise(detail::Proxy& body);
+    float stepSeconds = 0;  // s, of the step under way
     void SweepFastBodies();
     void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
                   const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,
