@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     // Chosen once every body's moves are in: a move files a box, and may make a pair.
     MarkPairs();
     for (Proxy* p : bodies) MayCruise(*p);
-    stepSeconds = seconds;
+    stepSeconds = dynamics.stepSeconds = seconds;
     dynamics.stepSimulation(seconds, 0, seconds);
     ++dynamics.steps;
     // Before any pose is written back: placing a follower may make a pair, which must not hand a
@@ -213,8 +213,61 @@ void detail::DynamicsWorld::updateAabbs() {
         btCollisionObject* object = m_collisionObjects[i];
         const Proxy* p = ProxyOf(object);
         if (p && p->kind == Proxy::Kind::Follower && p->filedAt == steps) continue;
-        if (getForceUpdateAllAabbs() || object->isActive() || (p && p->cruising)) updateSingleAabb(object);
+        if (p && p->cruising)
+            FileCruising(*const_cast<Proxy*>(p));
+        else if (getForceUpdateAllAabbs() || object->isActive())
+            updateSingleAabb(object);
     }
+}
+
+void detail::DynamicsWorld::predictUnconstraintMotion(btScalar seconds) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        const Proxy* p = ProxyOf(body);
+        if (p && p->cruising) continue;  // predicted where its box needs it (FileCruising, PairWatch)
+        body->applyDamping(seconds);
+        body->predictIntegratedTransform(seconds, body->getInterpolationWorldTransform());
+    }
+}
+
+// Only moved along since its shape's box was last taken, at the same turn: the box is carried with
+// it. Rounding aside, and with room for Bullet's contact margin, a box still inside the one it is
+// filed with is filed again as it stands, as Bullet's own box would be (detail::Broadphase); one
+// that may reach out is computed as Bullet computes it.
+void detail::DynamicsWorld::FileCruising(Proxy& p) {
+    btRigidBody& body = *p.rb;
+    const btTransform& now = body.getWorldTransform();
+    btBroadphaseProxy* filed = body.getBroadphaseHandle();
+    if (p.boxKnown && now.getBasis() == p.boxBasis) {
+        const btVector3 shift = now.getOrigin() - p.boxOrigin, ahead = p.cruiseLinear * stepSeconds;
+        btVector3 lo = p.boxMin + shift, hi = p.boxMax + shift;
+        lo.setMin(lo + ahead);
+        hi.setMax(hi + ahead);
+        const float reach = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                                      std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
+        // Bullet's contact margin, and room for rounding along the axes it moves on (a millimetre
+        // and eight float steps at this distance from the origin): along the others the carried
+        // box is what Bullet computes, to the bit.
+        const btScalar room = 1e-3f + reach * 0x1p-20f;
+        btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int axis = 0; axis < 3; ++axis)
+            if (shift[axis] != 0 || ahead[axis] != 0) margin[axis] += room;
+        lo -= margin;
+        hi += margin;
+        const btVector3 &fMin = filed->m_aabbMin, &fMax = filed->m_aabbMax;
+        if (fMin.x() <= lo.x() && fMin.y() <= lo.y() && fMin.z() <= lo.z() && hi.x() <= fMax.x() &&
+            hi.y() <= fMax.y() && hi.z() <= fMax.z()) {
+            m_broadphasePairCache->setAabb(filed, fMin, fMax, m_dispatcher1);
+            return;
+        }
+    }
+    body.predictIntegratedTransform(stepSeconds, body.getInterpolationWorldTransform());
+    updateSingleAabb(&body);
+    body.getCollisionShape()->getAabb(now, p.boxMin, p.boxMax);
+    p.boxOrigin = now.getOrigin();
+    p.boxBasis = now.getBasis();
+    p.boxKnown = true;
 }
 
 btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
@@ -222,8 +275,12 @@ btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, bt
         Proxy* p = ProxyOf(side);
         if (!p || !p->cruising) continue;
         p->cruising = false;
-        p->rb->forceActivationState(ACTIVE_TAG);
-        p->rb->applyGravity();  // as the step gave it to every awake body before it began
+        btRigidBody& body = *p->rb;
+        body.forceActivationState(ACTIVE_TAG);
+        // What the step gave every awake body before this point.
+        body.applyGravity();
+        body.applyDamping(world_.stepSeconds);
+        body.predictIntegratedTransform(world_.stepSeconds, body.getInterpolationWorldTransform());
     }
     return nullptr;
 }
@@ -266,6 +323,7 @@ void PhysicsWorld::Impl::MayCruise(Proxy& p) {
 // Moved on as Bullet's integration would have moved it; Settle then keeps the frozen axes.
 void PhysicsWorld::Impl::EndCruise(Proxy& p) {
     p.cruising = false;
+    p.cruised = true;
     btRigidBody& body = *p.rb;
     btTransform pose = body.getWorldTransform();
     pose.setOrigin(pose.getOrigin() + p.cruiseLinear * stepSeconds);
@@ -292,6 +350,8 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     }
     btRigidBody& body = *p.rb;
     if (p.wasActive || body.isActive()) Settle(p);
+    // Its box was filed round the whole step's move, the end included: a query finds it there.
+    if (p.cruised) p.aabbStale = p.cruised = false;
     uint32_t k = rb.constraints_;
     using namespace RigidbodyConstraints;
     rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()),

@@ -220,7 +220,10 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 // ---- The module ----
 
 PhysicsWorld::Impl::Impl(World& w)
-    : world(w), dispatcher(&configuration), dynamics(&dispatcher, &broadphase, &solver, &configuration) {
+    : world(w),
+      dispatcher(&configuration),
+      dynamics(&dispatcher, &broadphase, &solver, &configuration),
+      pairWatch(dynamics) {
     std::fill(std::begin(layerRows), std::end(layerRows), 0xffffffffu);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.getPairCache()->setInternalGhostPairCallback(&pairWatch);
@@ -816,6 +819,7 @@ void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const V
     }
     btRigidBody* body = p.rb;
     body->setUserPointer(&p);
+    p.boxKnown = false;  // a new shape, perhaps
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
     p.appliedConstraints = 0xffffffffu;

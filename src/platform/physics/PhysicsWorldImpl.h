@@ -123,8 +123,14 @@ struct Proxy {
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
     // Within a step: Bullet passes over the body, which the step moves itself (see BeforeStep).
     bool cruising = false;
+    bool cruised = false;  // from the end of Bullet's step to the pose written back
     uint64_t pairMark = ~uint64_t{0};  // the step in which a broadphase pair of it was last seen
     btVector3 cruiseLinear{0, 0, 0}, cruiseAngular{0, 0, 0};  // the velocities it cruises with
+    // Its shape's box at a pose, from which a cruising body's box is carried along its moves
+    // until it leaves the box it is filed with.
+    bool boxKnown = false;
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0}, boxOrigin{0, 0, 0};
+    btMatrix3x3 boxBasis;
     // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
     // again where it already stands is skipped.
     uint64_t filedAt = ~uint64_t{0};
@@ -181,18 +187,27 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    void predictUnconstraintMotion(btScalar seconds) override;
     // No body asks Bullet for swept contacts (fast bodies are swept by the step itself), so the
     // pass that looks for them finds nothing.
     void createPredictiveContacts(btScalar) override {}
     uint64_t steps = 0;  // Bullet steps taken
+    btScalar stepSeconds = 0;
+
+private:
+    void FileCruising(Proxy& p);
 };
 
 // Told of every broadphase pair as it is made: a cruising body that gains one goes back to Bullet
 // before the pair is looked at, so that the step treats it as it treats every other body.
 struct PairWatch : btOverlappingPairCallback {
+    explicit PairWatch(const DynamicsWorld& world) : world_(world) {}
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
     void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+
+private:
+    const DynamicsWorld& world_;
 };
 
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
