@@ -21,13 +21,15 @@ class Behaviour : public Component {
 public:
     ~Behaviour() override;
 
+    // The frame's own calls, empty here: the first call of one that is not overridden marks it, and
+    // the frame passes it over from then on (an override never calls these).
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    virtual void Update() { emptyCalls_ |= kNoUpdate; }
+    virtual void LateUpdate() { emptyCalls_ |= kNoLateUpdate; }
+    virtual void FixedUpdate() { emptyCalls_ |= kNoFixedUpdate; }
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnGUI() {}
+    virtual void OnGUI() { emptyCalls_ |= kNoOnGUI; }
     virtual void OnAnimatorIK(int layerIndex) {}
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
@@ -68,6 +70,8 @@ private:
         std::function<void(Behaviour&)> call;
     };
     std::vector<BoundMethod> methods_;
+    enum : uint8_t { kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4, kNoOnGUI = 8 };
+    uint8_t emptyCalls_ = 0;
     bool started_ = false;
     bool startQueued_ = false;
 };

@@ -365,7 +365,8 @@ void World::Frame(double realSeconds) {
         RunPendingStarts();
         for (size_t i = 0; i < behaviours_.size(); ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->IsActiveAndEnabled()) b->FixedUpdate();
+            if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoFixedUpdate) && b->IsActiveAndEnabled())
+                b->FixedUpdate();
         }
         for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
         inFixedStep_ = false;
@@ -374,20 +375,23 @@ void World::Frame(double realSeconds) {
     RunPendingStarts();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoUpdate) && b->IsActiveAndEnabled())
+            b->Update();
     }
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(deltaTime_);
     RunSequences();
     RunScheduledCalls();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoLateUpdate) && b->IsActiveAndEnabled())
+            b->LateUpdate();
     }
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterLateUpdate(deltaTime_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->OnGUI();
+        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoOnGUI) && b->IsActiveAndEnabled())
+            b->OnGUI();
     }
 
     SweepDestroyed();
