@@ -17,6 +17,11 @@ using detail::ToBt;
 
 namespace {
 
+// m along z: rays no longer than this use the boxes by z, and boxes longer than this are met by
+// every such ray without looking them up.
+constexpr double kShortRay = 64;
+constexpr double kLongBox = 64;
+
 struct Vec {
     double x, y, z;
     Vec operator+(const Vec& o) const { return {x + o.x, y + o.y, z + o.z}; }
@@ -145,7 +150,8 @@ bool EnterShape(const btCollisionShape& shape, const btTransform& pose, const Ve
     return true;
 }
 
-// Walks Bullet's broadphase along the ray and keeps the nearest shape it enters.
+// Keeps the nearest shape a ray enters among the collision objects it is shown: by Bullet's
+// broadphase walk, or by the boxes kept along the road.
 struct NearestRayHit : btBroadphaseRayCallback {
     NearestRayHit(const Vector3& origin, const Vector3& dir, float reach, uint32_t layerMask, bool skipTriggers)
         : origin_{origin.x, origin.y, origin.z},
@@ -163,13 +169,23 @@ struct NearestRayHit : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        const Proxy* p = detail::ProxyOf(proxy);
-        if (!p || (p->layerBits & layerMask_) == 0 || (skipTriggers_ && p->trigger)) return true;
-        const btTransform& pose = p->object->getWorldTransform();
+        if (const Proxy* p = detail::ProxyOf(proxy)) Visit(*p);
+        return true;
+    }
+
+    // Whether the ray may meet anything of p at all: its layers and kind.
+    bool Wants(const Proxy& p) const {
+        return (p.layerBits & layerMask_) != 0 && !(skipTriggers_ && p.trigger);
+    }
+
+    void Visit(const Proxy& p) {
+        if (!Wants(p)) return;
+        const btTransform& pose = p.object->getWorldTransform();
         // A vehicle's body is a score of boxes, and a ray passes near few of them: in the body's
-        // frame, a box whose bounds the ray does not come near is passed over before the exact test.
+        // frame, a box whose bounds the ray does not come near is passed over before the exact test,
+        // and the whole body when the ray does not come near the bounds of them all.
         Vec localOrigin{0, 0, 0}, localDir{0, 0, 0};
-        const bool prune = p->compound && p->members.size() > 2;
+        const bool prune = p.compound && p.members.size() > 2;
         if (prune) {
             const btMatrix3x3& r = pose.getBasis();
             const Vec o = origin_ - ToVec(pose.getOrigin());
@@ -178,28 +194,40 @@ struct NearestRayHit : btBroadphaseRayCallback {
             localDir = {r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
                         r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
                         r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
+            // The tree's root holds every child's bounds: a ray that does not come near it comes
+            // near none of them.
+            const btDbvt* tree = p.compound->getDynamicAabbTree();
+            if (tree && tree->m_root &&
+                !NearBox(localOrigin, localDir, nearest_, tree->m_root->volume.Mins(), tree->m_root->volume.Maxs()))
+                return;
         }
-        for (size_t i = 0; i < p->members.size(); ++i) {
-            const Member& member = p->members[i];
+        for (size_t i = 0; i < p.members.size(); ++i) {
+            const Member& member = p.members[i];
             // A body's children keep their own layers.
             if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) continue;
             if (prune) {
-                const btDbvtNode* node = p->compound->getChildList()[static_cast<int>(i)].m_node;
+                const btDbvtNode* node = p.compound->getChildList()[static_cast<int>(i)].m_node;
                 if (node && !NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs()))
                     continue;
             }
-            btTransform at = p->compound ? pose * p->compound->getChildTransform(static_cast<int>(i)) : pose;
+            btTransform at = p.compound ? pose * p.compound->getChildTransform(static_cast<int>(i)) : pose;
             Entry e;
-            if (EnterShape(*member.shape, at, origin_, dir_, nearest_, e) && (!collider || e.t < nearest_)) {
+            if (!EnterShape(*member.shape, at, origin_, dir_, nearest_, e)) continue;
+            if (!collider || e.t < nearest_) {
                 nearest_ = e.t;
                 collider = member.collider;
                 normal = e.normal;
+                owner_ = &p;
+                tied_ = false;
+            } else if (e.t == nearest_ && owner_ != &p) {
+                tied_ = true;  // which of the two comes first is the order of the walk's
             }
         }
-        return true;
     }
 
     double Distance() const { return nearest_; }
+    // Whether another collision object than the one kept is entered just as near.
+    bool Tied() const { return tied_; }
 
     // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
     // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
@@ -222,6 +250,26 @@ struct NearestRayHit : btBroadphaseRayCallback {
         return true;
     }
 
+    // The boxes along the road that the ray may meet, nearest first or not: the nearest entry
+    // does not depend on the order, and a tie between two objects is told by Tied().
+    void WalkIndex(const PhysicsWorld::Impl& s) {
+        auto visitIfNear = [this](const detail::QueryBox& box) {
+            const Proxy& p = *box.proxy;
+            if (!Wants(p)) return;
+            const btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
+            if (handle && NearBox(origin_, dir_, nearest_, handle->m_aabbMin, handle->m_aabbMax)) Visit(p);
+        };
+        for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
+        const double endZ = origin_.z + dir_.z * nearest_;
+        const double slack = 1e-2 + 1e-5 * std::max(std::fabs(origin_.z), std::fabs(endZ));
+        const double lo = std::min(origin_.z, endZ) - slack, hi = std::max(origin_.z, endZ) + slack;
+        const double from = lo - static_cast<double>(s.queryLongest);
+        auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
+                                      [](const detail::QueryBox& b, double z) { return b.loZ < z; });
+        for (auto it = first; it != s.queryBoxes.end() && it->loZ <= hi; ++it)
+            if (it->hiZ >= lo) visitIfNear(*it);
+    }
+
     Collider* collider = nullptr;
     Vec normal{0, 0, 0};
 
@@ -230,6 +278,8 @@ private:
     double nearest_;  // m
     uint32_t layerMask_;
     bool skipTriggers_;
+    const Proxy* owner_ = nullptr;  // of the collider kept
+    bool tied_ = false;
 };
 
 // Where a ray from origin along unit dir is inside the box [lo, hi]: [enter, exit], enter >= 0.
@@ -252,6 +302,82 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
 }
 
 }  // namespace
+
+bool PhysicsWorld::Impl::QueryIndexReady() {
+    if (!indexShortRays) return false;
+    if (revision != queryRevision || layout != queryLayout) {
+        queryRevision = revision;
+        queryLayout = layout;
+        queryIndexed = false;
+        queriesSinceChange = 0;
+    }
+    if (queryIndexed) return true;
+    // One ray alone after a change (the camera's marker probe after a step) is cheaper through the
+    // tree than through boxes sorted for it.
+    if (++queriesSinceChange < 2) return false;
+    IndexQueries();
+    queryIndexed = true;
+    return true;
+}
+
+void PhysicsWorld::Impl::IndexQueries() {
+    if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
+    queryBoxes.clear();
+    queryLongBoxes.clear();
+    queryLongest = 0;
+    for (const auto& owner : proxies) {
+        const Proxy& p = *owner;
+        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) continue;
+        const detail::QueryBox box{handle->m_aabbMin.z(), handle->m_aabbMax.z(), &p};
+        const double length = static_cast<double>(box.hiZ) - static_cast<double>(box.loZ);
+        if (length > kLongBox) {
+            queryLongBoxes.push_back(box);
+        } else {
+            queryBoxes.push_back(box);
+            queryLongest = std::max(queryLongest, length);
+        }
+    }
+    std::sort(queryBoxes.begin(), queryBoxes.end(),
+              [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.loZ < b.loZ; });
+    queryBuilt = true;
+    queryBuiltLayout = layout;
+}
+
+// The same objects as when the lists were made: their boxes are taken again where they stand
+// now, in the order they had. Traffic keeps its order along the road from step to step, so an
+// insertion sort has little to move. False when a box has grown long or short, to make them anew.
+bool PhysicsWorld::Impl::RefreshQueryBoxes() {
+    auto refresh = [](detail::QueryBox& box) {
+        const btBroadphaseProxy* handle = box.proxy->object->getBroadphaseHandle();
+        box.loZ = handle->m_aabbMin.z();
+        box.hiZ = handle->m_aabbMax.z();
+        return static_cast<double>(box.hiZ) - static_cast<double>(box.loZ);
+    };
+    for (detail::QueryBox& box : queryLongBoxes)
+        if (refresh(box) <= kLongBox) return false;
+    queryLongest = 0;
+    for (detail::QueryBox& box : queryBoxes) {
+        const double length = refresh(box);
+        if (length > kLongBox) return false;
+        queryLongest = std::max(queryLongest, length);
+    }
+    for (size_t i = 1; i < queryBoxes.size(); ++i) {
+        const detail::QueryBox box = queryBoxes[i];
+        size_t j = i;
+        for (; j > 0 && box.loZ < queryBoxes[j - 1].loZ; --j) queryBoxes[j] = queryBoxes[j - 1];
+        queryBoxes[j] = box;
+    }
+    return true;
+}
+
+void PhysicsWorld::SetIndexShortRays(bool on) {
+    impl_->indexShortRays = on;
+    impl_->queryIndexed = false;
+    impl_->queriesSinceChange = 0;
+}
+
+uint64_t PhysicsWorld::IndexedRays() const { return impl_->indexedRays; }
 
 void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
     out.clear();
@@ -299,8 +425,21 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     float reach = std::min(maxDistance, exit);
     if (!(reach > 0) || enter > reach) return false;
 
-    NearestRayHit callback(origin, dir, reach, layerMask, queryTriggers == QueryTriggerInteraction::Ignore);
-    s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
+    const bool skipTriggers = queryTriggers == QueryTriggerInteraction::Ignore;
+    NearestRayHit callback(origin, dir, reach, layerMask, skipTriggers);
+    // A ray short along the road meets the few boxes about it; a tie between two objects is left
+    // to the tree, whose order settles it.
+    const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;
+    bool answered = false;
+    if (shortRay && s.QueryIndexReady()) {
+        callback.WalkIndex(s);
+        answered = !callback.Tied();
+        if (answered)
+            ++s.indexedRays;
+        else
+            callback = NearestRayHit(origin, dir, reach, layerMask, skipTriggers);
+    }
+    if (!answered) s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
     if (!callback.collider) return false;
     Collider& c = *callback.collider;
     hit.collider = &c;

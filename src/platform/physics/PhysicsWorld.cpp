@@ -447,6 +447,7 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
     // back would allocate in Bullet.
     if (collider.parked_) DestroyProxy(collider.parked_);
     p.parked = true;
+    ++layout;
     p.parkedFor = &collider;
     collider.parked_ = &p;
     p.layerBits = 0;
@@ -506,6 +507,7 @@ void PhysicsWorld::Impl::RefileAll() {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     p.inWorld = true;
+    ++layout;
     broadphase.AddPresentLayers(p.layerBits);
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
@@ -517,6 +519,7 @@ void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
 void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     if (!p.inWorld) return;
     p.inWorld = false;
+    ++layout;
     if (p.rb)
         dynamics.removeRigidBody(p.rb);
     else
@@ -591,6 +594,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     Proxy& p = *parked;
     c.parked_ = nullptr;
     p.parked = false;
+    ++layout;
     p.parkedFor = nullptr;
     p.layerBits = 1u << layer;
     p.collideMask = layerRows[layer];

@@ -54,6 +54,11 @@ public:
     size_t ContactPointCount() const;
     uint64_t MovesTaken() const;
     uint64_t ObjectsBuilt() const;
+    // Short rays, such as the traffic's probes, are met against the broadphase's boxes kept in
+    // order along the road, which answers exactly as Bullet's tree does; switched off, every ray
+    // walks the tree. IndexedRays counts the rays answered the short way.
+    void SetIndexShortRays(bool on);
+    uint64_t IndexedRays() const;
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

@@ -171,6 +171,12 @@ inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Prox
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
+// A collision object as a short ray's candidate: where its broadphase box lies along the road.
+struct QueryBox {
+    float loZ, hiZ;  // m
+    const Proxy* proxy;
+};
+
 // The member a Bullet child index names, or -1.
 inline int MemberIndex(const Proxy& p, int childIndex) {
     if (!p.compound) return p.members.empty() ? -1 : 0;
@@ -249,6 +255,20 @@ struct PhysicsWorld::Impl {
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
     uint64_t revision = 0;      // see PhysicsWorld::Revision
+    uint64_t layout = 0;        // rises whenever a collision object enters or leaves the Bullet world
+
+    // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
+    // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
+    std::vector<detail::QueryBox> queryBoxes;      // by loZ: those no longer along z than queryLongest
+    std::vector<detail::QueryBox> queryLongBoxes;  // the road's pieces and the like
+    double queryLongest = 0;                       // m
+    uint64_t queryRevision = 0, queryLayout = 0;
+    uint64_t queryBuiltLayout = 0;  // the layout the lists were last made for
+    bool queryBuilt = false;
+    int queriesSinceChange = 0;
+    bool queryIndexed = false;
+    bool indexShortRays = true;
+    uint64_t indexedRays = 0;  // diagnostics: rays answered through the boxes by z
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -302,6 +322,9 @@ struct PhysicsWorld::Impl {
     void MoveStatic(detail::Proxy& proxy, const Transform& transform);
     void PrepareStep();
     void PrepareQuery();
+    bool QueryIndexReady();
+    void IndexQueries();
+    bool RefreshQueryBoxes();
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
     void PlaceFollowers(detail::Proxy& body);
     void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);
