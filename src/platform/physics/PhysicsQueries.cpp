@@ -2,6 +2,7 @@
 // been brought in. Bullet's broadphase finds the candidates; the shapes are then met exactly, as
 // Bullet's own convex ray test wanders by centimetres on a 2 km road piece.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -182,46 +183,66 @@ struct NearestRayHit : btBroadphaseRayCallback {
         if (!Wants(p)) return;
         const btTransform& pose = p.object->getWorldTransform();
         // A vehicle's body is a score of boxes, and a ray passes near few of them: in the body's
-        // frame, a box whose bounds the ray does not come near is passed over before the exact test,
-        // and the whole body when the ray does not come near the bounds of them all.
-        Vec localOrigin{0, 0, 0}, localDir{0, 0, 0};
-        const bool prune = p.compound && p.members.size() > 2;
-        if (prune) {
+        // frame its tree of their bounds is walked nearest side first, and a box or branch whose
+        // bounds the ray does not come near within the nearest entry yet is passed over.
+        const btDbvt* tree = p.compound && p.members.size() > 2 ? p.compound->getDynamicAabbTree() : nullptr;
+        if (tree && tree->m_root) {
             const btMatrix3x3& r = pose.getBasis();
             const Vec o = origin_ - ToVec(pose.getOrigin());
-            localOrigin = {r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z, r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z,
-                           r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z};
-            localDir = {r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
-                        r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
-                        r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
-            // The tree's root holds every child's bounds: a ray that does not come near it comes
-            // near none of them.
-            const btDbvt* tree = p.compound->getDynamicAabbTree();
-            if (tree && tree->m_root &&
-                !NearBox(localOrigin, localDir, nearest_, tree->m_root->volume.Mins(), tree->m_root->volume.Maxs()))
-                return;
-        }
-        for (size_t i = 0; i < p.members.size(); ++i) {
-            const Member& member = p.members[i];
-            // A body's children keep their own layers.
-            if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) continue;
-            if (prune) {
-                const btDbvtNode* node = p.compound->getChildList()[static_cast<int>(i)].m_node;
-                if (node && !NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs()))
+            const Vec localOrigin{r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z,
+                                  r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z,
+                                  r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z};
+            const Vec localDir{r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
+                               r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
+                               r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
+            std::array<const btDbvtNode*, 64> stack;
+            size_t depth = 0;
+            stack[depth++] = tree->m_root;
+            while (depth > 0) {
+                const btDbvtNode* node = stack[--depth];
+                if (!NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs())) continue;
+                if (node->isleaf()) {
+                    const int i = node->dataAsInt;
+                    if (i >= 0 && static_cast<size_t>(i) < p.members.size()) TryMember(p, pose, static_cast<size_t>(i));
                     continue;
+                }
+                if (depth + 2 > stack.size()) {
+                    // Deeper than a body's boxes make it: each box in turn, as a small body is met.
+                    for (size_t i = 0; i < p.members.size(); ++i) TryMember(p, pose, i);
+                    return;
+                }
+                // The far child first on the stack, so that the near one is walked first.
+                const btDbvtNode* a = node->childs[0];
+                const btDbvtNode* b = node->childs[1];
+                const Vec ca = ToVec(a->volume.Center()), cb = ToVec(b->volume.Center());
+                if (ca.Dot(localDir) < cb.Dot(localDir)) std::swap(a, b);
+                stack[depth++] = a;
+                stack[depth++] = b;
             }
-            btTransform at = p.compound ? pose * p.compound->getChildTransform(static_cast<int>(i)) : pose;
-            Entry e;
-            if (!EnterShape(*member.shape, at, origin_, dir_, nearest_, e)) continue;
-            if (!collider || e.t < nearest_) {
-                nearest_ = e.t;
-                collider = member.collider;
-                normal = e.normal;
-                owner_ = &p;
-                tied_ = false;
-            } else if (e.t == nearest_ && owner_ != &p) {
-                tied_ = true;  // which of the two comes first is the order of the walk's
-            }
+            return;
+        }
+        for (size_t i = 0; i < p.members.size(); ++i) TryMember(p, pose, i);
+    }
+
+    // The exact test of one member. Of two members of one object entered equally near, the first
+    // is kept, whatever order they are met in.
+    void TryMember(const Proxy& p, const btTransform& pose, size_t i) {
+        const Member& member = p.members[i];
+        // A body's children keep their own layers.
+        if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) return;
+        btTransform at = p.compound ? pose * p.compound->getChildTransform(static_cast<int>(i)) : pose;
+        Entry e;
+        if (!EnterShape(*member.shape, at, origin_, dir_, nearest_, e)) return;
+        const bool nearer = !collider || e.t < nearest_;
+        if (nearer || (e.t == nearest_ && owner_ == &p && i < ownerMember_)) {
+            if (nearer) tied_ = false;
+            nearest_ = e.t;
+            collider = member.collider;
+            normal = e.normal;
+            owner_ = &p;
+            ownerMember_ = i;
+        } else if (e.t == nearest_ && owner_ != &p) {
+            tied_ = true;  // which of the two is kept is the order of the walk's
         }
     }
 
@@ -253,21 +274,27 @@ struct NearestRayHit : btBroadphaseRayCallback {
     // The boxes along the road that the ray may meet, nearest first or not: the nearest entry
     // does not depend on the order, and a tie between two objects is told by Tied().
     void WalkIndex(const PhysicsWorld::Impl& s) {
-        auto visitIfNear = [this](const detail::QueryBox& box) {
+        // The ray's own box, roomier than NearBox's slack: a box away from it the ray never nears.
+        const Vec end = origin_ + dir_ * nearest_;
+        double lo[3], hi[3];
+        for (int i = 0; i < 3; ++i) {
+            const double a = std::min(origin_[i], end[i]), b = std::max(origin_[i], end[i]);
+            const double slack = 1e-2 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
+            lo[i] = a - slack;
+            hi[i] = b + slack;
+        }
+        auto visitIfNear = [&](const detail::QueryBox& box) {
+            if (box.hi.x < lo[0] || box.lo.x > hi[0] || box.hi.y < lo[1] || box.lo.y > hi[1] || box.hi.z < lo[2] ||
+                box.lo.z > hi[2])
+                return;
             const Proxy& p = *box.proxy;
-            if (!Wants(p)) return;
-            const btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
-            if (handle && NearBox(origin_, dir_, nearest_, handle->m_aabbMin, handle->m_aabbMax)) Visit(p);
+            if (Wants(p) && NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) Visit(p);
         };
         for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
-        const double endZ = origin_.z + dir_.z * nearest_;
-        const double slack = 1e-2 + 1e-5 * std::max(std::fabs(origin_.z), std::fabs(endZ));
-        const double lo = std::min(origin_.z, endZ) - slack, hi = std::max(origin_.z, endZ) + slack;
-        const double from = lo - static_cast<double>(s.queryLongest);
+        const double from = lo[2] - s.queryLongest;
         auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
-                                      [](const detail::QueryBox& b, double z) { return b.loZ < z; });
-        for (auto it = first; it != s.queryBoxes.end() && it->loZ <= hi; ++it)
-            if (it->hiZ >= lo) visitIfNear(*it);
+                                      [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
+        for (auto it = first; it != s.queryBoxes.end() && it->lo.z <= hi[2]; ++it) visitIfNear(*it);
     }
 
     Collider* collider = nullptr;
@@ -279,6 +306,7 @@ private:
     uint32_t layerMask_;
     bool skipTriggers_;
     const Proxy* owner_ = nullptr;  // of the collider kept
+    size_t ownerMember_ = 0;
     bool tied_ = false;
 };
 
@@ -301,6 +329,17 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
     return enter <= exit;
 }
 
+// Whether any collider of p (those a ray can meet: whose collider is in) is on an object tagged
+// tagA or tagB.
+bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
+    for (const Member& member : p.members) {
+        if (!member.collider) continue;
+        const GameObject& o = member.collider->GetGameObject();
+        if (o.CompareTag(tagA) || o.CompareTag(tagB)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::QueryIndexReady() {
@@ -320,6 +359,15 @@ bool PhysicsWorld::Impl::QueryIndexReady() {
     return true;
 }
 
+void PhysicsWorld::Impl::EnsureQueryIndex() {
+    if (revision != queryRevision || layout != queryLayout || !queryIndexed) {
+        IndexQueries();
+        queryRevision = revision;
+        queryLayout = layout;
+        queryIndexed = true;
+    }
+}
+
 void PhysicsWorld::Impl::IndexQueries() {
     if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
     queryBoxes.clear();
@@ -329,8 +377,8 @@ void PhysicsWorld::Impl::IndexQueries() {
         const Proxy& p = *owner;
         const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
         if (!handle || p.parked || !p.inWorld || p.layerBits == 0) continue;
-        const detail::QueryBox box{handle->m_aabbMin.z(), handle->m_aabbMax.z(), &p};
-        const double length = static_cast<double>(box.hiZ) - static_cast<double>(box.loZ);
+        const detail::QueryBox box{FromBt(handle->m_aabbMin), FromBt(handle->m_aabbMax), &p};
+        const double length = static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
         if (length > kLongBox) {
             queryLongBoxes.push_back(box);
         } else {
@@ -339,7 +387,7 @@ void PhysicsWorld::Impl::IndexQueries() {
         }
     }
     std::sort(queryBoxes.begin(), queryBoxes.end(),
-              [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.loZ < b.loZ; });
+              [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.lo.z < b.lo.z; });
     queryBuilt = true;
     queryBuiltLayout = layout;
 }
@@ -350,9 +398,9 @@ void PhysicsWorld::Impl::IndexQueries() {
 bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     auto refresh = [](detail::QueryBox& box) {
         const btBroadphaseProxy* handle = box.proxy->object->getBroadphaseHandle();
-        box.loZ = handle->m_aabbMin.z();
-        box.hiZ = handle->m_aabbMax.z();
-        return static_cast<double>(box.hiZ) - static_cast<double>(box.loZ);
+        box.lo = FromBt(handle->m_aabbMin);
+        box.hi = FromBt(handle->m_aabbMax);
+        return static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
     };
     for (detail::QueryBox& box : queryLongBoxes)
         if (refresh(box) <= kLongBox) return false;
@@ -365,7 +413,7 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     for (size_t i = 1; i < queryBoxes.size(); ++i) {
         const detail::QueryBox box = queryBoxes[i];
         size_t j = i;
-        for (; j > 0 && box.loZ < queryBoxes[j - 1].loZ; --j) queryBoxes[j] = queryBoxes[j - 1];
+        for (; j > 0 && box.lo.z < queryBoxes[j - 1].lo.z; --j) queryBoxes[j] = queryBoxes[j - 1];
         queryBoxes[j] = box;
     }
     return true;
@@ -386,23 +434,70 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
     for (const auto& owner : s.proxies) {
         const Proxy& p = *owner;
         const btBroadphaseProxy* box = p.object ? p.object->getBroadphaseHandle() : nullptr;
-        if (!box || p.parked || !p.inWorld) continue;
-        // The members a ray can meet: those whose collider is in.
-        bool tagged = false;
-        for (const Member& member : p.members) {
-            if (!member.collider) continue;
-            const GameObject& o = member.collider->GetGameObject();
-            if (o.CompareTag(tagA) || o.CompareTag(tagB)) {
-                tagged = true;
-                break;
-            }
-        }
-        if (!tagged) continue;
+        if (!box || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
         // The shapes' own box where they stand, not the roomier one the broadphase filed.
         btVector3 lo, hi;
         p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
         out.push_back({FromBt((lo + hi) * 0.5f), FromBt(hi - lo)});
     }
+}
+
+// The boxes TaggedBoxNear looks through, made again whenever what a query can meet may have
+// changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
+// changes, and the boxes keep their order along the road from one making to the next.
+void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
+    const uint64_t tagWrites = world.TagWrites();
+    const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
+                             taggedA == tagA && taggedB == tagB;
+    if (sameHolders && revision == taggedRevision) return;
+    if (!sameHolders) {
+        taggedA = tagA;
+        taggedB = tagB;
+        taggedLayout = layout;
+        taggedTagWrites = tagWrites;
+        taggedKnown = true;
+        taggedBoxes.clear();
+        for (const auto& owner : proxies) {
+            const Proxy& p = *owner;
+            const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+            if (!handle || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
+            taggedBoxes.push_back({{}, {}, &p});
+        }
+    }
+    taggedRevision = revision;
+    taggedLongest = 0;
+    for (detail::QueryBox& box : taggedBoxes) {
+        // The shapes' own box where they stand, as TaggedBoxes tells it.
+        const btCollisionObject& object = *box.proxy->object;
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
+        box.lo = b.Min();
+        box.hi = b.Max();
+        taggedLongest = std::max(taggedLongest, static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z));
+    }
+    for (size_t i = 1; i < taggedBoxes.size(); ++i) {
+        const detail::QueryBox box = taggedBoxes[i];
+        size_t j = i;
+        for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
+        taggedBoxes[j] = box;
+    }
+}
+
+bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                 std::string_view tagB) {
+    Impl& s = *impl_;
+    s.PrepareQuery();
+    s.IndexTagged(tagA, tagB);
+    const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
+    auto first = std::lower_bound(s.taggedBoxes.begin(), s.taggedBoxes.end(), from,
+                                  [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
+    for (auto it = first; it != s.taggedBoxes.end() && it->lo.z <= hi.z + margin; ++it) {
+        if (it->lo.x <= hi.x + margin && it->hi.x >= lo.x - margin && it->lo.y <= hi.y + margin &&
+            it->hi.y >= lo.y - margin && it->hi.z >= lo.z - margin)
+            return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

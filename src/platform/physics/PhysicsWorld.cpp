@@ -1066,6 +1066,10 @@ void PhysicsWorld::Impl::PrepareStep() {
 }
 
 void PhysicsWorld::Impl::PrepareQuery() {
+    // Nothing written, built or stepped since the last look: so it is for every query of a busy
+    // step but the first, and the look would cost them more than some of their casts.
+    if (!aabbsStale && !refileAll && pendingColliders.empty() && dirtyBodies.empty() && !world.HasMovedTransforms())
+        return;
     PrepareStep();
     if (!aabbsStale) return;
     // Bullet computes broadphase boxes as a step begins, around each body's predicted motion; one

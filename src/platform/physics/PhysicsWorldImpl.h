@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Transform.h"
@@ -173,7 +175,7 @@ inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
 }
 // A collision object as a short ray's candidate: where its broadphase box lies along the road.
 struct QueryBox {
-    float loZ, hiZ;  // m
+    Vector3 lo, hi;  // m, its broadphase box
     const Proxy* proxy;
 };
 
@@ -259,7 +261,7 @@ struct PhysicsWorld::Impl {
 
     // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
     // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
-    std::vector<detail::QueryBox> queryBoxes;      // by loZ: those no longer along z than queryLongest
+    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than queryLongest
     std::vector<detail::QueryBox> queryLongBoxes;  // the road's pieces and the like
     double queryLongest = 0;                       // m
     uint64_t queryRevision = 0, queryLayout = 0;
@@ -269,6 +271,12 @@ struct PhysicsWorld::Impl {
     bool queryIndexed = false;
     bool indexShortRays = true;
     uint64_t indexedRays = 0;  // diagnostics: rays answered through the boxes by z
+    // TaggedBoxNear's boxes: those TaggedBoxes tells of, by lo.z (PhysicsQueries.cpp).
+    std::string taggedA, taggedB;
+    std::vector<detail::QueryBox> taggedBoxes;
+    double taggedLongest = 0;  // m
+    uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
+    bool taggedKnown = false;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -323,8 +331,10 @@ struct PhysicsWorld::Impl {
     void PrepareStep();
     void PrepareQuery();
     bool QueryIndexReady();
+    void EnsureQueryIndex();
     void IndexQueries();
     bool RefreshQueryBoxes();
+    void IndexTagged(std::string_view tagA, std::string_view tagB);
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
     void PlaceFollowers(detail::Proxy& body);
     void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);
