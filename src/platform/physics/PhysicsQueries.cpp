@@ -394,10 +394,14 @@ void PhysicsWorld::Impl::IndexQueries() {
 
 // The same objects as when the lists were made: their boxes are taken again where they stand
 // now, in the order they had. Traffic keeps its order along the road from step to step, so an
-// insertion sort has little to move. False when a box has grown long or short, to make them anew.
+// insertion sort has little to move. False when a box has grown long or short, or its object is
+// no longer met, to make them anew.
 bool PhysicsWorld::Impl::RefreshQueryBoxes() {
+    // -1: no longer one a query meets (which the layout should have told).
     auto refresh = [](detail::QueryBox& box) {
-        const btBroadphaseProxy* handle = box.proxy->object->getBroadphaseHandle();
+        const Proxy& p = *box.proxy;
+        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) return -1.0;
         box.lo = FromBt(handle->m_aabbMin);
         box.hi = FromBt(handle->m_aabbMax);
         return static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
@@ -407,7 +411,7 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     queryLongest = 0;
     for (detail::QueryBox& box : queryBoxes) {
         const double length = refresh(box);
-        if (length > kLongBox) return false;
+        if (length < 0 || length > kLongBox) return false;
         queryLongest = std::max(queryLongest, length);
     }
     for (size_t i = 1; i < queryBoxes.size(); ++i) {
@@ -419,11 +423,7 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     return true;
 }
 
-void PhysicsWorld::SetIndexShortRays(bool on) {
-    impl_->indexShortRays = on;
-    impl_->queryIndexed = false;
-    impl_->queriesSinceChange = 0;
-}
+void PhysicsWorld::SetIndexShortRays(bool on) { impl_->indexShortRays = on; }
 
 uint64_t PhysicsWorld::IndexedRays() const { return impl_->indexedRays; }
 
