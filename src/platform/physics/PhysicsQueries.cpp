@@ -195,12 +195,13 @@ struct NearestRayHit : btBroadphaseRayCallback {
             const Vec localDir{r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
                                r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
                                r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
+            const Slabs slabs(localOrigin, localDir, tree->m_root->volume.Mins(), tree->m_root->volume.Maxs());
             std::array<const btDbvtNode*, 64> stack;
             size_t depth = 0;
             stack[depth++] = tree->m_root;
             while (depth > 0) {
                 const btDbvtNode* node = stack[--depth];
-                if (!NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs())) continue;
+                if (!slabs.Near(nearest_, node->volume.Mins(), node->volume.Maxs())) continue;
                 if (node->isleaf()) {
                     const int i = node->dataAsInt;
                     if (i >= 0 && static_cast<size_t>(i) < p.members.size()) TryMember(p, pose, static_cast<size_t>(i));
@@ -249,6 +250,40 @@ struct NearestRayHit : btBroadphaseRayCallback {
     double Distance() const { return nearest_; }
     // Whether another collision object than the one kept is entered just as near.
     bool Tied() const { return tied_; }
+
+    // NearBox for the boxes inside one box (a body's tree of bounds), the ray's part worked out
+    // once: the slack of the outer box, which is at least each inner box's own, and the inverse
+    // of the direction. It passes every box NearBox passes, less the width of a rounding, which
+    // the millimetre of slack leaves far from any entry.
+    struct Slabs {
+        Slabs(const Vec& o, const Vec& d, const btVector3& outerLo, const btVector3& outerHi) {
+            for (int i = 0; i < 3; ++i) {
+                origin[i] = o[i];
+                parallel[i] = std::fabs(d[i]) < 1e-15;
+                inverse[i] = parallel[i] ? 0.0 : 1.0 / d[i];
+                slack[i] = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(outerLo[i])),
+                                                  std::fabs(static_cast<double>(outerHi[i])));
+            }
+        }
+        bool Near(double reach, const btVector3& lo, const btVector3& hi) const {
+            double enter = 0, exit = reach;
+            for (int i = 0; i < 3; ++i) {
+                const double a = static_cast<double>(lo[i]) - slack[i], b = static_cast<double>(hi[i]) + slack[i];
+                if (parallel[i]) {
+                    if (origin[i] < a || origin[i] > b) return false;
+                    continue;
+                }
+                double t1 = (a - origin[i]) * inverse[i], t2 = (b - origin[i]) * inverse[i];
+                if (t1 > t2) std::swap(t1, t2);
+                enter = std::max(enter, t1);
+                exit = std::min(exit, t2);
+                if (enter > exit) return false;
+            }
+            return true;
+        }
+        double origin[3], inverse[3], slack[3];
+        bool parallel[3];
+    };
 
     // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
     // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
@@ -446,9 +481,16 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
 // changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
 // changes, and the boxes keep their order along the road from one making to the next.
 void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
+    // Asked for every probe: the tags are told apart without a call into the library.
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    };
     const uint64_t tagWrites = world.TagWrites();
     const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
-                             taggedA == tagA && taggedB == tagB;
+                             same(taggedA, tagA) && same(taggedB, tagB);
     if (sameHolders && revision == taggedRevision) return;
     if (!sameHolders) {
         taggedA = tagA;
