@@ -509,10 +509,12 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
     taggedRevision = revision;
     taggedLongest = 0;
     for (detail::QueryBox& box : taggedBoxes) {
-        // The shapes' own box where they stand, as TaggedBoxes tells it.
-        const btCollisionObject& object = *box.proxy->object;
-        btVector3 lo, hi;
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken at
+        // this revision already when the first query after the step looked whether it had left
+        // its broadphase box.
+        const Proxy& p = *box.proxy;
+        btVector3 lo = p.shapeLo, hi = p.shapeHi;
+        if (p.shapeBoxRevision != revision) p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
         const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
         box.lo = b.Min();
         box.hi = b.Max();

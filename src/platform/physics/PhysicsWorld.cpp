@@ -1080,6 +1080,9 @@ void PhysicsWorld::Impl::PrepareQuery() {
         p->aabbStale = false;
         btVector3 lo, hi;
         p->rb->getCollisionShape()->getAabb(p->rb->getWorldTransform(), lo, hi);
+        p->shapeLo = lo;
+        p->shapeHi = hi;
+        p->shapeBoxRevision = revision;
         const btBroadphaseProxy* box = p->rb->getBroadphaseHandle();
         bool inside = box && box->m_aabbMin.x() <= lo.x() && box->m_aabbMin.y() <= lo.y() &&
                       box->m_aabbMin.z() <= lo.z() && hi.x() <= box->m_aabbMax.x() && hi.y() <= box->m_aabbMax.y() &&

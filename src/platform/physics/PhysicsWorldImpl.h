@@ -123,6 +123,9 @@ struct Proxy {
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
+    // The shapes' own box where they stood at this revision, as the first query after a step took it.
+    btVector3 shapeLo{0, 0, 0}, shapeHi{0, 0, 0};
+    uint64_t shapeBoxRevision = ~uint64_t{0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
