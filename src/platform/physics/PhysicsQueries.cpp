@@ -364,6 +364,14 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
     return enter <= exit;
 }
 
+bool SamePose(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3 &r = a.getBasis(), &q = b.getBasis();
+    for (int i = 0; i < 3; ++i)
+        if (!(r[i].x() == q[i].x() && r[i].y() == q[i].y() && r[i].z() == q[i].z())) return false;
+    return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
+           a.getOrigin().z() == b.getOrigin().z();
+}
+
 // Whether any collider of p (those a ray can meet: whose collider is in) is on an object tagged
 // tagA or tagB.
 bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
@@ -509,12 +517,14 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
     taggedRevision = revision;
     taggedLongest = 0;
     for (detail::QueryBox& box : taggedBoxes) {
-        // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken at
-        // this revision already when the first query after the step looked whether it had left
-        // its broadphase box.
+        // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken already
+        // when the first query after the step looked whether it had left its broadphase box, and
+        // holds while it stands as it stood then.
         const Proxy& p = *box.proxy;
+        const btCollisionShape* shape = p.object->getCollisionShape();
+        const btTransform& pose = p.object->getWorldTransform();
         btVector3 lo = p.shapeLo, hi = p.shapeHi;
-        if (p.shapeBoxRevision != revision) p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
+        if (p.shapeOf != shape || !SamePose(p.shapePose, pose)) shape->getAabb(pose, lo, hi);
         const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
         box.lo = b.Min();
         box.hi = b.Max();

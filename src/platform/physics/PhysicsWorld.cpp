@@ -864,6 +864,7 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
     EraseValue(bodies, &p);
     Unwatch(p);
     RemoveFromWorld(p);
+    p.shapeOf = nullptr;  // its box is taken anew when it comes back
     for (Member& member : p.members) {
         if (member.collider && member.collider->proxy_ == &p) {
             member.collider->proxy_ = nullptr;
@@ -1082,7 +1083,8 @@ void PhysicsWorld::Impl::PrepareQuery() {
         p->rb->getCollisionShape()->getAabb(p->rb->getWorldTransform(), lo, hi);
         p->shapeLo = lo;
         p->shapeHi = hi;
-        p->shapeBoxRevision = revision;
+        p->shapePose = p->rb->getWorldTransform();
+        p->shapeOf = p->rb->getCollisionShape();
         const btBroadphaseProxy* box = p->rb->getBroadphaseHandle();
         bool inside = box && box->m_aabbMin.x() <= lo.x() && box->m_aabbMin.y() <= lo.y() &&
                       box->m_aabbMin.z() <= lo.z() && hi.x() <= box->m_aabbMax.x() && hi.y() <= box->m_aabbMax.y() &&

@@ -123,9 +123,11 @@ struct Proxy {
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
-    // The shapes' own box where they stood at this revision, as the first query after a step took it.
+    // The shapes' own box as the first query after a step took it, and the shape and pose it was
+    // taken at: the same shape at the same pose has the same box.
     btVector3 shapeLo{0, 0, 0}, shapeHi{0, 0, 0};
-    uint64_t shapeBoxRevision = ~uint64_t{0};
+    btTransform shapePose = btTransform::getIdentity();
+    const btCollisionShape* shapeOf = nullptr;
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
