@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -245,10 +246,13 @@ bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
 }
 
 float AIvehilcecontrol::FloatStep(float x) {
-    // The power of two at or below x, over 2^23: x's exponent bits with the mantissa cleared. The
-    // library's ilogb and ldexp give the same, at a call each.
-    if (!(x >= 1.0f) || !std::isfinite(x)) return std::ldexp(1.0f, std::ilogb(x) - 23);
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & 0x7f800000u) * 0x1p-23f;
+    // The power of two at or below |x|, over 2^23: x's exponent bits with the mantissa cleared,
+    // which is ldexp(1, ilogb(x) - 23) without a call each. Below the normal floats (zero, whose
+    // ilogb would overflow on the way) the step is the smallest float.
+    const float a = std::fabs(x);
+    if (!(a >= std::numeric_limits<float>::min())) return std::isnan(a) ? a : std::numeric_limits<float>::denorm_min();
+    if (std::isinf(a)) return a;
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7f800000u) * 0x1p-23f;
 }
 
 int AIvehilcecontrol::ActiveVehicleCount() const {

@@ -76,7 +76,7 @@ public:
     // to brake for, so it need not be made: most probes of a busy ride look at open road. Physics
     // answers from the boxes near the probe, wherever things stand at that moment.
     bool ProbeMayMeet(const Vector3& from, const Vector3& to);
-    // The step between floats at x (for x >= 1, 2^-23 of the power of two at or below it).
+    // The step between floats at x: 2^-23 of the power of two at or below |x|.
     static float FloatStep(float x);
 
 private:
