@@ -1,6 +1,7 @@
 // Ray casts against what the simulation holds, after pending changes and transform writes have
-// been brought in. Bullet's broadphase finds the candidates; the shapes are then met exactly, as
-// Bullet's own convex ray test wanders by centimetres on a 2 km road piece.
+// been brought in. Bullet's broadphase finds the candidates (for a short ray, its boxes kept in
+// order along the road); the shapes are then met exactly, as Bullet's own convex ray test wanders
+// by centimetres on a 2 km road piece.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -178,9 +178,10 @@ inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Prox
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
-// A collision object as a short ray's candidate: where its broadphase box lies along the road.
+// A collision object as a short ray's candidate, or as one TaggedBoxNear looks at: where it lies
+// along the road.
 struct QueryBox {
-    Vector3 lo, hi;  // m, its broadphase box
+    Vector3 lo, hi;  // m, its broadphase box; for TaggedBoxNear its shapes' own box
     const Proxy* proxy;
 };
 
@@ -262,7 +263,7 @@ struct PhysicsWorld::Impl {
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
     uint64_t revision = 0;      // see PhysicsWorld::Revision
-    uint64_t layout = 0;        // rises whenever a collision object enters or leaves the Bullet world
+    uint64_t layout = 0;        // rises whenever a collision object enters or leaves the Bullet world, or is parked or back
 
     // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
     // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
