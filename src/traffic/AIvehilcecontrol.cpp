@@ -1,6 +1,9 @@
 #include "traffic/AIvehilcecontrol.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -38,8 +41,6 @@ AIvehilcecontrol::AIvehilcecontrol() {
     Vehicleindex.reserve(256);
     Coinsets.reserve(kMaxCoinsets);
     Boosters.reserve(kMaxBoosters);
-    probeTargets_.reserve(1024);
-    boxScratch_.reserve(1024);
 }
 
 void AIvehilcecontrol::Awake() {
@@ -233,44 +234,25 @@ void AIvehilcecontrol::MuteallvehiclesSound() {
         if (MovingAICar* car = Driver(*parked)) car->Muteallsounds();
 }
 
-void AIvehilcecontrol::IndexProbeTargets() {
-    probeTargets_.clear();
-    probeTargetLongest_ = 0;
-    Physics::TaggedBoxes(Tags::AI, Tags::Player, boxScratch_);
-    for (const BoundingBox& box : boxScratch_) {
-        probeTargets_.push_back({box.Min(), box.Max()});
-        probeTargetLongest_ = std::max(probeTargetLongest_, box.size.z);
-    }
-    std::sort(probeTargets_.begin(), probeTargets_.end(),
-              [](const ProbeTarget& a, const ProbeTarget& b) { return a.lo.z < b.lo.z; });
-}
-
 bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
-    Physics::SyncTransforms();
-    const uint64_t revision = Physics::Revision(), tagWrites = GetWorld().TagWrites();
-    if (!probeIndexed_ || revision != probeRevision_ || tagWrites != probeTagWrites_) {
-        IndexProbeTargets();
-        probeRevision_ = revision;
-        probeTagWrites_ = tagWrites;
-        probeIndexed_ = true;
-    }
     const Vector3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
     const Vector3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
     // The cast works in doubles from float poses: a margin of a millimetre and eight float steps
     // at this distance from the origin keeps a box the cast could touch from being missed.
     const float reach = std::max({std::fabs(lo.x), std::fabs(hi.x), std::fabs(lo.y), std::fabs(hi.y),
                                   std::fabs(lo.z), std::fabs(hi.z), 1.0f});
-    const float margin = 1e-3f + 8.0f * std::ldexp(1.0f, std::ilogb(reach) - 23);
-    const float fromZ = lo.z - margin - probeTargetLongest_;
-    auto first = std::lower_bound(probeTargets_.begin(), probeTargets_.end(), fromZ,
-                                  [](const ProbeTarget& t, float z) { return t.lo.z < z; });
-    for (auto it = first; it != probeTargets_.end() && it->lo.z <= hi.z + margin; ++it) {
-        if (it->hi.z < lo.z - margin) continue;
-        if (it->lo.x <= hi.x + margin && it->hi.x >= lo.x - margin && it->lo.y <= hi.y + margin &&
-            it->hi.y >= lo.y - margin)
-            return true;
-    }
-    return false;
+    const float margin = 1e-3f + 8.0f * FloatStep(reach);
+    return Physics::TaggedBoxNear(lo, hi, margin, Tags::AI, Tags::Player);
+}
+
+float AIvehilcecontrol::FloatStep(float x) {
+    // The power of two at or below |x|, over 2^23: x's exponent bits with the mantissa cleared,
+    // which is ldexp(1, ilogb(x) - 23) without a call each. Below the normal floats (zero, whose
+    // ilogb would overflow on the way) the step is the smallest float.
+    const float a = std::fabs(x);
+    if (!(a >= std::numeric_limits<float>::min())) return std::isnan(a) ? a : std::numeric_limits<float>::denorm_min();
+    if (std::isinf(a)) return a;
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7f800000u) * 0x1p-23f;
 }
 
 int AIvehilcecontrol::ActiveVehicleCount() const {

@@ -73,23 +73,13 @@ public:
 
     // Whether anything a forward probe brakes for (a collider on an active object tagged "AI" or
     // "Player") may lie on the probe from `from` to `to`. False means the cast would meet nothing
-    // to brake for, so it need not be made: most probes of a busy ride look at open road. The
-    // boxes of those colliders are kept sorted along the road, and taken again whenever physics
-    // has stepped or anything in it has moved, come or gone, or a tag has changed.
+    // to brake for, so it need not be made: most probes of a busy ride look at open road. Physics
+    // answers from the boxes near the probe, wherever things stand at that moment.
     bool ProbeMayMeet(const Vector3& from, const Vector3& to);
+    // The step between floats at x: 2^-23 of the power of two at or below |x|.
+    static float FloatStep(float x);
 
 private:
-    struct ProbeTarget {
-        Vector3 lo, hi;  // m, a collider's world box
-    };
-    void IndexProbeTargets();
-    std::vector<ProbeTarget> probeTargets_;  // by lo.z
-    float probeTargetLongest_ = 0;           // m, the longest box along z
-    uint64_t probeRevision_ = 0;
-    uint64_t probeTagWrites_ = 0;
-    bool probeIndexed_ = false;
-    std::vector<BoundingBox> boxScratch_;
-
     bool PlayerIsFast() const;
     float PlayerZ() const;
     float LaneX();

@@ -176,6 +176,8 @@ public:
     }
     // Hooks for Transform.
     void QueueMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
+    // Whether a watched transform has moved since the last TakeMovedTransforms.
+    bool HasMovedTransforms() const { return !movedTransforms_.empty(); }
     void ForgetMoved(const Transform& transform);
 
     // Internal hooks for GameObject and Component.

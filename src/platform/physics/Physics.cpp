@@ -31,4 +31,9 @@ void Physics::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vec
     World::Current().Module<PhysicsWorld>().TaggedBoxes(tagA, tagB, out);
 }
 
+bool Physics::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                            std::string_view tagB) {
+    return World::Current().Module<PhysicsWorld>().TaggedBoxNear(lo, hi, margin, tagA, tagB);
+}
+
 }  // namespace lw

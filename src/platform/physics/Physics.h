@@ -56,6 +56,9 @@ public:
     static uint64_t Revision();
     // See PhysicsWorld::TaggedBoxes.
     static void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
+    // See PhysicsWorld::TaggedBoxNear.
+    static bool TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                              std::string_view tagB);
 };
 
 }  // namespace lw

@@ -1,7 +1,9 @@
 // Ray casts against what the simulation holds, after pending changes and transform writes have
-// been brought in. Bullet's broadphase finds the candidates; the shapes are then met exactly, as
-// Bullet's own convex ray test wanders by centimetres on a 2 km road piece.
+// been brought in. Bullet's broadphase finds the candidates (for a short ray, its boxes kept in
+// order along the road); the shapes are then met exactly, as Bullet's own convex ray test wanders
+// by centimetres on a 2 km road piece.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,11 @@ using detail::Proxy;
 using detail::ToBt;
 
 namespace {
+
+// m along z: rays no longer than this use the boxes by z, and boxes longer than this are met by
+// every such ray without looking them up.
+constexpr double kShortRay = 64;
+constexpr double kLongBox = 64;
 
 struct Vec {
     double x, y, z;
@@ -145,7 +152,8 @@ bool EnterShape(const btCollisionShape& shape, const btTransform& pose, const Ve
     return true;
 }
 
-// Walks Bullet's broadphase along the ray and keeps the nearest shape it enters.
+// Keeps the nearest shape a ray enters among the collision objects it is shown: by Bullet's
+// broadphase walk, or by the boxes kept along the road.
 struct NearestRayHit : btBroadphaseRayCallback {
     NearestRayHit(const Vector3& origin, const Vector3& dir, float reach, uint32_t layerMask, bool skipTriggers)
         : origin_{origin.x, origin.y, origin.z},
@@ -163,43 +171,120 @@ struct NearestRayHit : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        const Proxy* p = detail::ProxyOf(proxy);
-        if (!p || (p->layerBits & layerMask_) == 0 || (skipTriggers_ && p->trigger)) return true;
-        const btTransform& pose = p->object->getWorldTransform();
-        // A vehicle's body is a score of boxes, and a ray passes near few of them: in the body's
-        // frame, a box whose bounds the ray does not come near is passed over before the exact test.
-        Vec localOrigin{0, 0, 0}, localDir{0, 0, 0};
-        const bool prune = p->compound && p->members.size() > 2;
-        if (prune) {
-            const btMatrix3x3& r = pose.getBasis();
-            const Vec o = origin_ - ToVec(pose.getOrigin());
-            localOrigin = {r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z, r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z,
-                           r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z};
-            localDir = {r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
-                        r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
-                        r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
-        }
-        for (size_t i = 0; i < p->members.size(); ++i) {
-            const Member& member = p->members[i];
-            // A body's children keep their own layers.
-            if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) continue;
-            if (prune) {
-                const btDbvtNode* node = p->compound->getChildList()[static_cast<int>(i)].m_node;
-                if (node && !NearBox(localOrigin, localDir, nearest_, node->volume.Mins(), node->volume.Maxs()))
-                    continue;
-            }
-            btTransform at = p->compound ? pose * p->compound->getChildTransform(static_cast<int>(i)) : pose;
-            Entry e;
-            if (EnterShape(*member.shape, at, origin_, dir_, nearest_, e) && (!collider || e.t < nearest_)) {
-                nearest_ = e.t;
-                collider = member.collider;
-                normal = e.normal;
-            }
-        }
+        if (const Proxy* p = detail::ProxyOf(proxy)) Visit(*p);
         return true;
     }
 
+    // Whether the ray may meet anything of p at all: its layers and kind.
+    bool Wants(const Proxy& p) const {
+        return (p.layerBits & layerMask_) != 0 && !(skipTriggers_ && p.trigger);
+    }
+
+    void Visit(const Proxy& p) {
+        if (!Wants(p)) return;
+        const btTransform& pose = p.object->getWorldTransform();
+        // A vehicle's body is a score of boxes, and a ray passes near few of them: in the body's
+        // frame its tree of their bounds is walked nearest side first, and a box or branch whose
+        // bounds the ray does not come near within the nearest entry yet is passed over.
+        const btDbvt* tree = p.compound && p.members.size() > 2 ? p.compound->getDynamicAabbTree() : nullptr;
+        if (tree && tree->m_root) {
+            const btMatrix3x3& r = pose.getBasis();
+            const Vec o = origin_ - ToVec(pose.getOrigin());
+            const Vec localOrigin{r[0][0] * o.x + r[1][0] * o.y + r[2][0] * o.z,
+                                  r[0][1] * o.x + r[1][1] * o.y + r[2][1] * o.z,
+                                  r[0][2] * o.x + r[1][2] * o.y + r[2][2] * o.z};
+            const Vec localDir{r[0][0] * dir_.x + r[1][0] * dir_.y + r[2][0] * dir_.z,
+                               r[0][1] * dir_.x + r[1][1] * dir_.y + r[2][1] * dir_.z,
+                               r[0][2] * dir_.x + r[1][2] * dir_.y + r[2][2] * dir_.z};
+            const Slabs slabs(localOrigin, localDir, tree->m_root->volume.Mins(), tree->m_root->volume.Maxs());
+            std::array<const btDbvtNode*, 64> stack;
+            size_t depth = 0;
+            stack[depth++] = tree->m_root;
+            while (depth > 0) {
+                const btDbvtNode* node = stack[--depth];
+                if (!slabs.Near(nearest_, node->volume.Mins(), node->volume.Maxs())) continue;
+                if (node->isleaf()) {
+                    const int i = node->dataAsInt;
+                    if (i >= 0 && static_cast<size_t>(i) < p.members.size()) TryMember(p, pose, static_cast<size_t>(i));
+                    continue;
+                }
+                if (depth + 2 > stack.size()) {
+                    // Deeper than a body's boxes make it: each box in turn, as a small body is met.
+                    for (size_t i = 0; i < p.members.size(); ++i) TryMember(p, pose, i);
+                    return;
+                }
+                // The far child first on the stack, so that the near one is walked first.
+                const btDbvtNode* a = node->childs[0];
+                const btDbvtNode* b = node->childs[1];
+                const Vec ca = ToVec(a->volume.Center()), cb = ToVec(b->volume.Center());
+                if (ca.Dot(localDir) < cb.Dot(localDir)) std::swap(a, b);
+                stack[depth++] = a;
+                stack[depth++] = b;
+            }
+            return;
+        }
+        for (size_t i = 0; i < p.members.size(); ++i) TryMember(p, pose, i);
+    }
+
+    // The exact test of one member. Of two members of one object entered equally near, the first
+    // is kept, whatever order they are met in.
+    void TryMember(const Proxy& p, const btTransform& pose, size_t i) {
+        const Member& member = p.members[i];
+        // A body's children keep their own layers.
+        if (!member.collider || ((layerMask_ >> member.layer) & 1u) == 0) return;
+        btTransform at = p.compound ? pose * p.compound->getChildTransform(static_cast<int>(i)) : pose;
+        Entry e;
+        if (!EnterShape(*member.shape, at, origin_, dir_, nearest_, e)) return;
+        const bool nearer = !collider || e.t < nearest_;
+        if (nearer || (e.t == nearest_ && owner_ == &p && i < ownerMember_)) {
+            if (nearer) tied_ = false;
+            nearest_ = e.t;
+            collider = member.collider;
+            normal = e.normal;
+            owner_ = &p;
+            ownerMember_ = i;
+        } else if (e.t == nearest_ && owner_ != &p) {
+            tied_ = true;  // which of the two is kept is the order of the walk's
+        }
+    }
+
     double Distance() const { return nearest_; }
+    // Whether another collision object than the one kept is entered just as near.
+    bool Tied() const { return tied_; }
+
+    // NearBox for the boxes inside one box (a body's tree of bounds), the ray's part worked out
+    // once: the slack of the outer box, which is at least each inner box's own, and the inverse
+    // of the direction. It passes every box NearBox passes, less the width of a rounding, which
+    // the millimetre of slack leaves far from any entry.
+    struct Slabs {
+        Slabs(const Vec& o, const Vec& d, const btVector3& outerLo, const btVector3& outerHi) {
+            for (int i = 0; i < 3; ++i) {
+                origin[i] = o[i];
+                parallel[i] = std::fabs(d[i]) < 1e-15;
+                inverse[i] = parallel[i] ? 0.0 : 1.0 / d[i];
+                slack[i] = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(outerLo[i])),
+                                                  std::fabs(static_cast<double>(outerHi[i])));
+            }
+        }
+        bool Near(double reach, const btVector3& lo, const btVector3& hi) const {
+            double enter = 0, exit = reach;
+            for (int i = 0; i < 3; ++i) {
+                const double a = static_cast<double>(lo[i]) - slack[i], b = static_cast<double>(hi[i]) + slack[i];
+                if (parallel[i]) {
+                    if (origin[i] < a || origin[i] > b) return false;
+                    continue;
+                }
+                double t1 = (a - origin[i]) * inverse[i], t2 = (b - origin[i]) * inverse[i];
+                if (t1 > t2) std::swap(t1, t2);
+                enter = std::max(enter, t1);
+                exit = std::min(exit, t2);
+                if (enter > exit) return false;
+            }
+            return true;
+        }
+        double origin[3], inverse[3], slack[3];
+        bool parallel[3];
+    };
 
     // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
     // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
@@ -222,6 +307,32 @@ struct NearestRayHit : btBroadphaseRayCallback {
         return true;
     }
 
+    // The boxes along the road that the ray may meet, nearest first or not: the nearest entry
+    // does not depend on the order, and a tie between two objects is told by Tied().
+    void WalkIndex(const PhysicsWorld::Impl& s) {
+        // The ray's own box, roomier than NearBox's slack: a box away from it the ray never nears.
+        const Vec end = origin_ + dir_ * nearest_;
+        double lo[3], hi[3];
+        for (int i = 0; i < 3; ++i) {
+            const double a = std::min(origin_[i], end[i]), b = std::max(origin_[i], end[i]);
+            const double slack = 1e-2 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
+            lo[i] = a - slack;
+            hi[i] = b + slack;
+        }
+        auto visitIfNear = [&](const detail::QueryBox& box) {
+            if (box.hi.x < lo[0] || box.lo.x > hi[0] || box.hi.y < lo[1] || box.lo.y > hi[1] || box.hi.z < lo[2] ||
+                box.lo.z > hi[2])
+                return;
+            const Proxy& p = *box.proxy;
+            if (Wants(p) && NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) Visit(p);
+        };
+        for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
+        const double from = lo[2] - s.queryLongest;
+        auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
+                                      [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
+        for (auto it = first; it != s.queryBoxes.end() && it->lo.z <= hi[2]; ++it) visitIfNear(*it);
+    }
+
     Collider* collider = nullptr;
     Vec normal{0, 0, 0};
 
@@ -230,6 +341,9 @@ private:
     double nearest_;  // m
     uint32_t layerMask_;
     bool skipTriggers_;
+    const Proxy* owner_ = nullptr;  // of the collider kept
+    size_t ownerMember_ = 0;
+    bool tied_ = false;
 };
 
 // Where a ray from origin along unit dir is inside the box [lo, hi]: [enter, exit], enter >= 0.
@@ -251,7 +365,111 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
     return enter <= exit;
 }
 
+bool SamePose(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3 &r = a.getBasis(), &q = b.getBasis();
+    for (int i = 0; i < 3; ++i)
+        if (!(r[i].x() == q[i].x() && r[i].y() == q[i].y() && r[i].z() == q[i].z())) return false;
+    return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
+           a.getOrigin().z() == b.getOrigin().z();
+}
+
+// Whether any collider of p (those a ray can meet: whose collider is in) is on an object tagged
+// tagA or tagB.
+bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
+    for (const Member& member : p.members) {
+        if (!member.collider) continue;
+        const GameObject& o = member.collider->GetGameObject();
+        if (o.CompareTag(tagA) || o.CompareTag(tagB)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool PhysicsWorld::Impl::QueryIndexReady() {
+    if (!indexShortRays) return false;
+    if (revision != queryRevision || layout != queryLayout) {
+        queryRevision = revision;
+        queryLayout = layout;
+        queryIndexed = false;
+        queriesSinceChange = 0;
+    }
+    if (queryIndexed) return true;
+    // One ray alone after a change (the camera's marker probe after a step) is cheaper through the
+    // tree than through boxes sorted for it.
+    if (++queriesSinceChange < 2) return false;
+    IndexQueries();
+    queryIndexed = true;
+    return true;
+}
+
+void PhysicsWorld::Impl::EnsureQueryIndex() {
+    if (revision != queryRevision || layout != queryLayout || !queryIndexed) {
+        IndexQueries();
+        queryRevision = revision;
+        queryLayout = layout;
+        queryIndexed = true;
+    }
+}
+
+void PhysicsWorld::Impl::IndexQueries() {
+    if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
+    queryBoxes.clear();
+    queryLongBoxes.clear();
+    queryLongest = 0;
+    for (const auto& owner : proxies) {
+        const Proxy& p = *owner;
+        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) continue;
+        const detail::QueryBox box{FromBt(handle->m_aabbMin), FromBt(handle->m_aabbMax), &p};
+        const double length = static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
+        if (length > kLongBox) {
+            queryLongBoxes.push_back(box);
+        } else {
+            queryBoxes.push_back(box);
+            queryLongest = std::max(queryLongest, length);
+        }
+    }
+    std::sort(queryBoxes.begin(), queryBoxes.end(),
+              [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.lo.z < b.lo.z; });
+    queryBuilt = true;
+    queryBuiltLayout = layout;
+}
+
+// The same objects as when the lists were made: their boxes are taken again where they stand
+// now, in the order they had. Traffic keeps its order along the road from step to step, so an
+// insertion sort has little to move. False when a box has grown long or short, or its object is
+// no longer met, to make them anew.
+bool PhysicsWorld::Impl::RefreshQueryBoxes() {
+    // -1: no longer one a query meets (which the layout should have told).
+    auto refresh = [](detail::QueryBox& box) {
+        const Proxy& p = *box.proxy;
+        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) return -1.0;
+        box.lo = FromBt(handle->m_aabbMin);
+        box.hi = FromBt(handle->m_aabbMax);
+        return static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
+    };
+    for (detail::QueryBox& box : queryLongBoxes)
+        if (refresh(box) <= kLongBox) return false;
+    queryLongest = 0;
+    for (detail::QueryBox& box : queryBoxes) {
+        const double length = refresh(box);
+        if (length < 0 || length > kLongBox) return false;
+        queryLongest = std::max(queryLongest, length);
+    }
+    for (size_t i = 1; i < queryBoxes.size(); ++i) {
+        const detail::QueryBox box = queryBoxes[i];
+        size_t j = i;
+        for (; j > 0 && box.lo.z < queryBoxes[j - 1].lo.z; --j) queryBoxes[j] = queryBoxes[j - 1];
+        queryBoxes[j] = box;
+    }
+    return true;
+}
+
+void PhysicsWorld::SetIndexShortRays(bool on) { impl_->indexShortRays = on; }
+
+uint64_t PhysicsWorld::IndexedRays() const { return impl_->indexedRays; }
 
 void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
     out.clear();
@@ -260,23 +478,81 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
     for (const auto& owner : s.proxies) {
         const Proxy& p = *owner;
         const btBroadphaseProxy* box = p.object ? p.object->getBroadphaseHandle() : nullptr;
-        if (!box || p.parked || !p.inWorld) continue;
-        // The members a ray can meet: those whose collider is in.
-        bool tagged = false;
-        for (const Member& member : p.members) {
-            if (!member.collider) continue;
-            const GameObject& o = member.collider->GetGameObject();
-            if (o.CompareTag(tagA) || o.CompareTag(tagB)) {
-                tagged = true;
-                break;
-            }
-        }
-        if (!tagged) continue;
+        if (!box || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
         // The shapes' own box where they stand, not the roomier one the broadphase filed.
         btVector3 lo, hi;
         p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
         out.push_back({FromBt((lo + hi) * 0.5f), FromBt(hi - lo)});
     }
+}
+
+// The boxes TaggedBoxNear looks through, made again whenever what a query can meet may have
+// changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
+// changes, and the boxes keep their order along the road from one making to the next.
+void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
+    // Asked for every probe: the tags are told apart without a call into the library.
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    };
+    const uint64_t tagWrites = world.TagWrites();
+    const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
+                             same(taggedA, tagA) && same(taggedB, tagB);
+    if (sameHolders && revision == taggedRevision) return;
+    if (!sameHolders) {
+        taggedA = tagA;
+        taggedB = tagB;
+        taggedLayout = layout;
+        taggedTagWrites = tagWrites;
+        taggedKnown = true;
+        taggedBoxes.clear();
+        for (const auto& owner : proxies) {
+            const Proxy& p = *owner;
+            const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
+            if (!handle || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
+            taggedBoxes.push_back({{}, {}, &p});
+        }
+    }
+    taggedRevision = revision;
+    taggedLongest = 0;
+    for (detail::QueryBox& box : taggedBoxes) {
+        // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken already
+        // when the first query after the step looked whether it had left its broadphase box, and
+        // holds while it stands as it stood then.
+        const Proxy& p = *box.proxy;
+        const btCollisionShape* shape = p.object->getCollisionShape();
+        const btTransform& pose = p.object->getWorldTransform();
+        btVector3 lo = p.shapeLo, hi = p.shapeHi;
+        if (p.shapeOf != shape || !SamePose(p.shapePose, pose)) shape->getAabb(pose, lo, hi);
+        const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
+        box.lo = b.Min();
+        box.hi = b.Max();
+        taggedLongest = std::max(taggedLongest, static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z));
+    }
+    for (size_t i = 1; i < taggedBoxes.size(); ++i) {
+        const detail::QueryBox box = taggedBoxes[i];
+        size_t j = i;
+        for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
+        taggedBoxes[j] = box;
+    }
+}
+
+bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                 std::string_view tagB) {
+    Impl& s = *impl_;
+    s.PrepareQuery();
+    s.IndexTagged(tagA, tagB);
+    const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
+    auto first = std::lower_bound(s.taggedBoxes.begin(), s.taggedBoxes.end(), from,
+                                  [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
+    for (auto it = first; it != s.taggedBoxes.end() && it->lo.z <= hi.z + margin; ++it) {
+        if (it->lo.x <= hi.x + margin && it->hi.x >= lo.x - margin && it->lo.y <= hi.y + margin &&
+            it->hi.y >= lo.y - margin && it->hi.z >= lo.z - margin)
+            return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -299,8 +575,21 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     float reach = std::min(maxDistance, exit);
     if (!(reach > 0) || enter > reach) return false;
 
-    NearestRayHit callback(origin, dir, reach, layerMask, queryTriggers == QueryTriggerInteraction::Ignore);
-    s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
+    const bool skipTriggers = queryTriggers == QueryTriggerInteraction::Ignore;
+    NearestRayHit callback(origin, dir, reach, layerMask, skipTriggers);
+    // A ray short along the road meets the few boxes about it; a tie between two objects is left
+    // to the tree, whose order settles it.
+    const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;
+    bool answered = false;
+    if (shortRay && s.QueryIndexReady()) {
+        callback.WalkIndex(s);
+        answered = !callback.Tied();
+        if (answered)
+            ++s.indexedRays;
+        else
+            callback = NearestRayHit(origin, dir, reach, layerMask, skipTriggers);
+    }
+    if (!answered) s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
     if (!callback.collider) return false;
     Collider& c = *callback.collider;
     hit.collider = &c;

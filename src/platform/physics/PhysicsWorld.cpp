@@ -451,6 +451,7 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
     // back would allocate in Bullet.
     if (collider.parked_) DestroyProxy(collider.parked_);
     p.parked = true;
+    ++layout;
     p.parkedFor = &collider;
     collider.parked_ = &p;
     p.layerBits = 0;
@@ -510,6 +511,7 @@ void PhysicsWorld::Impl::RefileAll() {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     p.inWorld = true;
+    ++layout;
     broadphase.AddPresentLayers(p.layerBits);
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
@@ -521,6 +523,7 @@ void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
 void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     if (!p.inWorld) return;
     p.inWorld = false;
+    ++layout;
     if (p.rb)
         dynamics.removeRigidBody(p.rb);
     else
@@ -595,6 +598,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     Proxy& p = *parked;
     c.parked_ = nullptr;
     p.parked = false;
+    ++layout;
     p.parkedFor = nullptr;
     p.layerBits = 1u << layer;
     p.collideMask = layerRows[layer];
@@ -865,6 +869,7 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
     EraseValue(bodies, &p);
     Unwatch(p);
     RemoveFromWorld(p);
+    p.shapeOf = nullptr;  // its box is taken anew when it comes back
     for (Member& member : p.members) {
         if (member.collider && member.collider->proxy_ == &p) {
             member.collider->proxy_ = nullptr;
@@ -1067,6 +1072,10 @@ void PhysicsWorld::Impl::PrepareStep() {
 }
 
 void PhysicsWorld::Impl::PrepareQuery() {
+    // Nothing written, built or stepped since the last look: so it is for every query of a busy
+    // step but the first, and the look would cost them more than some of their casts.
+    if (!aabbsStale && !refileAll && pendingColliders.empty() && dirtyBodies.empty() && !world.HasMovedTransforms())
+        return;
     PrepareStep();
     if (!aabbsStale) return;
     // Bullet computes broadphase boxes as a step begins, around each body's predicted motion; one
@@ -1077,6 +1086,10 @@ void PhysicsWorld::Impl::PrepareQuery() {
         p->aabbStale = false;
         btVector3 lo, hi;
         p->rb->getCollisionShape()->getAabb(p->rb->getWorldTransform(), lo, hi);
+        p->shapeLo = lo;
+        p->shapeHi = hi;
+        p->shapePose = p->rb->getWorldTransform();
+        p->shapeOf = p->rb->getCollisionShape();
         const btBroadphaseProxy* box = p->rb->getBroadphaseHandle();
         bool inside = box && box->m_aabbMin.x() <= lo.x() && box->m_aabbMin.y() <= lo.y() &&
                       box->m_aabbMin.z() <= lo.z() && hi.x() <= box->m_aabbMax.x() && hi.y() <= box->m_aabbMax.y() &&

@@ -32,6 +32,10 @@ public:
     // one for each collision object that holds such a collider, around all of its shapes where
     // they stand. Cheap where walking the colliders is not: a vehicle's body is a score of boxes.
     void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
+    // Whether one of those boxes reaches within `margin` (m) of the box [lo, hi], on every axis:
+    // what a look through TaggedBoxes would tell, from the few boxes near it.
+    bool TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                       std::string_view tagB);
 
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -54,6 +58,11 @@ public:
     size_t ContactPointCount() const;
     uint64_t MovesTaken() const;
     uint64_t ObjectsBuilt() const;
+    // Short rays, such as the traffic's probes, are met against the broadphase's boxes kept in
+    // order along the road, which answers exactly as Bullet's tree does; switched off, every ray
+    // walks the tree. IndexedRays counts the rays answered the short way.
+    void SetIndexShortRays(bool on);
+    uint64_t IndexedRays() const;
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Transform.h"
@@ -134,6 +136,11 @@ struct Proxy {
     // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
     // again where it already stands is skipped.
     uint64_t filedAt = ~uint64_t{0};
+    // The shapes' own box as the first query after a step took it, and the shape and pose it was
+    // taken at: the same shape at the same pose has the same box.
+    btVector3 shapeLo{0, 0, 0}, shapeHi{0, 0, 0};
+    btTransform shapePose = btTransform::getIdentity();
+    const btCollisionShape* shapeOf = nullptr;
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -214,6 +221,13 @@ inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Prox
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
     return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
+// A collision object as a short ray's candidate, or as one TaggedBoxNear looks at: where it lies
+// along the road.
+struct QueryBox {
+    Vector3 lo, hi;  // m, its broadphase box; for TaggedBoxNear its shapes' own box
+    const Proxy* proxy;
+};
+
 // The member a Bullet child index names, or -1.
 inline int MemberIndex(const Proxy& p, int childIndex) {
     if (!p.compound) return p.members.empty() ? -1 : 0;
@@ -293,6 +307,26 @@ struct PhysicsWorld::Impl {
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
     uint64_t revision = 0;      // see PhysicsWorld::Revision
+    uint64_t layout = 0;        // rises whenever a collision object enters or leaves the Bullet world, or is parked or back
+
+    // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
+    // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
+    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than queryLongest
+    std::vector<detail::QueryBox> queryLongBoxes;  // the road's pieces and the like
+    double queryLongest = 0;                       // m
+    uint64_t queryRevision = 0, queryLayout = 0;
+    uint64_t queryBuiltLayout = 0;  // the layout the lists were last made for
+    bool queryBuilt = false;
+    int queriesSinceChange = 0;
+    bool queryIndexed = false;
+    bool indexShortRays = true;
+    uint64_t indexedRays = 0;  // diagnostics: rays answered through the boxes by z
+    // TaggedBoxNear's boxes: those TaggedBoxes tells of, by lo.z (PhysicsQueries.cpp).
+    std::string taggedA, taggedB;
+    std::vector<detail::QueryBox> taggedBoxes;
+    double taggedLongest = 0;  // m
+    uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
+    bool taggedKnown = false;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -346,6 +380,11 @@ struct PhysicsWorld::Impl {
     void MoveStatic(detail::Proxy& proxy, const Transform& transform);
     void PrepareStep();
     void PrepareQuery();
+    bool QueryIndexReady();
+    void EnsureQueryIndex();
+    void IndexQueries();
+    bool RefreshQueryBoxes();
+    void IndexTagged(std::string_view tagA, std::string_view tagB);
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
     void PlaceFollowers(detail::Proxy& body);
     void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);

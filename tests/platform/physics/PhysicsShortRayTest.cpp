@@ -1,0 +1,246 @@
+// Short rays met through the broadphase's boxes kept along the road: every answer is the one the
+// walk of Bullet's tree gives, whatever moved, came, went or was retagged since the boxes were
+// taken, and the tagged boxes near a probe are those a look through every tagged box finds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace lw::test {
+namespace {
+
+// The same ray through the boxes along the road and through Bullet's tree.
+struct BothWays {
+    bool foundShort = false, foundTree = false;
+    RaycastHit viaShort, viaTree;
+    bool answeredShort = false;  // the boxes answered, rather than the tree after a tie
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+class PhysicsShortRays : public PhysicsFixture {
+protected:
+    BothWays Cast(const Vector3& from, const Vector3& along, float length, uint32_t mask = Physics::AllLayers,
+                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) {
+        BothWays r;
+        Module().SetIndexShortRays(false);
+        r.foundTree = Physics::Raycast(from, along, r.viaTree, length, mask, triggers);
+        Module().SetIndexShortRays(true);
+        // A lone ray after a change goes through the tree: the second at one state is the boxes'.
+        RaycastHit warm;
+        Physics::Raycast(from, along, warm, length, mask, triggers);
+        const uint64_t before = Module().IndexedRays();
+        r.foundShort = Physics::Raycast(from, along, r.viaShort, length, mask, triggers);
+        r.answeredShort = Module().IndexedRays() == before + 1;
+        return r;
+    }
+    static void ExpectSame(const BothWays& r) {
+        ASSERT_EQ(r.foundShort, r.foundTree);
+        EXPECT_EQ(r.viaShort.collider, r.viaTree.collider);
+        EXPECT_EQ(r.viaShort.rigidbody, r.viaTree.rigidbody);
+        EXPECT_TRUE(SameBits(r.viaShort.distance, r.viaTree.distance)) << r.viaShort.distance << " " << r.viaTree.distance;
+        EXPECT_TRUE(SameBits(r.viaShort.point, r.viaTree.point));
+        EXPECT_TRUE(SameBits(r.viaShort.normal, r.viaTree.normal));
+    }
+    // A vehicle as traffic is made: a body of several boxes, and a wide trigger across its middle
+    // reaching into the lanes beside it.
+    Rigidbody& Vehicle(const std::string& name, const Vector3& at, float length, float yaw = 0) {
+        GameObject& o = Object(name, at);
+        o.SetTag("AI");
+        o.GetTransform().SetRotation(Quaternion::Euler({0, yaw, 0}));
+        auto& body = o.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetConstraints(RigidbodyConstraints::FreezeAll);
+        const int boxes = 3 + static_cast<int>(length);
+        for (int i = 0; i < boxes; ++i) {
+            auto& box = o.AddComponent<BoxCollider>();
+            const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(boxes);
+            box.SetSize({1.8f - 0.1f * static_cast<float>(i % 3), 0.6f + 0.3f * static_cast<float>(i % 2), length / boxes});
+            box.SetCenter({0, 0.5f + 0.2f * static_cast<float>(i % 2), (t - 0.5f) * length});
+        }
+        GameObject& wall = Object(name + " trigger", {0, 1, 0}, &o.GetTransform());
+        wall.SetTag("Scoretrigger");
+        Box(wall, {8, 2, 0.5f}, true);
+        return body;
+    }
+};
+
+// A small deterministic source, the same on every machine.
+struct Lcg {
+    uint32_t state;
+    float Next() {  // [0, 1)
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+TEST_F(PhysicsShortRays, AnswerEveryRayOfABusyRoadAsTheTreeDoes) {
+    StaticBox("road", {0, -0.5f, 1000}, {12, 1, 2000});  // far longer than any ray: met by every ray
+    StaticBox("wall", {6.5f, 1, 40}, {1, 2, 60});         // long, but looked up by its place
+    StaticBox("gate", {0, 1, 55}, {12, 2, 0.3f}, true);
+    GameObject& ball = Object("ball", {-2, 1, 70});
+    ball.AddComponent<SphereCollider>().SetRadius(0.6f);
+    GameObject& post = Object("post", {3, 1, 25});
+    post.AddComponent<CapsuleCollider>();
+    Lcg rng{12345};
+    std::vector<Rigidbody*> vehicles;
+    for (int i = 0; i < 40; ++i) {
+        const float lane = -4.0f + 2.0f * static_cast<float>(i % 5);
+        vehicles.push_back(&Vehicle("car" + std::to_string(i), {lane, 0, rng.Range(0, 120)}, rng.Range(3, 14),
+                                    i % 7 == 0 ? rng.Range(-30, 30) : 0.0f));
+    }
+    Steps(2);
+    // Some moved by a transform write since the step, some switched off, one retagged layer.
+    for (size_t i = 0; i < vehicles.size(); i += 6)
+        vehicles[i]->GetTransform().SetPosition(vehicles[i]->GetTransform().Position() + Vector3{0, 0, 3.5f});
+    vehicles[5]->GetGameObject().SetActive(false);
+    vehicles[11]->GetGameObject().SetLayer(3);
+
+    int answeredShort = 0;
+    const uint32_t masks[] = {Physics::AllLayers, ~(1u << 3), 1u << 3, 1u << 0};
+    for (int i = 0; i < 600; ++i) {
+        const Vector3 from{rng.Range(-6, 6), rng.Range(0, 2), rng.Range(-5, 125)};
+        Vector3 along{rng.Range(-0.3f, 0.3f), rng.Range(-0.1f, 0.1f), rng.Next() < 0.5f ? 1.0f : -1.0f};
+        if (i % 10 == 0) along = {rng.Range(-1, 1), 0, rng.Range(-1, 1)};  // across the road
+        const float length = i % 25 == 0 ? 200.0f : rng.Range(1, 12);  // and a few too long to look up
+        const uint32_t mask = masks[i % 4];
+        const auto triggers = i % 3 == 0 ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide;
+        SCOPED_TRACE(i);
+        const BothWays r = Cast(from, along, length, mask, triggers);
+        ExpectSame(r);
+        answeredShort += r.answeredShort ? 1 : 0;
+    }
+    // All but the long rays, and the ties (none here) the tree settles.
+    EXPECT_GE(answeredShort, 550);
+}
+
+// What a cheaper walk could get wrong, each met after the boxes were taken for the state before.
+TEST_F(PhysicsShortRays, SeeWhatChangedSinceTheBoxesWereTaken) {
+    Rigidbody& ahead = Vehicle("ahead", {0, 0, 10}, 4);
+    Rigidbody& beside = Vehicle("beside", {2, 0, 6}, 4);  // its trigger lies across the lane ahead
+    StaticBox("marker", {0, 1, 30}, {1, 1, 1});
+    GameObject& late = StaticBox("late", {0, 1, 20}, {1, 1, 1});
+    late.GetComponent<BoxCollider>()->SetEnabled(false);
+    Steps(2);
+    const Vector3 from{0, 1, 0};
+    const Vector3 along{0, 0, 1};
+    auto expectHit = [&](const char* what, float length, QueryTriggerInteraction triggers, const char* name) {
+        SCOPED_TRACE(what);
+        const BothWays r = Cast(from, along, length, Physics::AllLayers, triggers);
+        ExpectSame(r);
+        EXPECT_TRUE(r.answeredShort);
+        if (!name) {
+            EXPECT_FALSE(r.foundShort);
+        } else {
+            ASSERT_TRUE(r.foundShort);
+            EXPECT_EQ(r.viaShort.gameObject->Name(), name);
+        }
+    };
+    expectHit("the trigger of the vehicle beside, before the one ahead", 40, QueryTriggerInteraction::Collide,
+              "beside trigger");
+    expectHit("the vehicle ahead, with triggers left out", 40, QueryTriggerInteraction::Ignore, "ahead");
+    expectHit("short of everything", 3, QueryTriggerInteraction::Collide, nullptr);
+
+    // Each change below is made after the boxes were taken for the casts above.
+    beside.GetTransform().SetPosition({2, 0, -20});
+    expectHit("the vehicle beside moved away by a write", 40, QueryTriggerInteraction::Collide, "ahead");
+    ahead.GetGameObject().SetActive(false);
+    expectHit("the vehicle ahead switched off", 40, QueryTriggerInteraction::Collide, "marker");
+    late.GetComponent<BoxCollider>()->SetEnabled(true);
+    expectHit("a box switched on where it stands", 40, QueryTriggerInteraction::Collide, "late");
+    late.GetComponent<BoxCollider>()->SetEnabled(false);
+    expectHit("and off again", 40, QueryTriggerInteraction::Collide, "marker");
+    late.GetComponent<BoxCollider>()->SetEnabled(true);
+    expectHit("and on again, its parked objects back", 40, QueryTriggerInteraction::Collide, "late");
+    ahead.GetGameObject().SetActive(true);
+    beside.GetGameObject().SetActive(false);
+    Steps(1);
+    expectHit("back after a step", 40, QueryTriggerInteraction::Collide, "ahead");
+}
+
+// Two objects entered at exactly the same distance: the tree's order settles which is told, so the
+// boxes leave such a ray to it. Two boxes of one body entered equally near: the first of them, by
+// whichever walk.
+TEST_F(PhysicsShortRays, LeaveATieBetweenTwoObjectsToTheTree) {
+    StaticBox("left", {-0.5f, 1, 10}, {1, 1, 1});
+    StaticBox("right", {0.5f, 1, 10}, {1, 1, 1});
+    GameObject& pair = Object("pair", {0, 1, 20});
+    auto& body = pair.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezeAll);
+    // The first two are both entered at its back, 0.5 m before its centre; the second's middle is
+    // nearer, so a walk nearest side first meets it first. Eight more beside them make it a body
+    // of many boxes, walked by its tree.
+    std::vector<BoxCollider*> boxes;
+    auto add = [&](const Vector3& center, const Vector3& size) {
+        boxes.push_back(&pair.AddComponent<BoxCollider>());
+        boxes.back()->SetCenter(center);
+        boxes.back()->SetSize(size);
+    };
+    add({0, 0, 0.5f}, {1, 1, 2});
+    add({0, 0, 0}, {1, 1, 1});
+    for (int i = 0; i < 8; ++i) add({3.0f + static_cast<float>(i), 0, 0}, {1, 1, 1});
+    Steps(1);
+    const BothWays tie = Cast({0, 1, 0}, {0, 0, 1}, 15);
+    ExpectSame(tie);
+    EXPECT_FALSE(tie.answeredShort);
+    const BothWays inBody = Cast({0, 1, 15}, {0, 0, 1}, 15);
+    ExpectSame(inBody);
+    EXPECT_TRUE(inBody.answeredShort);
+    ASSERT_TRUE(inBody.foundShort);
+    EXPECT_EQ(inBody.viaShort.collider, boxes[0]);
+}
+
+// TaggedBoxNear tells what a look through every box of TaggedBoxes tells, for every box asked
+// about and however the tags stand at that moment.
+TEST_F(PhysicsShortRays, TaggedBoxesNearAreThoseALookThroughThemAllFinds) {
+    Lcg rng{99};
+    std::vector<Rigidbody*> vehicles;
+    for (int i = 0; i < 30; ++i)
+        vehicles.push_back(&Vehicle("car" + std::to_string(i), {-4.0f + 2.0f * static_cast<float>(i % 5), 0,
+                                                                  rng.Range(0, 100)},
+                                    rng.Range(3, 20)));
+    GameObject& bike = StaticBox("bike", {1, 0.5f, 50}, {0.6f, 1, 2});
+    bike.SetTag("Player");
+    StaticBox("crate", {-1, 0.5f, 52}, {1, 1, 1}).SetTag("Crate");
+    Steps(2);
+    std::vector<BoundingBox> all;
+    auto lookThroughAll = [&](const Vector3& lo, const Vector3& hi, float margin) {
+        Physics::TaggedBoxes("AI", "Player", all);
+        for (const BoundingBox& b : all) {
+            const Vector3 bLo = b.Min(), bHi = b.Max();
+            if (bLo.x <= hi.x + margin && bHi.x >= lo.x - margin && bLo.y <= hi.y + margin &&
+                bHi.y >= lo.y - margin && bLo.z <= hi.z + margin && bHi.z >= lo.z - margin)
+                return true;
+        }
+        return false;
+    };
+    int near = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (i == 100) vehicles[3]->GetTransform().SetPosition({0, 0, 40});  // written since the last look
+        if (i == 200) vehicles[7]->GetGameObject().SetTag("Untagged");      // retagged, nothing moved
+        if (i == 300) Steps(1);
+        const Vector3 a{rng.Range(-5, 5), rng.Range(0, 1.5f), rng.Range(-10, 120)};
+        const Vector3 b = a + Vector3{rng.Range(-0.2f, 0.2f), 0, rng.Range(-5, 5)};
+        const Vector3 lo{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+        const Vector3 hi{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+        const float margin = i % 2 ? 1e-3f : 0.5f;
+        SCOPED_TRACE(i);
+        const bool expected = lookThroughAll(lo, hi, margin);
+        EXPECT_EQ(Physics::TaggedBoxNear(lo, hi, margin, "AI", "Player"), expected);
+        near += expected ? 1 : 0;
+    }
+    EXPECT_GT(near, 40);  // both answers were asked for often
+    EXPECT_LT(near, 360);
+}
+
+}  // namespace
+}  // namespace lw::test
