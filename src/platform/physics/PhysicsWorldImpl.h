@@ -182,7 +182,7 @@ public:
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
     uint32_t PresentLayers() const { return presentLayers_; }
 
-    static constexpr float kMovingLead = 2.0f;  // m of room ahead when a moving box is filed anew
+    static constexpr float kMovingLead = 6.0f;  // m of room ahead when a moving box is filed anew
 
 private:
     uint32_t presentLayers_ = 0;
