@@ -165,5 +165,54 @@ TEST(MovedTransforms, AWatchedTransformIsListedOnceForEveryWayItMoved) {
     Log::SetEcho(true);
 }
 
+TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
+    // As physics takes its own write of a vehicle: the body and the colliders riding on it are
+    // taken at once, and nobody reads them before the next write.
+    Log::SetEcho(false);
+    World world{1};
+    Transform& root = world.CreateObject("root").GetTransform();
+    Transform& car = world.CreateObject("car", &root).GetTransform();
+    Transform& wall = world.CreateObject("wall", &car).GetTransform();
+    Transform& ramp = world.CreateObject("ramp", &car).GetTransform();  // not watched
+    Transform& slope = world.CreateObject("slope", &ramp).GetTransform();
+    root.SetRotation(Quaternion::Euler(0, 180, 0));
+    car.SetLocalPosition({1, 0, 3});
+    wall.SetLocalPosition({0, 1, 0});
+    ramp.SetLocalPosition({0, 0.5f, -4});
+    slope.SetLocalEulerAngles({12, 0, 0});
+    for (Transform* t : {&car, &wall, &slope}) t->Watch();
+    auto takeOwnWrite = [&] {
+        for (Transform* t : {&car, &wall, &slope}) t->TakeMove();
+    };
+    auto expectWalked = [&] {
+        for (Transform* t : {&root, &car, &wall, &ramp, &slope}) {
+            const std::string& name = t->GetGameObject().Name();
+            ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
+            EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
+        }
+    };
+
+    for (int step = 1; step <= 3; ++step) {
+        car.SetPosition({1, 0, 10.0f * static_cast<float>(step)});
+        takeOwnWrite();
+        EXPECT_TRUE(Moved(world).empty()) << "step " << step;
+    }
+    root.SetPosition({0, 0, 500});  // the game moves the whole vehicle
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"car", "wall", "slope"}));
+    expectWalked();
+
+    car.SetPosition({2, 0, 40});
+    takeOwnWrite();
+    wall.SetLocalPosition({0, 2, 0});  // the game moves one collider within its body
+    slope.SetLocalEulerAngles({15, 0, 0});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"wall", "slope"}));
+    car.SetPosition({2, 0, 50});
+    takeOwnWrite();
+    ramp.SetLocalPosition({0, 0.5f, -5});  // and the unwatched object between
+    EXPECT_EQ(Moved(world), std::vector<std::string>{"slope"});
+    expectWalked();
+    Log::SetEcho(true);
+}
+
 }  // namespace
 }  // namespace lw::test
