@@ -36,16 +36,27 @@ void Transform::Pend() {
 }
 
 void Transform::Moved() {
-    if (stale_) {
-        // Its descendants are stale already, and the watched ones among them pending: each move
-        // taken since left its parent fresh, so the marking below never passed it by. Only this
-        // one's own taken move, its placement left to be worked out when read, is pending anew.
-        if (watchers_ > 0 && !movePending_) Pend();
+    if (!stale_) {
+        MarkStale();
         return;
     }
+    // Its descendants are stale already, and the watched ones among them pending: each move
+    // taken since left its parent fresh, so the marking below never passed it by. Only this
+    // one's own taken move, its placement left to be worked out when read, is pending anew.
+    if (watchers_ > 0 && !movePending_) Pend();
+}
+
+void Transform::MarkStale() {
     stale_ = true;
     if (watchers_ > 0) Pend();
-    for (Transform* child : children_) child->Moved();
+    // Most children are stale already (nobody read them since the last write): told here, not
+    // called.
+    for (Transform* child : children_) {
+        if (!child->stale_)
+            child->MarkStale();
+        else if (child->watchers_ > 0 && !child->movePending_)
+            child->Pend();
+    }
 }
 
 void Transform::TakeMove() {

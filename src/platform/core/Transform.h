@@ -104,6 +104,7 @@ private:
     void DetachChild(Transform* child);
     // The local placement changed: the world placement of this and of every descendant is stale.
     void Moved();
+    void MarkStale();  // this one was fresh
     void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
 

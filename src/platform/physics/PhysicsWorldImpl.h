@@ -159,6 +159,13 @@ class Broadphase : public btDbvtBroadphase {
 public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
+    // When the box that updateSingleAabb would now give `object` still lies inside the box it is
+    // filed with, in the tree of moving things, tells the broadphase of it as setAabb does then
+    // (the call counted, the object in the current stage's list, so not taken for resting)
+    // without the look through the tree for nothing, and is true; otherwise does nothing.
+    bool KeepFiled(const btCollisionObject& object);
+    // How everything is filed (both trees, every box, the stage lists in order, the counters).
+    uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
     uint32_t PresentLayers() const { return presentLayers_; }
 
@@ -249,6 +256,8 @@ struct PhysicsWorld::Impl {
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
     uint64_t revision = 0;      // see PhysicsWorld::Revision
+    bool keepFiledBoxes = true;  // see PhysicsWorld::SetKeepFiledBoxes
+    uint64_t boxesKept = 0;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
