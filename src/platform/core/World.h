@@ -174,6 +174,8 @@ public:
             takingMoved_.clear();
         }
     }
+    // Whether some watched transform has moved since the last TakeMovedTransforms.
+    bool HasMovedTransforms() const { return !movedTransforms_.empty(); }
     // Hooks for Transform.
     void QueueMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
     void ForgetMoved(const Transform& transform);

@@ -380,7 +380,11 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     }
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->PrepareQuery(); }
+void PhysicsWorld::SyncTransforms() {
+    // Every vehicle asks before its probe, and mostly nothing has been written since the last.
+    if (impl_->InSync()) return;
+    impl_->PrepareQuery();
+}
 
 size_t PhysicsWorld::CollisionObjectCount() const {
     return static_cast<size_t>(impl_->dynamics.getNumCollisionObjects());

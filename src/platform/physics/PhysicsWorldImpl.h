@@ -306,6 +306,11 @@ struct PhysicsWorld::Impl {
     uint32_t CollideMaskOf(const detail::Proxy& proxy) const;
 
     // Poses.
+    // Nothing written, built or stepped waits to be brought in for a query.
+    bool InSync() const {
+        return !refileAll && !aabbsStale && pendingColliders.empty() && dirtyBodies.empty() &&
+               !world.HasMovedTransforms();
+    }
     void SyncPoses();
     void TakeMove(Transform& transform);
     void MoveStatic(detail::Proxy& proxy, const Transform& transform);
