@@ -175,17 +175,28 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     Transform& wall = world.CreateObject("wall", &car).GetTransform();
     Transform& ramp = world.CreateObject("ramp", &car).GetTransform();  // not watched
     Transform& slope = world.CreateObject("slope", &ramp).GetTransform();
+    // One trigger right under its body, and two.
+    Transform& van = world.CreateObject("van", &root).GetTransform();
+    Transform& sensor = world.CreateObject("sensor", &van).GetTransform();
+    Transform& bike = world.CreateObject("bike", &root).GetTransform();
+    Transform& left = world.CreateObject("left", &bike).GetTransform();
+    Transform& right = world.CreateObject("right", &bike).GetTransform();
     root.SetRotation(Quaternion::Euler(0, 180, 0));
     car.SetLocalPosition({1, 0, 3});
     wall.SetLocalPosition({0, 1, 0});
     ramp.SetLocalPosition({0, 0.5f, -4});
     slope.SetLocalEulerAngles({12, 0, 0});
-    for (Transform* t : {&car, &wall, &slope}) t->Watch();
+    van.SetLocalPosition({-3, 0, 0});
+    sensor.SetLocalPosition({0, 0, 2});
+    left.SetLocalPosition({-1, 0, 0});
+    right.SetLocalPosition({1, 0, 0});
+    const std::vector<Transform*> watched{&car, &wall, &slope, &van, &sensor, &bike, &left, &right};
+    for (Transform* t : watched) t->Watch();
     auto takeOwnWrite = [&] {
-        for (Transform* t : {&car, &wall, &slope}) t->TakeMove();
+        for (Transform* t : watched) t->TakeMove();
     };
     auto expectWalked = [&] {
-        for (Transform* t : {&root, &car, &wall, &ramp, &slope}) {
+        for (Transform* t : {&root, &car, &wall, &ramp, &slope, &van, &sensor, &bike, &left, &right}) {
             const std::string& name = t->GetGameObject().Name();
             ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
             EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
@@ -193,13 +204,26 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     };
 
     for (int step = 1; step <= 3; ++step) {
-        car.SetPosition({1, 0, 10.0f * static_cast<float>(step)});
+        for (Transform* body : {&car, &van, &bike}) body->SetPosition({1, 0, 10.0f * static_cast<float>(step)});
         takeOwnWrite();
         EXPECT_TRUE(Moved(world).empty()) << "step " << step;
     }
-    root.SetPosition({0, 0, 500});  // the game moves the whole vehicle
-    EXPECT_EQ(Moved(world), (std::vector<std::string>{"car", "wall", "slope"}));
+    root.SetPosition({0, 0, 500});  // the game moves the whole group
+    EXPECT_EQ(Moved(world),
+              (std::vector<std::string>{"car", "wall", "slope", "van", "sensor", "bike", "left", "right"}));
     expectWalked();
+    for (Transform* body : {&van, &bike}) body->SetPosition({1, 0, 600});
+    takeOwnWrite();
+    van.SetPosition({1, 0, 610});  // the game moves one of them
+    bike.SetPosition({1, 0, 610});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"van", "sensor", "bike", "left", "right"}));
+    expectWalked();
+    // A taken child that goes is not listed by its old body's next move.
+    van.SetPosition({1, 0, 620});
+    takeOwnWrite();
+    world.Destroy(sensor.GetGameObject());
+    van.SetPosition({1, 0, 630});
+    EXPECT_EQ(Moved(world), std::vector<std::string>{"van"});
 
     car.SetPosition({2, 0, 40});
     takeOwnWrite();
