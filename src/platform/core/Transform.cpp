@@ -17,7 +17,6 @@ void Transform::Refresh() const {
     if (parent_) {
         if (parent_->stale_) parent_->Refresh();
         parent_->subtreeStale_ = false;  // this one is fresh now
-        parent_->takenChild_ = nullptr;
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -52,15 +51,8 @@ void Transform::MarkStale() {
     stale_ = true;
     if (watchers_ > 0) Pend();
     // A vehicle is written every step and its score of parts read far less often: nothing below
-    // has been read since the last marking, so there is nothing to mark but the one child whose
-    // move was taken (physics's own write of the trigger riding on it).
-    if (subtreeStale_) {
-        if (Transform* taken = takenChild_) {
-            takenChild_ = nullptr;
-            if (taken->watchers_ > 0 && !taken->movePending_) taken->Pend();
-        }
-        return;
-    }
+    // has been read or taken since the last marking, so there is nothing to mark.
+    if (subtreeStale_) return;
     // Most children are stale already: told here, not called.
     for (Transform* child : children_) {
         if (!child->stale_)
@@ -69,21 +61,15 @@ void Transform::MarkStale() {
             child->Pend();
     }
     subtreeStale_ = true;
-    takenChild_ = nullptr;
 }
 
 void Transform::TakeMove() {
     movePending_ = false;
     // The placement itself waits for a read, but the parents are made fresh: a later move of
     // one of them then marks its way down to this one and lists it again.
-    if (!parent_) return;
-    Transform& parent = *parent_;
-    if (parent.stale_) parent.Refresh();
-    if (parent.subtreeStale_ && (!parent.takenChild_ || parent.takenChild_ == this)) {
-        parent.takenChild_ = this;
-    } else {
-        parent.subtreeStale_ = false;
-        parent.takenChild_ = nullptr;
+    if (parent_) {
+        if (parent_->stale_) parent_->Refresh();
+        parent_->subtreeStale_ = false;
     }
 }
 
@@ -154,10 +140,6 @@ Transform& Transform::Root() {
 }
 
 void Transform::DetachChild(Transform* child) {
-    if (takenChild_ == child) {
-        subtreeStale_ = false;
-        takenChild_ = nullptr;
-    }
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
 }

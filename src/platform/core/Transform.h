@@ -121,12 +121,10 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool stale_ = false;
-    // Every descendant is stale, and every watched one pending but takenChild_: marking this
-    // one need not go down, but for that child. Cleared in the parent of a transform that is
-    // refreshed, or whose move is taken when another child's was (the parents above a fresh
-    // transform are fresh, and never have it set).
+    // Every descendant is stale, and every watched one pending: marking this one need not go
+    // down. Cleared in the parent of a transform that is refreshed or whose move is taken (the
+    // parents above a fresh transform are fresh, and never have it set).
     mutable bool subtreeStale_ = false;
-    mutable Transform* takenChild_ = nullptr;  // a stale child whose move may have been taken
     uint32_t watchers_ = 0;
     bool movePending_ = false;
     bool listed_ = false;  // in the World's list of moved transforms
