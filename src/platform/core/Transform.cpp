@@ -16,7 +16,6 @@ void Transform::Refresh() const {
     // A fresh parent is not walked again: its placement is what the walk would give.
     if (parent_) {
         if (parent_->stale_) parent_->Refresh();
-        parent_->subtreeStale_ = false;  // this one is fresh now
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -50,9 +49,6 @@ void Transform::Moved() {
 void Transform::MarkStale() {
     stale_ = true;
     if (watchers_ > 0) Pend();
-    // A vehicle is written every step and its score of parts read far less often: nothing below
-    // has been read or taken since the last marking, so there is nothing to mark.
-    if (subtreeStale_) return;
     // Most children are stale already: told here, not called.
     for (Transform* child : children_) {
         if (!child->stale_)
@@ -60,17 +56,13 @@ void Transform::MarkStale() {
         else if (child->watchers_ > 0 && !child->movePending_)
             child->Pend();
     }
-    subtreeStale_ = true;
 }
 
 void Transform::TakeMove() {
     movePending_ = false;
     // The placement itself waits for a read, but the parents are made fresh: a later move of
     // one of them then marks its way down to this one and lists it again.
-    if (parent_) {
-        if (parent_->stale_) parent_->Refresh();
-        parent_->subtreeStale_ = false;
-    }
+    if (parent_ && parent_->stale_) parent_->Refresh();
 }
 
 void Transform::Watch() {

@@ -121,10 +121,6 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool stale_ = false;
-    // Every descendant is stale, and every watched one pending: marking this one need not go
-    // down. Cleared in the parent of a transform that is refreshed or whose move is taken (the
-    // parents above a fresh transform are fresh, and never have it set).
-    mutable bool subtreeStale_ = false;
     uint32_t watchers_ = 0;
     bool movePending_ = false;
     bool listed_ = false;  // in the World's list of moved transforms
