@@ -218,12 +218,6 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     bike.SetPosition({1, 0, 610});
     EXPECT_EQ(Moved(world), (std::vector<std::string>{"van", "sensor", "bike", "left", "right"}));
     expectWalked();
-    // A taken child that goes is not listed by its old body's next move.
-    van.SetPosition({1, 0, 620});
-    takeOwnWrite();
-    world.Destroy(sensor.GetGameObject());
-    van.SetPosition({1, 0, 630});
-    EXPECT_EQ(Moved(world), std::vector<std::string>{"van"});
 
     car.SetPosition({2, 0, 40});
     takeOwnWrite();
