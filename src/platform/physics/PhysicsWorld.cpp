@@ -226,23 +226,26 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 }
 }  // namespace
 
-bool Broadphase::KeepFiled(const btCollisionObject& object) {
-    auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject&>(object).getBroadphaseHandle());
+Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
     const Proxy* p = ProxyOf(&object);
-    // One in the tree of resting things goes back to the moving one, which only setAabb does.
-    if (!proxy || !p || p->kind == Proxy::Kind::Static || proxy->stage == STAGECOUNT) return false;
+    if (!proxy || !p || p->kind == Proxy::Kind::Static) return Filing::Left;
     // The box as btCollisionWorld::updateSingleAabb works it out.
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
-    if (!((hi - lo).length2() < btScalar(1e12))) return false;  // Bullet's own complaint
+    if (!((hi - lo).length2() < btScalar(1e12))) return Filing::Left;  // Bullet's update complains of it
     const btVector3& filedMin = proxy->m_aabbMin;
     const btVector3& filedMax = proxy->m_aabbMax;
-    if (!(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
-          hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
-        return false;
+    // One in the tree of resting things goes back to the moving one, which only setAabb does.
+    if (proxy->stage == STAGECOUNT ||
+        !(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
+          hi.y() <= filedMax.y() && hi.z() <= filedMax.z())) {
+        setAabb(proxy, lo, hi, dispatcher);  // as that update goes on to do
+        return Filing::Refiled;
+    }
     // setAabb would be told the filed box again (see above): its leaf holds that box already, so
     // the tree is left alone and no pair is looked for; the call is counted and the proxy goes to
     // the head of the current stage's list.
@@ -250,7 +253,7 @@ bool Broadphase::KeepFiled(const btCollisionObject& object) {
     ListRemove(proxy, m_stageRoots[proxy->stage]);
     proxy->stage = m_stageCurrent;
     ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-    return true;
+    return Filing::Kept;
 }
 
 uint64_t Broadphase::Fingerprint() const {
@@ -1259,9 +1262,12 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
     for (Proxy* f : p.followers) {
         f->object->setWorldTransform(pose * f->offset);
         // Traffic's triggers stay inside their filed boxes most steps (see Broadphase::setAabb).
-        if (keepFiledBoxes && broadphase.KeepFiled(*f->object)) {
-            ++boxesKept;
-            continue;
+        if (keepFiledBoxes) {
+            switch (broadphase.FileMoved(*f->object, &dispatcher)) {
+                case detail::Broadphase::Filing::Kept: ++boxesKept; continue;
+                case detail::Broadphase::Filing::Refiled: continue;
+                case detail::Broadphase::Filing::Left: break;
+            }
         }
         dynamics.updateSingleAabb(f->object.get());
     }

@@ -159,11 +159,14 @@ class Broadphase : public btDbvtBroadphase {
 public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
-    // When the box that updateSingleAabb would now give `object` still lies inside the box it is
-    // filed with, in the tree of moving things, tells the broadphase of it as setAabb does then
-    // (the call counted, the object in the current stage's list, so not taken for resting)
-    // without the look through the tree for nothing, and is true; otherwise does nothing.
-    bool KeepFiled(const btCollisionObject& object);
+    // Files the box that btCollisionWorld::updateSingleAabb would now give a moved object, as
+    // that update would. One still inside the box it is filed with, in the tree of moving things,
+    // is Kept: the broadphase is told of it as setAabb is then (the call counted, the object in
+    // the current stage's list, so not taken for resting) without the look through the tree for
+    // nothing. Left: nothing done, for the update itself (a box too big to file, an object
+    // without a proxy or a static one).
+    enum class Filing { Kept, Refiled, Left };
+    Filing FileMoved(btCollisionObject& object, btDispatcher* dispatcher);
     // How everything is filed (both trees, every box, the stage lists in order, the counters).
     uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
