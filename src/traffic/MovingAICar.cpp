@@ -203,8 +203,11 @@ void MovingAICar::Checkwheelrotation() {
     if (!Checkwheelrotationnow) return;
     Transform* player = Playertransform();
     if (!player || Vector3::Distance(GetTransform().Position(), player->Position()) >= kWheelSpinRange) return;
+    // A turn about the wheel's own axle, as Rotate in its own space makes it, worked out once:
+    // a dozen vehicles near the bike spin four wheels every step.
+    static const Quaternion spin = Quaternion::Euler(kWheelSpinPerStep, 0, 0);
     for (Transform* wheel : {FrontwheelL, FrontwheelR, RearwheelL, RearwheelR})
-        if (wheel) wheel->Rotate({kWheelSpinPerStep, 0, 0}, Space::Self);
+        if (wheel) wheel->SetLocalRotation(wheel->LocalRotation() * spin);
 }
 
 void MovingAICar::checkPlayerDistance() {

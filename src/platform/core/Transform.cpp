@@ -13,8 +13,9 @@ Transform::~Transform() {
 
 void Transform::Refresh() const {
     // Computed exactly as an uncached walk up the parents would, so that caching changes no bit.
+    // A fresh parent is not walked again: its placement is what the walk would give.
     if (parent_) {
-        parent_->Refresh();
+        if (parent_->stale_) parent_->Refresh();
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -26,19 +27,42 @@ void Transform::Refresh() const {
     stale_ = false;
 }
 
-void Transform::Moved() {
-    // Its descendants are stale already, and the watched ones among them queued: a move is taken
-    // only with a fresh placement, which refreshes every parent too.
-    if (stale_) return;
-    stale_ = true;
-    if (watchers_ > 0) {
-        movePending_ = true;
-        if (!listed_) {
-            listed_ = true;
-            owner_->GetWorld().QueueMoved(*this);
-        }
+void Transform::Pend() {
+    movePending_ = true;
+    if (!listed_) {
+        listed_ = true;
+        owner_->GetWorld().QueueMoved(*this);
     }
-    for (Transform* child : children_) child->Moved();
+}
+
+void Transform::Moved() {
+    if (!stale_) {
+        MarkStale();
+        return;
+    }
+    // Its descendants are stale already, and the watched ones among them pending: each move
+    // taken since left its parent fresh, so the marking below never passed it by. Only this
+    // one's own taken move, its placement left to be worked out when read, is pending anew.
+    if (watchers_ > 0 && !movePending_) Pend();
+}
+
+void Transform::MarkStale() {
+    stale_ = true;
+    if (watchers_ > 0) Pend();
+    // Most children are stale already: told here, not called.
+    for (Transform* child : children_) {
+        if (!child->stale_)
+            child->MarkStale();
+        else if (child->watchers_ > 0 && !child->movePending_)
+            child->Pend();
+    }
+}
+
+void Transform::TakeMove() {
+    movePending_ = false;
+    // The placement itself waits for a read, but the parents are made fresh: a later move of
+    // one of them then marks its way down to this one and lists it again.
+    if (parent_ && parent_->stale_) parent_->Refresh();
 }
 
 void Transform::Watch() {
@@ -68,8 +92,11 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Up the parents from the local values, innermost first, as the cache is checked against.
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

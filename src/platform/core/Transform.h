@@ -95,11 +95,8 @@ public:
     bool Watched() const { return watchers_ > 0; }
     bool MovePending() const { return movePending_; }
     // The module takes the current placement in (it wrote it itself, say); a listing left behind
-    // is then passed over.
-    void TakeMove() {
-        movePending_ = false;
-        if (stale_) Refresh();
-    }
+    // is then passed over. The placement is worked out when next read.
+    void TakeMove();
 
 private:
     friend class GameObject;
@@ -107,6 +104,8 @@ private:
     void DetachChild(Transform* child);
     // The local placement changed: the world placement of this and of every descendant is stale.
     void Moved();
+    void MarkStale();  // this one was fresh
+    void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
 
     GameObject* owner_;

@@ -174,10 +174,10 @@ public:
             takingMoved_.clear();
         }
     }
+    // Whether some watched transform has moved since the last TakeMovedTransforms.
+    bool HasMovedTransforms() const { return !movedTransforms_.empty(); }
     // Hooks for Transform.
     void QueueMoved(Transform& transform) { movedTransforms_.push_back(&transform); }
-    // Whether a watched transform has moved since the last TakeMovedTransforms.
-    bool HasMovedTransforms() const { return !movedTransforms_.empty(); }
     void ForgetMoved(const Transform& transform);
 
     // Internal hooks for GameObject and Component.

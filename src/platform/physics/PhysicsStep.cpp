@@ -255,12 +255,7 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
             if (shift[axis] != 0 || ahead[axis] != 0) margin[axis] += room;
         lo -= margin;
         hi += margin;
-        const btVector3 &fMin = filed->m_aabbMin, &fMax = filed->m_aabbMax;
-        if (fMin.x() <= lo.x() && fMin.y() <= lo.y() && fMin.z() <= lo.z() && hi.x() <= fMax.x() &&
-            hi.y() <= fMax.y() && hi.z() <= fMax.z()) {
-            m_broadphasePairCache->setAabb(filed, fMin, fMax, m_dispatcher1);
-            return;
-        }
+        if (static_cast<Broadphase*>(m_broadphasePairCache)->KeepFiled(filed, lo, hi)) return;
     }
     body.predictIntegratedTransform(stepSeconds, body.getInterpolationWorldTransform());
     updateSingleAabb(&body);

@@ -209,6 +209,115 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
     m_deferedcollide = false;
 }
 
+namespace {
+// The stage lists of btDbvtBroadphase: doubly linked, a proxy joins at the head.
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+}  // namespace
+
+Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    const Proxy* p = ProxyOf(&object);
+    if (!proxy || !p || p->kind == Proxy::Kind::Static) return Filing::Left;
+    // The box as btCollisionWorld::updateSingleAabb works it out.
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) return Filing::Left;  // Bullet's update complains of it
+    if (KeepFiled(proxy, lo, hi)) return Filing::Kept;
+    setAabb(proxy, lo, hi, dispatcher);  // as that update goes on to do
+    return Filing::Refiled;
+}
+
+bool Broadphase::KeepFiled(btBroadphaseProxy* handle, const btVector3& lo, const btVector3& hi) {
+    auto* proxy = static_cast<btDbvtProxy*>(handle);
+    const btVector3& filedMin = proxy->m_aabbMin;
+    const btVector3& filedMax = proxy->m_aabbMax;
+    // One in the tree of resting things goes back to the moving one, which only setAabb does.
+    if (proxy->stage == STAGECOUNT ||
+        !(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
+          hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
+        return false;
+    // setAabb would be told the filed box again (see above): its leaf holds that box already, so
+    // the tree is left alone and no pair is looked for; the call is counted and the proxy goes to
+    // the head of the current stage's list.
+    ++m_updates_call;
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    return true;
+}
+
+uint64_t Broadphase::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto add = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    auto addInt = [&add](int64_t v) { add(&v, sizeof v); };
+    auto addVector = [&add](const btVector3& v) {
+        const btScalar xyz[3] = {v.x(), v.y(), v.z()};
+        add(xyz, sizeof xyz);
+    };
+    auto addProxy = [&](const btBroadphaseProxy* proxy) {
+        addInt(proxy->m_uniqueId);
+        addVector(proxy->m_aabbMin);
+        addVector(proxy->m_aabbMax);
+    };
+    // Nodes are hashed as found depth first, so the shape of each tree counts, not its addresses.
+    auto addTree = [&](const btDbvt& tree) {
+        addInt(tree.m_leaves);
+        addInt(tree.m_opath);
+        std::vector<const btDbvtNode*> stack;
+        if (tree.m_root) stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            addVector(node->volume.Mins());
+            addVector(node->volume.Maxs());
+            if (node->isleaf()) {
+                addProxy(static_cast<const btBroadphaseProxy*>(node->data));
+            } else {
+                addInt(-1);
+                stack.push_back(node->childs[1]);
+                stack.push_back(node->childs[0]);
+            }
+        }
+    };
+    addTree(m_sets[0]);
+    addTree(m_sets[1]);
+    for (int stage = 0; stage <= STAGECOUNT; ++stage) {
+        addInt(-2 - stage);
+        for (const btDbvtProxy* proxy = m_stageRoots[stage]; proxy; proxy = proxy->links[1]) {
+            addProxy(proxy);
+            addInt(proxy->stage);
+        }
+    }
+    for (int64_t v : {int64_t{m_stageCurrent}, int64_t{m_fixedleft}, int64_t{m_newpairs}, int64_t{m_updates_call},
+                      int64_t{m_updates_done}, int64_t{m_pid}, int64_t{m_cid}, int64_t{m_gid},
+                      int64_t{m_needcleanup}})
+        addInt(v);
+    const btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        addInt(pairs[i].m_pProxy0->m_uniqueId);
+        addInt(pairs[i].m_pProxy1->m_uniqueId);
+    }
+    return h;
+}
+
 }  // namespace detail
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -283,7 +392,11 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     }
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->PrepareQuery(); }
+void PhysicsWorld::SyncTransforms() {
+    // Every vehicle asks before its probe, and mostly nothing has been written since the last.
+    if (impl_->InSync()) return;
+    impl_->PrepareQuery();
+}
 
 size_t PhysicsWorld::CollisionObjectCount() const {
     return static_cast<size_t>(impl_->dynamics.getNumCollisionObjects());
@@ -307,6 +420,12 @@ uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
 
 uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
+
+void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
+
+uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
+
+uint64_t PhysicsWorld::BroadphaseFingerprint() const { return impl_->broadphase.Fingerprint(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
@@ -1165,8 +1284,16 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
     btTransform pose = Pose(p.knownPosition, p.knownRotation);
     for (Proxy* f : p.followers) {
         f->object->setWorldTransform(pose * f->offset);
+        f->filedAt = dynamics.steps;  // filed below, one way or another, where it now stands
+        // Traffic's triggers stay inside their filed boxes most steps (see Broadphase::setAabb).
+        if (keepFiledBoxes) {
+            switch (broadphase.FileMoved(*f->object, &dispatcher)) {
+                case detail::Broadphase::Filing::Kept: ++boxesKept; continue;
+                case detail::Broadphase::Filing::Refiled: continue;
+                case detail::Broadphase::Filing::Left: break;
+            }
+        }
         dynamics.updateSingleAabb(f->object.get());
-        f->filedAt = dynamics.steps;
     }
 }
 

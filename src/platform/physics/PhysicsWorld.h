@@ -63,6 +63,14 @@ public:
     // walks the tree. IndexedRays counts the rays answered the short way.
     void SetIndexShortRays(bool on);
     uint64_t IndexedRays() const;
+    // A trigger riding on a body whose new box still lies inside the box the broadphase filed it
+    // with is told of it without Bullet's update, which would look through the tree for nothing;
+    // the broadphase is left exactly as that update leaves it. On unless switched off, so that a
+    // test can step the same world both ways and compare the fingerprints of how the broadphase
+    // has filed everything (its trees and boxes, which were told of in which stage, in order).
+    void SetKeepFiledBoxes(bool keep);
+    uint64_t BoxesKept() const;
+    uint64_t BroadphaseFingerprint() const;
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

@@ -179,6 +179,19 @@ class Broadphase : public btDbvtBroadphase {
 public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
+    // Files the box that btCollisionWorld::updateSingleAabb would now give a moved object, as
+    // that update would. One still inside the box it is filed with, in the tree of moving things,
+    // is Kept: the broadphase is told of it as setAabb is then (the call counted, the object in
+    // the current stage's list, so not taken for resting) without the look through the tree for
+    // nothing. Left: nothing done, for the update itself (a box too big to file, an object
+    // without a proxy or a static one).
+    enum class Filing { Kept, Refiled, Left };
+    Filing FileMoved(btCollisionObject& object, btDispatcher* dispatcher);
+    // Keeps a proxy filed as FileMoved does when the box worked out for it (which must hold the
+    // box updateSingleAabb would give) lies inside its filed box; false, doing nothing, otherwise.
+    bool KeepFiled(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
+    // How everything is filed (both trees, every box, the stage lists in order, the counters).
+    uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
     uint32_t PresentLayers() const { return presentLayers_; }
 
@@ -327,6 +340,8 @@ struct PhysicsWorld::Impl {
     double taggedLongest = 0;  // m
     uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
     bool taggedKnown = false;
+    bool keepFiledBoxes = true;  // see PhysicsWorld::SetKeepFiledBoxes
+    uint64_t boxesKept = 0;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -375,6 +390,11 @@ struct PhysicsWorld::Impl {
     uint32_t CollideMaskOf(const detail::Proxy& proxy) const;
 
     // Poses.
+    // Nothing written, built or stepped waits to be brought in for a query.
+    bool InSync() const {
+        return !refileAll && !aabbsStale && pendingColliders.empty() && dirtyBodies.empty() &&
+               !world.HasMovedTransforms();
+    }
     void SyncPoses();
     void TakeMove(Transform& transform);
     void MoveStatic(detail::Proxy& proxy, const Transform& transform);

@@ -165,5 +165,72 @@ TEST(MovedTransforms, AWatchedTransformIsListedOnceForEveryWayItMoved) {
     Log::SetEcho(true);
 }
 
+TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
+    // As physics takes its own write of a vehicle: the body and the colliders riding on it are
+    // taken at once, and nobody reads them before the next write.
+    Log::SetEcho(false);
+    World world{1};
+    Transform& root = world.CreateObject("root").GetTransform();
+    Transform& car = world.CreateObject("car", &root).GetTransform();
+    Transform& wall = world.CreateObject("wall", &car).GetTransform();
+    Transform& ramp = world.CreateObject("ramp", &car).GetTransform();  // not watched
+    Transform& slope = world.CreateObject("slope", &ramp).GetTransform();
+    // One trigger right under its body, and two.
+    Transform& van = world.CreateObject("van", &root).GetTransform();
+    Transform& sensor = world.CreateObject("sensor", &van).GetTransform();
+    Transform& bike = world.CreateObject("bike", &root).GetTransform();
+    Transform& left = world.CreateObject("left", &bike).GetTransform();
+    Transform& right = world.CreateObject("right", &bike).GetTransform();
+    root.SetRotation(Quaternion::Euler(0, 180, 0));
+    car.SetLocalPosition({1, 0, 3});
+    wall.SetLocalPosition({0, 1, 0});
+    ramp.SetLocalPosition({0, 0.5f, -4});
+    slope.SetLocalEulerAngles({12, 0, 0});
+    van.SetLocalPosition({-3, 0, 0});
+    sensor.SetLocalPosition({0, 0, 2});
+    left.SetLocalPosition({-1, 0, 0});
+    right.SetLocalPosition({1, 0, 0});
+    const std::vector<Transform*> watched{&car, &wall, &slope, &van, &sensor, &bike, &left, &right};
+    for (Transform* t : watched) t->Watch();
+    auto takeOwnWrite = [&] {
+        for (Transform* t : watched) t->TakeMove();
+    };
+    auto expectWalked = [&] {
+        for (Transform* t : {&root, &car, &wall, &ramp, &slope, &van, &sensor, &bike, &left, &right}) {
+            const std::string& name = t->GetGameObject().Name();
+            ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
+            EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
+        }
+    };
+
+    for (int step = 1; step <= 3; ++step) {
+        for (Transform* body : {&car, &van, &bike}) body->SetPosition({1, 0, 10.0f * static_cast<float>(step)});
+        takeOwnWrite();
+        EXPECT_TRUE(Moved(world).empty()) << "step " << step;
+    }
+    root.SetPosition({0, 0, 500});  // the game moves the whole group
+    EXPECT_EQ(Moved(world),
+              (std::vector<std::string>{"car", "wall", "slope", "van", "sensor", "bike", "left", "right"}));
+    expectWalked();
+    for (Transform* body : {&van, &bike}) body->SetPosition({1, 0, 600});
+    takeOwnWrite();
+    van.SetPosition({1, 0, 610});  // the game moves one of them
+    bike.SetPosition({1, 0, 610});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"van", "sensor", "bike", "left", "right"}));
+    expectWalked();
+
+    car.SetPosition({2, 0, 40});
+    takeOwnWrite();
+    wall.SetLocalPosition({0, 2, 0});  // the game moves one collider within its body
+    slope.SetLocalEulerAngles({15, 0, 0});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"wall", "slope"}));
+    car.SetPosition({2, 0, 50});
+    takeOwnWrite();
+    ramp.SetLocalPosition({0, 0.5f, -5});  // and the unwatched object between
+    EXPECT_EQ(Moved(world), std::vector<std::string>{"slope"});
+    expectWalked();
+    Log::SetEcho(true);
+}
+
 }  // namespace
 }  // namespace lw::test

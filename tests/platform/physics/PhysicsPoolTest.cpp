@@ -322,5 +322,69 @@ TEST_F(PhysicsPool, ARidingTriggerIsMetOnlyWhereItsShapeIs) {
     EXPECT_EQ(enteredAt, 26);
 }
 
+// Traffic's triggers are told of boxes that still lie inside the ones they are filed with
+// without Bullet's update; the broadphase must come out of every step as that update leaves it.
+struct FilingRun {
+    std::vector<uint64_t> fingerprints;  // after each step
+    std::vector<float> seen;             // what a ray across the road met, each step
+    size_t sensed = 0;
+    uint64_t kept = 0;
+};
+FilingRun RideThroughTheSensors(bool keep) {
+    World w{5};
+    auto& physics = w.Module<PhysicsWorld>();
+    physics.SetKeepFiledBoxes(keep);
+    Physics::IgnoreLayerCollision(kTraffic, kRoad);
+    GameObject& road = w.CreateObject("road");
+    road.SetLayer(kRoad);
+    road.GetTransform().SetPosition({0, -0.5f, 100});
+    road.AddComponent<BoxCollider>().SetSize({12, 1, 300});
+    std::vector<ContactLog*> logs;
+    for (float z : {12.0f, 30.0f, 55.0f}) {
+        GameObject& sensor = w.CreateObject("sensor");
+        sensor.GetTransform().SetPosition({3, 1, z});
+        auto& box = sensor.AddComponent<BoxCollider>();
+        box.SetSize({1, 1, 1});
+        box.SetTrigger(true);
+        logs.push_back(&sensor.AddComponent<ContactLog>());
+    }
+    // Fast, slow, and one that stops a while and goes again; each wall a trigger on a child.
+    auto fast = MakeCar(w, {0, 0.2f, 0});
+    auto slow = MakeCar(w, {-3, 0.2f, 5});
+    slow.body->GetGameObject().GetComponent<Rider>()->velocity = {0, 0, 3};
+    auto halting = MakeCar(w, {3, 0.2f, -10});
+    Rider& halter = *halting.body->GetGameObject().GetComponent<Rider>();
+    FilingRun run;
+    for (int step = 0; step < 200; ++step) {
+        halter.velocity = step >= 40 && step < 80 ? Vector3{} : Vector3{0, 0, 12};
+        if (step == 120) fast.body->GetGameObject().SetActive(false);  // parked, and back further on
+        if (step == 140) {
+            fast.body->GetTransform().SetPosition({0, 0.2f, 20});
+            fast.body->GetGameObject().SetActive(true);
+        }
+        w.Frame(World::kFixedStep);
+        run.fingerprints.push_back(physics.BroadphaseFingerprint());
+        RaycastHit hit;
+        run.seen.push_back(Physics::Raycast({-6, 1, 0.2f * static_cast<float>(step)}, {1, 0, 0}, hit, 12.0f)
+                               ? hit.distance
+                               : -1.0f);
+    }
+    for (ContactLog* log : logs) run.sensed += log->triggers.size();
+    run.kept = physics.BoxesKept();
+    return run;
+}
+
+TEST_F(PhysicsPool, ARidingTriggerKeptInItsFiledBoxLeavesTheBroadphaseAsBulletsUpdateWould) {
+    FilingRun kept = RideThroughTheSensors(true), updated = RideThroughTheSensors(false);
+    EXPECT_GT(kept.kept, 200u) << "most steps keep most boxes: the comparison means something";
+    EXPECT_EQ(updated.kept, 0u);
+    EXPECT_GE(kept.sensed, 4u);
+    EXPECT_EQ(kept.sensed, updated.sensed);
+    EXPECT_EQ(kept.seen, updated.seen);
+    ASSERT_EQ(kept.fingerprints.size(), updated.fingerprints.size());
+    for (size_t i = 0; i < kept.fingerprints.size(); ++i)
+        ASSERT_EQ(kept.fingerprints[i], updated.fingerprints[i]) << "after step " << i + 1;
+}
+
 }  // namespace
 }  // namespace lw::test

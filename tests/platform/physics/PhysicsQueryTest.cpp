@@ -321,6 +321,39 @@ TEST_F(PhysicsSync, NothingIsTakenInWhenNothingWasWritten) {
     EXPECT_EQ(Module().MovesTaken(), taken + 1);
 }
 
+TEST_F(PhysicsSync, SyncTransformsBringsInAWriteOrANewColliderAtOnceAndOtherwiseDoesNothing) {
+    // Traffic calls it before every probe, mostly with nothing written since the last call.
+    RoadPiece(*this, world, 1000);
+    Rigidbody& car = BodyBox("car", {0, 5, 10}, {2, 1.6f, 4.5f});
+    car.SetUseGravity(false);
+    car.SetVelocity({0, 0, 20});
+    GameObject& cone = StaticBox("cone", {3, 0.5f, 30}, {0.5f, 1, 0.5f});
+    Steps(3);
+    Physics::SyncTransforms();
+    const uint64_t revision = Module().Revision(), taken = Module().MovesTaken(), built = Module().ObjectsBuilt();
+    for (int i = 0; i < 3; ++i) Physics::SyncTransforms();
+    EXPECT_EQ(Module().Revision(), revision);
+    EXPECT_EQ(Module().MovesTaken(), taken);
+
+    cone.GetTransform().SetPosition({3, 0.5f, 60});
+    Physics::SyncTransforms();
+    EXPECT_EQ(Module().MovesTaken(), taken + 1);
+    EXPECT_GT(Module().Revision(), revision);
+
+    StaticBox("post", {-3, 0.5f, 40}, {0.2f, 1, 0.2f});
+    Physics::SyncTransforms();
+    EXPECT_EQ(Module().ObjectsBuilt(), built + 1);
+    const uint64_t after = Module().Revision();
+    Physics::SyncTransforms();
+    EXPECT_EQ(Module().Revision(), after);
+    // And what was brought in is where queries find it.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 0.5f, 40}, {0, 0, 1}, hit, 50.0f));
+    EXPECT_EQ(hit.gameObject, &cone);
+    ASSERT_TRUE(Physics::Raycast({-3, 0.5f, 30}, {0, 0, 1}, hit, 50.0f));
+    EXPECT_EQ(hit.gameObject->Name(), "post");
+}
+
 TEST_F(PhysicsSync, AReLaidRoadPieceIsFoundAtItsNewPlaceWithItsOwnBulletObjects) {
     Piece piece = RoadPiece(*this, world, 1000);
     ContactLog& log = piece.marker->AddComponent<ContactLog>();
