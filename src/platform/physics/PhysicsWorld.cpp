@@ -183,7 +183,7 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
         // Traffic and the triggers riding on it move 40 cm a step, and filing every one of them
         // anew in the tree every step cost a fifth of a busy step. One still inside the box it was
         // filed with stays filed; one that leaves it is filed with room ahead along the way it
-        // went, for a few steps more. Whatever meets the box is then met exactly.
+        // went, for several steps more. Whatever meets the box is then met exactly.
         const btVector3 filedMin = proxy->m_aabbMin, filedMax = proxy->m_aabbMax;
         if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
             aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z()) {

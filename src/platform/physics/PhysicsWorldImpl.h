@@ -195,7 +195,9 @@ public:
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
     uint32_t PresentLayers() const { return presentLayers_; }
 
-    static constexpr float kMovingLead = 6.0f;  // m of room ahead when a moving box is filed anew
+    // m of room ahead when a moving box is filed anew: fifteen steps of traffic at 20 m/s. It
+    // decides only when a pair is first looked at, never what touches.
+    static constexpr float kMovingLead = 6.0f;
 
 private:
     uint32_t presentLayers_ = 0;
