@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     // Chosen once every body's moves are in: a move files a box, and may make a pair.
     MarkPairs();
     for (Proxy* p : bodies) MayCruise(*p);
-    stepSeconds = dynamics.stepSeconds = seconds;
+    dynamics.stepSeconds = seconds;
     dynamics.stepSimulation(seconds, 0, seconds);
     ++dynamics.steps;
     // Before any pose is written back: placing a follower may make a pair, which must not hand a
@@ -321,7 +321,7 @@ void PhysicsWorld::Impl::EndCruise(Proxy& p) {
     p.cruised = true;
     btRigidBody& body = *p.rb;
     btTransform pose = body.getWorldTransform();
-    pose.setOrigin(pose.getOrigin() + p.cruiseLinear * stepSeconds);
+    pose.setOrigin(pose.getOrigin() + p.cruiseLinear * dynamics.stepSeconds);
     body.setWorldTransform(pose);
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);

@@ -214,7 +214,7 @@ public:
     // pass that looks for them finds nothing.
     void createPredictiveContacts(btScalar) override {}
     uint64_t steps = 0;  // Bullet steps taken
-    btScalar stepSeconds = 0;
+    btScalar stepSeconds = 0;  // s, of the step under way
 
 private:
     void FileCruising(Proxy& p);
@@ -419,7 +419,6 @@ struct PhysicsWorld::Impl {
     void MarkPairs();
     void MayCruise(detail::Proxy& body);
     void EndCruise(detail::Proxy& body);
-    float stepSeconds = 0;  // s, of the step under way
     void SweepFastBodies();
     void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
                   const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,
