@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -221,14 +223,144 @@ void detail::DynamicsWorld::updateAabbs() {
 }
 
 void detail::DynamicsWorld::predictUnconstraintMotion(btScalar seconds) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isStaticOrKinematicObject()) continue;
-        const Proxy* p = ProxyOf(body);
-        if (p && p->cruising) continue;  // predicted where its box needs it (FileCruising, PairWatch)
+    auto predict = [seconds](btRigidBody* body) {
+        if (body->isStaticOrKinematicObject()) return;
         body->applyDamping(seconds);
         body->predictIntegratedTransform(seconds, body->getInterpolationWorldTransform());
+    };
+    if (steppedKnown_) {
+        for (btRigidBody* body : stepped_) predict(body);
+        return;
     }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const Proxy* p = ProxyOf(body);
+        if (p && p->cruising) continue;  // predicted where its box needs it (FileCruising, PairWatch)
+        predict(body);
+    }
+}
+
+// Every rigid body of the world is on Bullet's list of bodies that are not static (ours are made
+// kinematic before they enter it, and never after), and every other object is static or
+// kinematic (a trigger riding on a body): so the bodies off that list are all Bullet's passes
+// below would look at.
+void detail::DynamicsWorld::saveKinematicState(btScalar seconds) {
+    if (!skipCruisers) {
+        btDiscreteDynamicsWorld::saveKinematicState(seconds);
+        return;
+    }
+    stepped_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const Proxy* p = ProxyOf(body);
+        if (p && p->cruising) continue;
+        stepped_.push_back(body);
+        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
+            body->saveKinematicState(seconds);
+    }
+    steppedKnown_ = true;
+}
+
+void detail::DynamicsWorld::applyGravity() {
+    if (!steppedKnown_) {
+        btDiscreteDynamicsWorld::applyGravity();
+        return;
+    }
+    for (btRigidBody* body : stepped_)
+        if (body->isActive()) body->applyGravity();
+}
+
+// As Bullet numbers its islands, over the bodies it steps alone: a cruising body would be an
+// island of its own, asleep, without a pair or contact, which solves nothing. Every other island
+// is numbered as Bullet numbers it, less a count that keeps the order, so the islands, their
+// bodies and manifolds come out in the order Bullet's own numbering gives.
+void detail::DynamicsWorld::calculateSimulationIslands() {
+    if (!steppedKnown_ || !m_predictiveManifolds.size() != 0 || m_constraints.size() != 0) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        return;
+    }
+    // In the world's order, as Bullet counts them. Few are stepped in a busy step, and the list
+    // is nearly in order already.
+    for (size_t i = 1; i < stepped_.size(); ++i) {
+        btRigidBody* body = stepped_[i];
+        size_t j = i;
+        for (; j > 0 && stepped_[j - 1]->getWorldArrayIndex() > body->getWorldArrayIndex(); --j)
+            stepped_[j] = stepped_[j - 1];
+        stepped_[j] = body;
+    }
+    int count = 0;
+    for (btRigidBody* body : stepped_) {
+        body->setHitFraction(1);
+        if (body->isStaticOrKinematicObject()) {
+            body->setIslandTag(-1);
+            body->setCompanionId(-2);
+        } else {
+            body->setIslandTag(count++);
+            body->setCompanionId(-1);
+        }
+    }
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    islands.initUnionFind(count);
+    islands.findUnions(getDispatcher(), this);
+    btUnionFind& unionFind = islands.getUnionFind();
+    int index = 0;
+    for (btRigidBody* body : stepped_) {
+        if (body->isStaticOrKinematicObject()) continue;
+        body->setIslandTag(unionFind.find(index));
+        unionFind.getElement(index).m_sz = body->getWorldArrayIndex();
+        ++index;
+    }
+}
+
+void detail::DynamicsWorld::integrateTransforms(btScalar seconds) {
+    if (!steppedKnown_ || m_applySpeculativeContactRestitution) {
+        btDiscreteDynamicsWorld::integrateTransforms(seconds);
+        return;
+    }
+    if (!stepped_.empty()) integrateTransformsInternal(stepped_.data(), static_cast<int>(stepped_.size()), seconds);
+}
+
+// Bullet's own pass, body by body.
+void detail::DynamicsWorld::updateActivationState(btScalar seconds) {
+    if (!steppedKnown_) {
+        btDiscreteDynamicsWorld::updateActivationState(seconds);
+        return;
+    }
+    for (btRigidBody* body : stepped_) {
+        body->updateDeactivation(seconds);
+        if (!body->wantsSleeping()) {
+            if (body->getActivationState() != DISABLE_DEACTIVATION) body->setActivationState(ACTIVE_TAG);
+            continue;
+        }
+        if (body->isStaticOrKinematicObject()) {
+            body->setActivationState(ISLAND_SLEEPING);
+            continue;
+        }
+        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->setLinearVelocity(btVector3(0, 0, 0));
+        }
+    }
+}
+
+void detail::DynamicsWorld::synchronizeMotionStates() {
+    if (!steppedKnown_ || m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    for (btRigidBody* body : stepped_)
+        if (body->isActive()) synchronizeSingleMotionState(body);
+}
+
+// The last of Bullet's passes in a step. Only a body Bullet stepped has had a force put on it.
+void detail::DynamicsWorld::clearForces() {
+    if (!steppedKnown_) {
+        btDiscreteDynamicsWorld::clearForces();
+        return;
+    }
+    for (btRigidBody* body : stepped_) body->clearForces();
+    steppedKnown_ = false;
 }
 
 // Only moved along since its shape's box was last taken, at the same turn: the box is carried with
@@ -271,6 +403,7 @@ btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, bt
         if (!p || !p->cruising) continue;
         p->cruising = false;
         btRigidBody& body = *p->rb;
+        world_.Stepping(body);
         body.forceActivationState(ACTIVE_TAG);
         // What the step gave every awake body before this point.
         body.applyGravity();

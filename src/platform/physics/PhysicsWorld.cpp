@@ -422,6 +422,7 @@ uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
 uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
 
 void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
+void PhysicsWorld::SetSkipCruisers(bool skip) { impl_->dynamics.skipCruisers = skip; }
 
 uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
 

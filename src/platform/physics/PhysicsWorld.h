@@ -71,6 +71,10 @@ public:
     void SetKeepFiledBoxes(bool keep);
     uint64_t BoxesKept() const;
     uint64_t BroadphaseFingerprint() const;
+    // Bullet's passes over its bodies (islands, integration, sleep, gravity) skip the bodies the
+    // step moves itself, which they would leave as they are. On unless switched off, so that a
+    // test can step the same world both ways and compare every pose and velocity bit for bit.
+    void SetSkipCruisers(bool skip);
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

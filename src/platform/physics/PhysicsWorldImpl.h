@@ -213,23 +213,41 @@ public:
     // No body asks Bullet for swept contacts (fast bodies are swept by the step itself), so the
     // pass that looks for them finds nothing.
     void createPredictiveContacts(btScalar) override {}
+    // Bullet's passes over every body and object, which leave a cruising body as it is (asleep,
+    // without a pair, force or contact), go over the bodies Bullet steps only; its islands are
+    // numbered over those alone, in the world's order, so that they come out the same, in the
+    // same order. The list is made as the step begins (saveKinematicState, the first of them).
+    void saveKinematicState(btScalar seconds) override;
+    void applyGravity() override;
+    void calculateSimulationIslands() override;
+    void integrateTransforms(btScalar seconds) override;
+    void updateActivationState(btScalar seconds) override;
+    void synchronizeMotionStates() override;
+    void clearForces() override;
+    // A cruising body handed back to Bullet within the step.
+    void Stepping(btRigidBody& body) {
+        if (steppedKnown_) stepped_.push_back(&body);
+    }
     uint64_t steps = 0;  // Bullet steps taken
     btScalar stepSeconds = 0;  // s, of the step under way
+    bool skipCruisers = true;  // see PhysicsWorld::SetSkipCruisers
 
 private:
     void FileCruising(Proxy& p);
+    std::vector<btRigidBody*> stepped_;  // the bodies Bullet steps in this step
+    bool steppedKnown_ = false;
 };
 
 // Told of every broadphase pair as it is made: a cruising body that gains one goes back to Bullet
 // before the pair is looked at, so that the step treats it as it treats every other body.
 struct PairWatch : btOverlappingPairCallback {
-    explicit PairWatch(const DynamicsWorld& world) : world_(world) {}
+    explicit PairWatch(DynamicsWorld& world) : world_(world) {}
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
     void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
 
 private:
-    const DynamicsWorld& world_;
+    DynamicsWorld& world_;
 };
 
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
