@@ -275,7 +275,7 @@ void detail::DynamicsWorld::applyGravity() {
 // is numbered as Bullet numbers it, less a count that keeps the order, so the islands, their
 // bodies and manifolds come out in the order Bullet's own numbering gives.
 void detail::DynamicsWorld::calculateSimulationIslands() {
-    if (!steppedKnown_ || !m_predictiveManifolds.size() != 0 || m_constraints.size() != 0) {
+    if (!steppedKnown_ || m_predictiveManifolds.size() != 0 || m_constraints.size() != 0) {
         btDiscreteDynamicsWorld::calculateSimulationIslands();
         return;
     }
