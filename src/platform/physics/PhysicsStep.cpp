@@ -156,10 +156,23 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     }
 
     p.stepStart = body.getWorldTransform();
-    uint32_t k = rb.constraints_;
-    using namespace RigidbodyConstraints;
-    Vector3 linear = Unfrozen(k, FreezePositionX, FreezePositionY, FreezePositionZ);
-    Vector3 angular = Unfrozen(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+    const uint32_t k = rb.constraints_;
+    // Bullet keeps what it is given: only a change is written.
+    if (k != p.appliedConstraints) {
+        using namespace RigidbodyConstraints;
+        p.appliedConstraints = k;
+        p.linearFree = Unfrozen(k, FreezePositionX, FreezePositionY, FreezePositionZ);
+        p.angularFree = Unfrozen(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+        body.setLinearFactor(ToBt(p.linearFree));
+        body.setAngularFactor(ToBt(p.angularFree));
+        // Bullet's gyroscopic term ignores the angular factor, so it would turn a frozen axis; a
+        // body that cannot turn freely goes without it (and saves its cost).
+        int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if ((k & RigidbodyConstraints::FreezeRotation) == 0) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        body.setFlags(flags);
+    }
+    const Vector3& linear = p.linearFree;
+    const Vector3& angular = p.angularFree;
     bool written = !(rb.velocity_ == p.readVelocity) || !(rb.angularVelocity_ == p.readAngularVelocity);
     bool pushed = rb.hasForces_;
     Vector3 v = rb.velocity_;
@@ -178,18 +191,6 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     }
     v = Vector3::Scale(v, linear) * std::max(0.0f, 1.0f - rb.drag_ * seconds);
     w = Vector3::Scale(w, angular) * std::max(0.0f, 1.0f - rb.angularDrag_ * seconds);
-
-    // Bullet keeps what it is given: only a change is written.
-    if (k != p.appliedConstraints) {
-        p.appliedConstraints = k;
-        body.setLinearFactor(ToBt(linear));
-        body.setAngularFactor(ToBt(angular));
-        // Bullet's gyroscopic term ignores the angular factor, so it would turn a frozen axis; a
-        // body that cannot turn freely goes without it (and saves its cost).
-        int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        if ((k & RigidbodyConstraints::FreezeRotation) == 0) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        body.setFlags(flags);
-    }
     Vector3 g = rb.useGravity_ ? gravity : Vector3::Zero();
     if (!(g == p.appliedGravity)) {
         p.appliedGravity = g;
@@ -480,12 +481,9 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     if (p.wasActive || body.isActive()) Settle(p);
     // Its box was filed round the whole step's move, the end included: a query finds it there.
     if (p.cruised) p.aabbStale = p.cruised = false;
-    uint32_t k = rb.constraints_;
-    using namespace RigidbodyConstraints;
-    rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()),
-                                                   Unfrozen(k, FreezePositionX, FreezePositionY, FreezePositionZ));
-    rb.angularVelocity_ = p.readAngularVelocity = Vector3::Scale(
-        FromBt(body.getAngularVelocity()), Unfrozen(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
+    // The free axes of the constraints the step began with (BeforeStep), which nothing changes within it.
+    rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()), p.linearFree);
+    rb.angularVelocity_ = p.readAngularVelocity = Vector3::Scale(FromBt(body.getAngularVelocity()), p.angularFree);
     rb.sleeping_ = body.getActivationState() == ISLAND_SLEEPING;
 }
 
@@ -519,11 +517,11 @@ void PhysicsWorld::Impl::SweepFastBodies() {
     for (Proxy* pp : bodies) {
         Proxy& p = *pp;
         if (!p.hasSolids || (p.kinematic ? !p.kinematicMoved : !p.wasActive)) continue;
-        btTransform end = p.rb->getWorldTransform();
-        btVector3 motion = end.getOrigin() - p.stepStart.getOrigin();
+        btVector3 motion = p.rb->getWorldTransform().getOrigin() - p.stepStart.getOrigin();
         // Slower than this, the poses of consecutive steps overlap and Bullet's own detection
         // misses nothing.
         if (motion.length2() <= p.sweepThreshold * p.sweepThreshold) continue;
+        const btTransform end = p.rb->getWorldTransform();
         // Bullet's CCD sweeps a sphere inside the shape, which stops a box deep in what it hits
         // (from where it may be pushed out sideways); the shape's own sweep stops it touching.
         bool solids = p.dynamic;

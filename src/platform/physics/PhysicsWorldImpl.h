@@ -121,6 +121,7 @@ struct Proxy {
     bool kinematicMoved = false;
     // What Bullet was last given, so that a step writes only what changed.
     uint32_t appliedConstraints = 0xffffffffu;
+    Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
     Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
     // Within a step: Bullet passes over the body, which the step moves itself (see BeforeStep).
