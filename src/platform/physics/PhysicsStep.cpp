@@ -2,6 +2,7 @@
 // through triggers, then the touches that began are told to the behaviours.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
@@ -364,31 +365,78 @@ void detail::DynamicsWorld::clearForces() {
     steppedKnown_ = false;
 }
 
+namespace {
+
+// Bit for bit, along x, y and z (the fourth float of Bullet's vectors is padding).
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+
+// The box carried with a cruising body to an origin, before the margin: its shape's box where it
+// was last taken, moved along, and stretched over the step's move ahead.
+struct Carried {
+    Carried(const Proxy& p, const btVector3& origin, const btVector3& ahead)
+        : shift(origin - p.boxOrigin), lo(p.boxMin + shift), hi(p.boxMax + shift) {
+        lo.setMin(lo + ahead);
+        hi.setMax(hi + ahead);
+    }
+    float Reach() const {
+        return std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                         std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
+    }
+    btVector3 shift, lo, hi;
+};
+
+// Room for rounding at a distance from the origin (a millimetre and eight float steps there).
+btScalar RoundingRoom(float reach) { return 1e-3f + reach * 0x1p-20f; }
+
+}  // namespace
+
 // Only moved along since its shape's box was last taken, at the same turn: the box is carried with
 // it. Rounding aside, and with room for Bullet's contact margin, a box still inside the one it is
 // filed with is filed again as it stands, as Bullet's own box would be (detail::Broadphase); one
 // that may reach out is computed as Bullet computes it.
+bool detail::DynamicsWorld::CarriedFits(const Proxy& p, const btVector3& origin, const btVector3& ahead) const {
+    const Carried box(p, origin, ahead);
+    // Bullet's contact margin, and room for rounding along the axes it moves on: along the others
+    // the carried box is what Bullet computes, to the bit.
+    const btScalar room = RoundingRoom(box.Reach());
+    btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    for (int axis = 0; axis < 3; ++axis)
+        if (box.shift[axis] != 0 || ahead[axis] != 0) margin[axis] += room;
+    const btBroadphaseProxy& filed = *p.rb->getBroadphaseHandle();
+    const btVector3 lo = box.lo - margin, hi = box.hi + margin;
+    return filed.m_aabbMin.x() <= lo.x() && filed.m_aabbMin.y() <= lo.y() && filed.m_aabbMin.z() <= lo.z() &&
+           hi.x() <= filed.m_aabbMax.x() && hi.y() <= filed.m_aabbMax.y() && hi.z() <= filed.m_aabbMax.z();
+}
+
 void detail::DynamicsWorld::FileCruising(Proxy& p) {
     btRigidBody& body = *p.rb;
     const btTransform& now = body.getWorldTransform();
     btBroadphaseProxy* filed = body.getBroadphaseHandle();
+    auto* broadphase = static_cast<Broadphase*>(m_broadphasePairCache);
+    // Most steps it stands in the range of origins its check is known to pass at (OpenWindow).
+    // Whatever that range was worked out from must hold, bit for bit.
+    if (p.windowKnown && p.boxKnown && SameBits(now.getBasis(), p.boxBasis) && SameBits(p.cruiseLinear, p.windowLinear) &&
+        stepSeconds == p.windowSeconds && SameBits(filed->m_aabbMin, p.windowFiledMin) &&
+        SameBits(filed->m_aabbMax, p.windowFiledMax)) {
+        const btVector3& o = now.getOrigin();
+        if (p.windowLo.x() <= o.x() && o.x() <= p.windowHi.x() && p.windowLo.y() <= o.y() && o.y() <= p.windowHi.y() &&
+            p.windowLo.z() <= o.z() && o.z() <= p.windowHi.z()) {
+            if (checkCarried && !CarriedFits(p, o, p.cruiseLinear * stepSeconds)) ++carriedMisses;
+            if (broadphase->KeepFiledInside(filed)) {
+                ++carriedKept;
+                return;
+            }
+        }
+    }
     if (p.boxKnown && now.getBasis() == p.boxBasis) {
-        const btVector3 shift = now.getOrigin() - p.boxOrigin, ahead = p.cruiseLinear * stepSeconds;
-        btVector3 lo = p.boxMin + shift, hi = p.boxMax + shift;
-        lo.setMin(lo + ahead);
-        hi.setMax(hi + ahead);
-        const float reach = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
-                                      std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
-        // Bullet's contact margin, and room for rounding along the axes it moves on (a millimetre
-        // and eight float steps at this distance from the origin): along the others the carried
-        // box is what Bullet computes, to the bit.
-        const btScalar room = 1e-3f + reach * 0x1p-20f;
-        btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        for (int axis = 0; axis < 3; ++axis)
-            if (shift[axis] != 0 || ahead[axis] != 0) margin[axis] += room;
-        lo -= margin;
-        hi += margin;
-        if (static_cast<Broadphase*>(m_broadphasePairCache)->KeepFiled(filed, lo, hi)) return;
+        const btVector3 ahead = p.cruiseLinear * stepSeconds;
+        if (CarriedFits(p, now.getOrigin(), ahead) && broadphase->KeepFiledInside(filed)) {
+            if (!p.windowKnown && carriedWindows) OpenWindow(p, now.getOrigin(), ahead);
+            return;
+        }
     }
     body.predictIntegratedTransform(stepSeconds, body.getInterpolationWorldTransform());
     updateSingleAabb(&body);
@@ -396,6 +444,56 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
     p.boxOrigin = now.getOrigin();
     p.boxBasis = now.getBasis();
     p.boxKnown = true;
+    p.windowKnown = false;
+}
+
+// Works out a range of origins from here along the way the body moves, over which the check in
+// FileCruising passes wherever it stands: the carried box's sides rise with the origin along each
+// axis, and the room the check asks for rises with the distance from the world's origin, so the
+// check passes between two ends where it passes with the most room either end asks for. Along an
+// axis it does not move on, the range is where it stands.
+void detail::DynamicsWorld::OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead) {
+    const btBroadphaseProxy& filed = *p.rb->getBroadphaseHandle();
+    for (int row = 0; row < 3; ++row)
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::isnan(p.boxBasis[row][axis])) return;  // compared bit for bit below
+    // How many more steps the box has inside along the way it goes, less only Bullet's margin;
+    // the checks at the ends decide, with the room for rounding, and a range one step shorter is
+    // tried if they fail.
+    const Carried here(p, origin, ahead);
+    const btScalar need = gContactBreakingThreshold;
+    float steps = 64;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (ahead[axis] > 0) steps = std::min(steps, (filed.m_aabbMax[axis] - here.hi[axis] - need) / ahead[axis]);
+        if (ahead[axis] < 0) steps = std::min(steps, (filed.m_aabbMin[axis] - here.lo[axis] + need) / ahead[axis]);
+    }
+    if (!(steps >= 2)) return;
+    btVector3 far = origin;
+    bool fits = false;
+    for (float k = std::floor(steps); !fits && k >= std::floor(steps) - 1; k -= 1) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (ahead[axis] != 0) far[axis] = origin[axis] + ahead[axis] * k;
+        const Carried there(p, far, ahead);
+        const btScalar room = RoundingRoom(std::max(here.Reach(), there.Reach()));
+        fits = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            btScalar margin = gContactBreakingThreshold;
+            if (here.shift[axis] != 0 || ahead[axis] != 0) margin += room;
+            for (const Carried* end : {&here, &there})
+                if (!(filed.m_aabbMin[axis] <= end->lo[axis] - margin && end->hi[axis] + margin <= filed.m_aabbMax[axis]))
+                    fits = false;
+        }
+    }
+    if (!fits) return;
+    p.windowLo = origin;
+    p.windowHi = origin;
+    p.windowLo.setMin(far);
+    p.windowHi.setMax(far);
+    p.windowFiledMin = filed.m_aabbMin;
+    p.windowFiledMax = filed.m_aabbMax;
+    p.windowLinear = p.cruiseLinear;
+    p.windowSeconds = stepSeconds;
+    p.windowKnown = true;
 }
 
 btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {

@@ -251,6 +251,12 @@ bool Broadphase::KeepFiled(btBroadphaseProxy* handle, const btVector3& lo, const
         !(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
           hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
         return false;
+    return KeepFiledInside(proxy);
+}
+
+bool Broadphase::KeepFiledInside(btBroadphaseProxy* handle) {
+    auto* proxy = static_cast<btDbvtProxy*>(handle);
+    if (proxy->stage == STAGECOUNT) return false;
     // setAabb would be told the filed box again (see above): its leaf holds that box already, so
     // the tree is left alone and no pair is looked for; the call is counted and the proxy goes to
     // the head of the current stage's list.
@@ -423,6 +429,12 @@ uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
 
 void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
 void PhysicsWorld::SetSkipCruisers(bool skip) { impl_->dynamics.skipCruisers = skip; }
+void PhysicsWorld::SetCheckCarriedBoxes(bool windows, bool check) {
+    impl_->dynamics.carriedWindows = windows;
+    impl_->dynamics.checkCarried = check;
+}
+uint64_t PhysicsWorld::CarriedBoxesKept() const { return impl_->dynamics.carriedKept; }
+uint64_t PhysicsWorld::CarriedBoxMisses() const { return impl_->dynamics.carriedMisses; }
 
 uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
 

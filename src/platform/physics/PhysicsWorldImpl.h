@@ -134,6 +134,13 @@ struct Proxy {
     bool boxKnown = false;
     btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0}, boxOrigin{0, 0, 0};
     btMatrix3x3 boxBasis;
+    // The origins at which the box carried from there is known to pass FileCruising's check (the
+    // ends of the range checked as it does, with the most room it can ask for between them), for
+    // as long as that box, the filed box, the velocity and the step's length are what they were.
+    bool windowKnown = false;
+    btVector3 windowLo{0, 0, 0}, windowHi{0, 0, 0};
+    btVector3 windowFiledMin{0, 0, 0}, windowFiledMax{0, 0, 0}, windowLinear{0, 0, 0};
+    btScalar windowSeconds = 0;
     // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
     // again where it already stands is skipped.
     uint64_t filedAt = ~uint64_t{0};
@@ -191,6 +198,8 @@ public:
     // Keeps a proxy filed as FileMoved does when the box worked out for it (which must hold the
     // box updateSingleAabb would give) lies inside its filed box; false, doing nothing, otherwise.
     bool KeepFiled(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
+    // The same for a proxy whose box is already known to lie inside its filed box.
+    bool KeepFiledInside(btBroadphaseProxy* proxy);
     // How everything is filed (both trees, every box, the stage lists in order, the counters).
     uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
@@ -232,9 +241,15 @@ public:
     uint64_t steps = 0;  // Bullet steps taken
     btScalar stepSeconds = 0;  // s, of the step under way
     bool skipCruisers = true;  // see PhysicsWorld::SetSkipCruisers
+    // See PhysicsWorld::SetCheckCarriedBoxes.
+    bool carriedWindows = true;
+    bool checkCarried = false;
+    uint64_t carriedKept = 0, carriedMisses = 0;
 
 private:
     void FileCruising(Proxy& p);
+    bool CarriedFits(const Proxy& p, const btVector3& origin, const btVector3& ahead) const;
+    void OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead);
     std::vector<btRigidBody*> stepped_;  // the bodies Bullet steps in this step
     bool steppedKnown_ = false;
 };

@@ -158,3 +158,80 @@ TEST(PhysicsPasses, SkippingTheBodiesTheStepMovesItselfChangesNothing) {
 
 }  // namespace
 }  // namespace lw::test
+
+namespace lw::test {
+namespace {
+
+// Traffic far out along the road, both ways, changing lanes and speed and stopping a while, so
+// that its boxes are carried over ranges of origins of every kind.
+struct CarriedRun {
+    std::vector<uint64_t> fingerprints;
+    std::vector<uint32_t> bits;
+    uint64_t kept = 0, misses = 0;
+};
+CarriedRun RideFarOut(bool windows) {
+    World w{13};
+    auto& physics = w.Module<PhysicsWorld>();
+    physics.SetCheckCarriedBoxes(windows, true);
+    Physics::IgnoreLayerCollision(kTraffic, kRoad);
+    GameObject& road = w.CreateObject("road");
+    road.SetLayer(kRoad);
+    road.GetTransform().SetPosition({0, -0.5f, 3000});
+    road.AddComponent<BoxCollider>().SetSize({30, 1, 800});
+    std::vector<Rigidbody*> cars;
+    for (int i = 0; i < 8; ++i) {
+        float x = -6.0f + 4.0f * static_cast<float>(i % 4);
+        float z = 2800.0f + 37.0f * static_cast<float>(i);
+        float speed = (i % 2 ? -1.0f : 1.0f) * (9.0f + 3.0f * static_cast<float>(i));
+        cars.push_back(&LaneBody(w, "car " + std::to_string(i), {x, 0.7f, z}, speed));
+    }
+    CarriedRun run;
+    for (int step = 0; step < 300; ++step) {
+        for (size_t i = 0; i < cars.size(); ++i) {
+            Rider& rider = *cars[i]->GetGameObject().GetComponent<Rider>();
+            float sign = i % 2 ? -1.0f : 1.0f;
+            float speed = sign * (9.0f + 3.0f * static_cast<float>(i));
+            // A lane change to the left and back, a slowing, a stop.
+            float side = (step / 40 + static_cast<int>(i)) % 5 == 0 ? 2.5f : 0.0f;
+            if (i == 3 && step > 100 && step < 160) speed = 0;
+            if (i == 5 && step > 60) speed *= 0.5f + 0.001f * static_cast<float>(step);
+            rider.velocity = {side * (step % 80 < 40 ? 1.0f : -1.0f), 0, speed};
+        }
+        // Set back a little, which files its box anew behind it: the range worked out for the old
+        // box must not be used with the new one.
+        if (step % 50 == 25) cars[0]->MovePosition(cars[0]->Position() - Vector3{0, 0, 0.6f});
+        // A new layer matrix files every box anew, as Bullet computes it: tighter than the one
+        // each range was worked out for.
+        if (step % 100 == 70) Physics::IgnoreLayerCollision(kTraffic, 20, step % 200 == 70);
+        w.Frame(World::kFixedStep);
+        run.fingerprints.push_back(physics.BroadphaseFingerprint());
+        for (Rigidbody* car : cars) {
+            for (float v : {car->Position().x, car->Position().z, car->Velocity().x, car->Velocity().z}) {
+                uint32_t b;
+                std::memcpy(&b, &v, sizeof b);
+                run.bits.push_back(b);
+            }
+        }
+    }
+    run.kept = physics.CarriedBoxesKept();
+    run.misses = physics.CarriedBoxMisses();
+    return run;
+}
+
+TEST(PhysicsPasses, ACruisingBoxKeptOverItsRangeIsOneItsCheckWouldKeep) {
+    CarriedRun ranged = RideFarOut(true);
+    Registry::Clear();
+    CarriedRun checked = RideFarOut(false);
+    Registry::Clear();
+
+    EXPECT_GT(ranged.kept, 1000u) << "most cruising steps are kept by range: the comparison means something";
+    EXPECT_EQ(checked.kept, 0u);
+    EXPECT_EQ(ranged.misses, 0u) << "a box kept by range that its check would have filed anew";
+    EXPECT_EQ(ranged.bits, checked.bits);
+    ASSERT_EQ(ranged.fingerprints.size(), checked.fingerprints.size());
+    for (size_t i = 0; i < ranged.fingerprints.size(); ++i)
+        ASSERT_EQ(ranged.fingerprints[i], checked.fingerprints[i]) << "after step " << i + 1;
+}
+
+}  // namespace
+}  // namespace lw::test
