@@ -434,7 +434,10 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
     if (p.boxKnown && now.getBasis() == p.boxBasis) {
         const btVector3 ahead = p.cruiseLinear * stepSeconds;
         if (CarriedFits(p, now.getOrigin(), ahead) && broadphase->KeepFiledInside(filed)) {
-            if (!p.windowKnown && carriedWindows) OpenWindow(p, now.getOrigin(), ahead);
+            // A range is worked out for a body that holds its speed: one that changes it every
+            // step would only pay for ranges it leaves at once.
+            if (carriedWindows && SameBits(p.cruiseLinear, p.checkedLinear)) OpenWindow(p, now.getOrigin(), ahead);
+            p.checkedLinear = p.cruiseLinear;
             return;
         }
     }
@@ -445,6 +448,7 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
     p.boxBasis = now.getBasis();
     p.boxKnown = true;
     p.windowKnown = false;
+    p.checkedLinear = p.cruiseLinear;
 }
 
 // Works out a range of origins from here along the way the body moves, over which the check in
@@ -453,6 +457,7 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
 // check passes between two ends where it passes with the most room either end asks for. Along an
 // axis it does not move on, the range is where it stands.
 void detail::DynamicsWorld::OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead) {
+    p.windowKnown = false;
     const btBroadphaseProxy& filed = *p.rb->getBroadphaseHandle();
     for (int row = 0; row < 3; ++row)
         for (int axis = 0; axis < 3; ++axis)

@@ -141,6 +141,7 @@ struct Proxy {
     btVector3 windowLo{0, 0, 0}, windowHi{0, 0, 0};
     btVector3 windowFiledMin{0, 0, 0}, windowFiledMax{0, 0, 0}, windowLinear{0, 0, 0};
     btScalar windowSeconds = 0;
+    btVector3 checkedLinear{0, 0, 0};  // the velocity it last had when its box was checked or taken
     // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
     // again where it already stands is skipped.
     uint64_t filedAt = ~uint64_t{0};
