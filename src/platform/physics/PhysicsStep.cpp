@@ -116,6 +116,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     // body that has not yet moved back to Bullet.
     for (Proxy* p : bodies)
         if (p->cruising) EndCruise(*p);
+    sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
     aabbsStale = true;
     touches.clear();
@@ -577,11 +578,13 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
             p.aabbStale = true;
             rb.lastStepPosition_ = p.knownPosition;
             rb.lastStepRotation_ = p.knownRotation;
+            MaySweep(p);
         }
         return;
     }
     btRigidBody& body = *p.rb;
     if (p.wasActive || body.isActive()) Settle(p);
+    if (p.wasActive) MaySweep(p);
     // Its box was filed round the whole step's move, the end included: a query finds it there.
     if (p.cruised) p.aabbStale = p.cruised = false;
     // The free axes of the constraints the step began with (BeforeStep), which nothing changes within it.
@@ -616,15 +619,20 @@ void PhysicsWorld::Impl::Settle(Proxy& p) {
     rb.lastStepRotation_ = p.knownRotation;
 }
 
+// Once it stands where the step leaves it: nothing that moves or sweeps another body moves it.
+void PhysicsWorld::Impl::MaySweep(Proxy& p) {
+    if (!p.hasSolids) return;
+    const btVector3 motion = p.rb->getWorldTransform().getOrigin() - p.stepStart.getOrigin();
+    // Slower than this, the poses of consecutive steps overlap and Bullet's own detection misses
+    // nothing.
+    if (motion.length2() > p.sweepThreshold * p.sweepThreshold) sweepers.push_back(&p);
+}
+
 void PhysicsWorld::Impl::SweepFastBodies() {
-    for (Proxy* pp : bodies) {
+    for (Proxy* pp : sweepers) {
         Proxy& p = *pp;
-        if (!p.hasSolids || (p.kinematic ? !p.kinematicMoved : !p.wasActive)) continue;
-        btVector3 motion = p.rb->getWorldTransform().getOrigin() - p.stepStart.getOrigin();
-        // Slower than this, the poses of consecutive steps overlap and Bullet's own detection
-        // misses nothing.
-        if (motion.length2() <= p.sweepThreshold * p.sweepThreshold) continue;
         const btTransform end = p.rb->getWorldTransform();
+        btVector3 motion = end.getOrigin() - p.stepStart.getOrigin();
         // Bullet's CCD sweeps a sphere inside the shape, which stops a box deep in what it hits
         // (from where it may be pushed out sideways); the shape's own sweep stops it touching.
         bool solids = p.dynamic;
@@ -671,6 +679,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         }
         sweepHits.resize(firstHit);
     }
+    sweepers.clear();
 }
 
 void PhysicsWorld::Impl::AddTouch(const Proxy& a, const Member& memberA, const Proxy& b, const Member& memberB,

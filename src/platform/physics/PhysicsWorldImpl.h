@@ -387,6 +387,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> nextTouchingKeys;
     std::vector<detail::Began> began;
     std::vector<SweepHit> sweepHits;
+    std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
     std::vector<ContactPoint> contactScratch;
 
     // Registration.
@@ -454,6 +455,7 @@ struct PhysicsWorld::Impl {
     void MarkPairs();
     void MayCruise(detail::Proxy& body);
     void EndCruise(detail::Proxy& body);
+    void MaySweep(detail::Proxy& body);
     void SweepFastBodies();
     void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
                   const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,
