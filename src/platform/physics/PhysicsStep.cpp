@@ -213,13 +213,63 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     p.wasActive = body.isActive();
 }
 
+namespace {
+
+// Bit for bit, along x, y and z (the fourth float of Bullet's vectors is padding).
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+
+// The box carried with a cruising body to an origin, before the margin: its shape's box where it
+// was last taken, moved along, and stretched over the step's move ahead.
+struct Carried {
+    Carried(const Proxy& p, const btVector3& origin, const btVector3& ahead)
+        : shift(origin - p.boxOrigin), lo(p.boxMin + shift), hi(p.boxMax + shift) {
+        lo.setMin(lo + ahead);
+        hi.setMax(hi + ahead);
+    }
+    float Reach() const {
+        return std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                         std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
+    }
+    btVector3 shift, lo, hi;
+};
+
+// Room for rounding at a distance from the origin (a millimetre and eight float steps there).
+btScalar RoundingRoom(float reach) { return 1e-3f + reach * 0x1p-20f; }
+
+}  // namespace
+
+// Most steps a cruising body stands in the range of origins its box's check is known to pass at
+// (OpenWindow), and is kept filed at once; whatever that range was worked out from must hold, bit
+// for bit.
+inline bool detail::DynamicsWorld::KeptInWindow(Proxy& p) {
+    btRigidBody& body = *p.rb;
+    const btTransform& now = body.getWorldTransform();
+    btBroadphaseProxy* filed = body.getBroadphaseHandle();
+    if (!p.windowKnown || !p.boxKnown || !SameBits(now.getBasis(), p.boxBasis) ||
+        !SameBits(p.cruiseLinear, p.windowLinear) || stepSeconds != p.windowSeconds ||
+        !SameBits(filed->m_aabbMin, p.windowFiledMin) || !SameBits(filed->m_aabbMax, p.windowFiledMax))
+        return false;
+    const btVector3& o = now.getOrigin();
+    if (!(p.windowLo.x() <= o.x() && o.x() <= p.windowHi.x() && p.windowLo.y() <= o.y() && o.y() <= p.windowHi.y() &&
+          p.windowLo.z() <= o.z() && o.z() <= p.windowHi.z()))
+        return false;
+    if (checkCarried && !CarriedFits(p, o, p.cruiseLinear * stepSeconds)) ++carriedMisses;
+    if (!static_cast<Broadphase*>(m_broadphasePairCache)->KeepFiledInside(filed)) return false;
+    ++carriedKept;
+    return true;
+}
+
 void detail::DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* object = m_collisionObjects[i];
         const Proxy* p = ProxyOf(object);
         if (p && p->kind == Proxy::Kind::Follower && p->filedAt == steps) continue;
-        if (p && p->cruising)
-            FileCruising(*const_cast<Proxy*>(p));
+        if (p && p->cruising) {
+            if (!KeptInWindow(*const_cast<Proxy*>(p))) FileCruising(*const_cast<Proxy*>(p));
+        }
         else if (getForceUpdateAllAabbs() || object->isActive())
             updateSingleAabb(object);
     }
@@ -366,33 +416,6 @@ void detail::DynamicsWorld::clearForces() {
     steppedKnown_ = false;
 }
 
-namespace {
-
-// Bit for bit, along x, y and z (the fourth float of Bullet's vectors is padding).
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
-bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
-    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
-}
-
-// The box carried with a cruising body to an origin, before the margin: its shape's box where it
-// was last taken, moved along, and stretched over the step's move ahead.
-struct Carried {
-    Carried(const Proxy& p, const btVector3& origin, const btVector3& ahead)
-        : shift(origin - p.boxOrigin), lo(p.boxMin + shift), hi(p.boxMax + shift) {
-        lo.setMin(lo + ahead);
-        hi.setMax(hi + ahead);
-    }
-    float Reach() const {
-        return std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
-                         std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
-    }
-    btVector3 shift, lo, hi;
-};
-
-// Room for rounding at a distance from the origin (a millimetre and eight float steps there).
-btScalar RoundingRoom(float reach) { return 1e-3f + reach * 0x1p-20f; }
-
-}  // namespace
 
 // Only moved along since its shape's box was last taken, at the same turn: the box is carried with
 // it. Rounding aside, and with room for Bullet's contact margin, a box still inside the one it is
@@ -417,21 +440,6 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
     const btTransform& now = body.getWorldTransform();
     btBroadphaseProxy* filed = body.getBroadphaseHandle();
     auto* broadphase = static_cast<Broadphase*>(m_broadphasePairCache);
-    // Most steps it stands in the range of origins its check is known to pass at (OpenWindow).
-    // Whatever that range was worked out from must hold, bit for bit.
-    if (p.windowKnown && p.boxKnown && SameBits(now.getBasis(), p.boxBasis) && SameBits(p.cruiseLinear, p.windowLinear) &&
-        stepSeconds == p.windowSeconds && SameBits(filed->m_aabbMin, p.windowFiledMin) &&
-        SameBits(filed->m_aabbMax, p.windowFiledMax)) {
-        const btVector3& o = now.getOrigin();
-        if (p.windowLo.x() <= o.x() && o.x() <= p.windowHi.x() && p.windowLo.y() <= o.y() && o.y() <= p.windowHi.y() &&
-            p.windowLo.z() <= o.z() && o.z() <= p.windowHi.z()) {
-            if (checkCarried && !CarriedFits(p, o, p.cruiseLinear * stepSeconds)) ++carriedMisses;
-            if (broadphase->KeepFiledInside(filed)) {
-                ++carriedKept;
-                return;
-            }
-        }
-    }
     if (p.boxKnown && now.getBasis() == p.boxBasis) {
         const btVector3 ahead = p.cruiseLinear * stepSeconds;
         if (CarriedFits(p, now.getOrigin(), ahead) && broadphase->KeepFiledInside(filed)) {

@@ -209,22 +209,6 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
     m_deferedcollide = false;
 }
 
-namespace {
-// The stage lists of btDbvtBroadphase: doubly linked, a proxy joins at the head.
-void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
-    if (item->links[0])
-        item->links[0]->links[1] = item->links[1];
-    else
-        list = item->links[1];
-    if (item->links[1]) item->links[1]->links[0] = item->links[0];
-}
-void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
-    item->links[0] = nullptr;
-    item->links[1] = list;
-    if (list) list->links[0] = item;
-    list = item;
-}
-}  // namespace
 
 Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
@@ -252,19 +236,6 @@ bool Broadphase::KeepFiled(btBroadphaseProxy* handle, const btVector3& lo, const
           hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
         return false;
     return KeepFiledInside(proxy);
-}
-
-bool Broadphase::KeepFiledInside(btBroadphaseProxy* handle) {
-    auto* proxy = static_cast<btDbvtProxy*>(handle);
-    if (proxy->stage == STAGECOUNT) return false;
-    // setAabb would be told the filed box again (see above): its leaf holds that box already, so
-    // the tree is left alone and no pair is looked for; the call is counted and the proxy goes to
-    // the head of the current stage's list.
-    ++m_updates_call;
-    ListRemove(proxy, m_stageRoots[proxy->stage]);
-    proxy->stage = m_stageCurrent;
-    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-    return true;
 }
 
 uint64_t Broadphase::Fingerprint() const {

@@ -200,7 +200,28 @@ public:
     // box updateSingleAabb would give) lies inside its filed box; false, doing nothing, otherwise.
     bool KeepFiled(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
     // The same for a proxy whose box is already known to lie inside its filed box.
-    bool KeepFiledInside(btBroadphaseProxy* proxy);
+    bool KeepFiledInside(btBroadphaseProxy* handle) {
+        auto* proxy = static_cast<btDbvtProxy*>(handle);
+        if (proxy->stage == STAGECOUNT) return false;
+        // setAabb would be told the filed box again (see setAabb): its leaf holds that box
+        // already, so the tree is left alone and no pair is looked for; the call is counted and
+        // the proxy goes to the head of the current stage's list (doubly linked, as
+        // btDbvtBroadphase keeps it).
+        ++m_updates_call;
+        btDbvtProxy*& from = m_stageRoots[proxy->stage];
+        if (proxy->links[0])
+            proxy->links[0]->links[1] = proxy->links[1];
+        else
+            from = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        proxy->stage = m_stageCurrent;
+        btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) to->links[0] = proxy;
+        to = proxy;
+        return true;
+    }
     // How everything is filed (both trees, every box, the stage lists in order, the counters).
     uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
@@ -248,6 +269,7 @@ public:
     uint64_t carriedKept = 0, carriedMisses = 0;
 
 private:
+    bool KeptInWindow(Proxy& p);
     void FileCruising(Proxy& p);
     bool CarriedFits(const Proxy& p, const btVector3& origin, const btVector3& ahead) const;
     void OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead);
