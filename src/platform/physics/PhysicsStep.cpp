@@ -450,9 +450,25 @@ void detail::DynamicsWorld::FileCruising(Proxy& p) {
             return;
         }
     }
+    // Filed as btCollisionWorld::updateSingleAabb files a moving body, round where it stands and
+    // where it is predicted to be, its shape's box here kept to be carried along.
     body.predictIntegratedTransform(stepSeconds, body.getInterpolationWorldTransform());
-    updateSingleAabb(&body);
-    body.getCollisionShape()->getAabb(now, p.boxMin, p.boxMax);
+    const btCollisionShape& shape = *body.getCollisionShape();
+    shape.getAabb(now, p.boxMin, p.boxMax);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo = p.boxMin - threshold, hi = p.boxMax + threshold;
+    if (getDispatchInfo().m_useContinuous) {
+        btVector3 predictedLo, predictedHi;
+        shape.getAabb(body.getInterpolationWorldTransform(), predictedLo, predictedHi);
+        lo.setMin(predictedLo - threshold);
+        hi.setMax(predictedHi + threshold);
+    }
+    // A runaway is told of and taken out of the simulation by Bullet's own update; checking, every
+    // box is filed by it.
+    if ((hi - lo).length2() < btScalar(1e12) && !checkCarried)
+        broadphase->setAabb(filed, lo, hi, m_dispatcher1);
+    else
+        updateSingleAabb(&body);
     p.boxOrigin = now.getOrigin();
     p.boxBasis = now.getBasis();
     p.boxKnown = true;

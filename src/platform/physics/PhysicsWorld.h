@@ -79,7 +79,7 @@ public:
     // out as the check first passes, and kept filed without the check while it stands in that
     // range (CarriedBoxesKept counts those). For tests: windows off, every step checks; with
     // check on, every keep by range is checked as well, and CarriedBoxMisses counts those that
-    // the check would not have kept.
+    // the check would not have kept, and a box filed anew is filed by Bullet's own update.
     void SetCheckCarriedBoxes(bool windows, bool check);
     uint64_t CarriedBoxesKept() const;
     uint64_t CarriedBoxMisses() const;

@@ -169,10 +169,10 @@ struct CarriedRun {
     std::vector<uint32_t> bits;
     uint64_t kept = 0, misses = 0;
 };
-CarriedRun RideFarOut(bool windows) {
+CarriedRun RideFarOut(bool windows, bool check) {
     World w{13};
     auto& physics = w.Module<PhysicsWorld>();
-    physics.SetCheckCarriedBoxes(windows, true);
+    physics.SetCheckCarriedBoxes(windows, check);
     Physics::IgnoreLayerCollision(kTraffic, kRoad);
     GameObject& road = w.CreateObject("road");
     road.SetLayer(kRoad);
@@ -218,19 +218,25 @@ CarriedRun RideFarOut(bool windows) {
     return run;
 }
 
+// As the game runs it, and then with every box checked and filed anew by Bullet's own update:
+// the broadphase must come out of each step the same, and every range keep be one the check makes.
 TEST(PhysicsPasses, ACruisingBoxKeptOverItsRangeIsOneItsCheckWouldKeep) {
-    CarriedRun ranged = RideFarOut(true);
+    CarriedRun fast = RideFarOut(true, false);
     Registry::Clear();
-    CarriedRun checked = RideFarOut(false);
+    CarriedRun checked = RideFarOut(false, true);
+    Registry::Clear();
+    CarriedRun both = RideFarOut(true, true);
     Registry::Clear();
 
-    EXPECT_GT(ranged.kept, 1000u) << "most cruising steps are kept by range: the comparison means something";
+    EXPECT_GT(both.kept, 1000u) << "most cruising steps are kept by range: the comparison means something";
     EXPECT_EQ(checked.kept, 0u);
-    EXPECT_EQ(ranged.misses, 0u) << "a box kept by range that its check would have filed anew";
-    EXPECT_EQ(ranged.bits, checked.bits);
-    ASSERT_EQ(ranged.fingerprints.size(), checked.fingerprints.size());
-    for (size_t i = 0; i < ranged.fingerprints.size(); ++i)
-        ASSERT_EQ(ranged.fingerprints[i], checked.fingerprints[i]) << "after step " << i + 1;
+    EXPECT_EQ(both.misses, 0u) << "a box kept by range that its check would have filed anew";
+    for (const CarriedRun* run : {&fast, &both}) {
+        EXPECT_EQ(run->bits, checked.bits);
+        ASSERT_EQ(run->fingerprints.size(), checked.fingerprints.size());
+        for (size_t i = 0; i < checked.fingerprints.size(); ++i)
+            ASSERT_EQ(run->fingerprints[i], checked.fingerprints[i]) << "after step " << i + 1;
+    }
 }
 
 }  // namespace
