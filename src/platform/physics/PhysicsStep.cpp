@@ -216,7 +216,9 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
 namespace {
 
 // Bit for bit, along x, y and z (the fourth float of Bullet's vectors is padding).
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
 bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
     return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
 }
@@ -269,9 +271,9 @@ void detail::DynamicsWorld::updateAabbs() {
         if (p && p->kind == Proxy::Kind::Follower && p->filedAt == steps) continue;
         if (p && p->cruising) {
             if (!KeptInWindow(*const_cast<Proxy*>(p))) FileCruising(*const_cast<Proxy*>(p));
-        }
-        else if (getForceUpdateAllAabbs() || object->isActive())
+        } else if (getForceUpdateAllAabbs() || object->isActive()) {
             updateSingleAabb(object);
+        }
     }
 }
 
@@ -509,9 +511,10 @@ void detail::DynamicsWorld::OpenWindow(Proxy& p, const btVector3& origin, const 
         for (int axis = 0; axis < 3; ++axis) {
             btScalar margin = gContactBreakingThreshold;
             if (here.shift[axis] != 0 || ahead[axis] != 0) margin += room;
-            for (const Carried* end : {&here, &there})
-                if (!(filed.m_aabbMin[axis] <= end->lo[axis] - margin && end->hi[axis] + margin <= filed.m_aabbMax[axis]))
-                    fits = false;
+            for (const Carried* end : {&here, &there}) {
+                const btScalar lo = end->lo[axis] - margin, hi = end->hi[axis] + margin;
+                if (!(filed.m_aabbMin[axis] <= lo && hi <= filed.m_aabbMax[axis])) fits = false;
+            }
         }
     }
     if (!fits) return;
