@@ -209,22 +209,6 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
     m_deferedcollide = false;
 }
 
-namespace {
-// The stage lists of btDbvtBroadphase: doubly linked, a proxy joins at the head.
-void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
-    if (item->links[0])
-        item->links[0]->links[1] = item->links[1];
-    else
-        list = item->links[1];
-    if (item->links[1]) item->links[1]->links[0] = item->links[0];
-}
-void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
-    item->links[0] = nullptr;
-    item->links[1] = list;
-    if (list) list->links[0] = item;
-    list = item;
-}
-}  // namespace
 
 Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
@@ -251,14 +235,7 @@ bool Broadphase::KeepFiled(btBroadphaseProxy* handle, const btVector3& lo, const
         !(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
           hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
         return false;
-    // setAabb would be told the filed box again (see above): its leaf holds that box already, so
-    // the tree is left alone and no pair is looked for; the call is counted and the proxy goes to
-    // the head of the current stage's list.
-    ++m_updates_call;
-    ListRemove(proxy, m_stageRoots[proxy->stage]);
-    proxy->stage = m_stageCurrent;
-    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-    return true;
+    return KeepFiledInside(proxy);
 }
 
 uint64_t Broadphase::Fingerprint() const {
@@ -422,6 +399,13 @@ uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
 uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
 
 void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
+void PhysicsWorld::SetSkipCruisers(bool skip) { impl_->dynamics.skipCruisers = skip; }
+void PhysicsWorld::SetCheckCarriedBoxes(bool windows, bool check) {
+    impl_->dynamics.carriedWindows = windows;
+    impl_->dynamics.checkCarried = check;
+}
+uint64_t PhysicsWorld::CarriedBoxesKept() const { return impl_->dynamics.carriedKept; }
+uint64_t PhysicsWorld::CarriedBoxMisses() const { return impl_->dynamics.carriedMisses; }
 
 uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
 

@@ -71,6 +71,18 @@ public:
     void SetKeepFiledBoxes(bool keep);
     uint64_t BoxesKept() const;
     uint64_t BroadphaseFingerprint() const;
+    // Bullet's passes over its bodies (islands, integration, sleep, gravity) skip the bodies the
+    // step moves itself, which they would leave as they are. On unless switched off, so that a
+    // test can step the same world both ways and compare every pose and velocity bit for bit.
+    void SetSkipCruisers(bool skip);
+    // A cruising body's carried box is known to pass its check over a range of origins, worked
+    // out as the check first passes, and kept filed without the check while it stands in that
+    // range (CarriedBoxesKept counts those). For tests: windows off, every step checks; with
+    // check on, every keep by range is checked as well, and CarriedBoxMisses counts those that
+    // the check would not have kept, and a box filed anew is filed by Bullet's own update.
+    void SetCheckCarriedBoxes(bool windows, bool check);
+    uint64_t CarriedBoxesKept() const;
+    uint64_t CarriedBoxMisses() const;
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

@@ -121,6 +121,7 @@ struct Proxy {
     bool kinematicMoved = false;
     // What Bullet was last given, so that a step writes only what changed.
     uint32_t appliedConstraints = 0xffffffffu;
+    Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
     Vector3 appliedGravity;  // m/s²
     bool aabbStale = false;  // moved since Bullet last computed its broadphase box
     // Within a step: Bullet passes over the body, which the step moves itself (see BeforeStep).
@@ -133,6 +134,14 @@ struct Proxy {
     bool boxKnown = false;
     btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0}, boxOrigin{0, 0, 0};
     btMatrix3x3 boxBasis;
+    // The origins at which the box carried from there is known to pass FileCruising's check (the
+    // ends of the range checked as it does, with the most room it can ask for between them), for
+    // as long as that box, the filed box, the velocity and the step's length are what they were.
+    bool windowKnown = false;
+    btVector3 windowLo{0, 0, 0}, windowHi{0, 0, 0};
+    btVector3 windowFiledMin{0, 0, 0}, windowFiledMax{0, 0, 0}, windowLinear{0, 0, 0};
+    btScalar windowSeconds = 0;
+    btVector3 checkedLinear{0, 0, 0};  // the velocity it last had when its box was checked or taken
     // Follower: the count of Bullet steps when its box was last filed, so that a step filing it
     // again where it already stands is skipped.
     uint64_t filedAt = ~uint64_t{0};
@@ -190,6 +199,29 @@ public:
     // Keeps a proxy filed as FileMoved does when the box worked out for it (which must hold the
     // box updateSingleAabb would give) lies inside its filed box; false, doing nothing, otherwise.
     bool KeepFiled(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
+    // The same for a proxy whose box is already known to lie inside its filed box.
+    bool KeepFiledInside(btBroadphaseProxy* handle) {
+        auto* proxy = static_cast<btDbvtProxy*>(handle);
+        if (proxy->stage == STAGECOUNT) return false;
+        // setAabb would be told the filed box again (see setAabb): its leaf holds that box
+        // already, so the tree is left alone and no pair is looked for; the call is counted and
+        // the proxy goes to the head of the current stage's list (doubly linked, as
+        // btDbvtBroadphase keeps it).
+        ++m_updates_call;
+        btDbvtProxy*& from = m_stageRoots[proxy->stage];
+        if (proxy->links[0])
+            proxy->links[0]->links[1] = proxy->links[1];
+        else
+            from = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        proxy->stage = m_stageCurrent;
+        btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) to->links[0] = proxy;
+        to = proxy;
+        return true;
+    }
     // How everything is filed (both trees, every box, the stage lists in order, the counters).
     uint64_t Fingerprint() const;
     void AddPresentLayers(uint32_t layerBits) { presentLayers_ |= layerBits; }
@@ -213,23 +245,48 @@ public:
     // No body asks Bullet for swept contacts (fast bodies are swept by the step itself), so the
     // pass that looks for them finds nothing.
     void createPredictiveContacts(btScalar) override {}
+    // Bullet's passes over every body and object, which leave a cruising body as it is (asleep,
+    // without a pair, force or contact), go over the bodies Bullet steps only; its islands are
+    // numbered over those alone, in the world's order, so that they come out the same, in the
+    // same order. The list is made as the step begins (saveKinematicState, the first of them).
+    void saveKinematicState(btScalar seconds) override;
+    void applyGravity() override;
+    void calculateSimulationIslands() override;
+    void integrateTransforms(btScalar seconds) override;
+    void updateActivationState(btScalar seconds) override;
+    void synchronizeMotionStates() override;
+    void clearForces() override;
+    // A cruising body handed back to Bullet within the step.
+    void Stepping(btRigidBody& body) {
+        if (steppedKnown_) stepped_.push_back(&body);
+    }
     uint64_t steps = 0;  // Bullet steps taken
     btScalar stepSeconds = 0;  // s, of the step under way
+    bool skipCruisers = true;  // see PhysicsWorld::SetSkipCruisers
+    // See PhysicsWorld::SetCheckCarriedBoxes.
+    bool carriedWindows = true;
+    bool checkCarried = false;
+    uint64_t carriedKept = 0, carriedMisses = 0;
 
 private:
+    bool KeptInWindow(Proxy& p);
     void FileCruising(Proxy& p);
+    bool CarriedFits(const Proxy& p, const btVector3& origin, const btVector3& ahead) const;
+    void OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead);
+    std::vector<btRigidBody*> stepped_;  // the bodies Bullet steps in this step
+    bool steppedKnown_ = false;
 };
 
 // Told of every broadphase pair as it is made: a cruising body that gains one goes back to Bullet
 // before the pair is looked at, so that the step treats it as it treats every other body.
 struct PairWatch : btOverlappingPairCallback {
-    explicit PairWatch(const DynamicsWorld& world) : world_(world) {}
+    explicit PairWatch(DynamicsWorld& world) : world_(world) {}
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
     void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
 
 private:
-    const DynamicsWorld& world_;
+    DynamicsWorld& world_;
 };
 
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
@@ -352,6 +409,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> nextTouchingKeys;
     std::vector<detail::Began> began;
     std::vector<SweepHit> sweepHits;
+    std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
     std::vector<ContactPoint> contactScratch;
 
     // Registration.
@@ -419,6 +477,7 @@ struct PhysicsWorld::Impl {
     void MarkPairs();
     void MayCruise(detail::Proxy& body);
     void EndCruise(detail::Proxy& body);
+    void MaySweep(detail::Proxy& body);
     void SweepFastBodies();
     void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
                   const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,

@@ -237,6 +237,27 @@ TEST_P(PhysicsFastBike, NeverPassesThroughAVehicle) {
     EXPECT_GE(std::count_if(bikeLog.collisions.begin(), bikeLog.collisions.end(), hitCar), 1);
 }
 
+// Placed 4 m on each step, a kinematic body passes over triggers 1 m deep that no pose of it
+// overlaps: the step's sweep tells it of each, and tells each of it.
+TEST_F(PhysicsContacts, AKinematicBodyMovedFarInAStepEntersEveryTriggerOnTheWay) {
+    std::map<std::string, int> pickups;
+    for (int i = 0; i < 10; ++i) {
+        GameObject& gate = StaticBox("gate" + std::to_string(i), {0, 1, 10.0f + 7.0f * i}, {4, 2, 0.5f}, true);
+        gate.AddComponent<Coin>().pickups = &pickups;
+    }
+    GameObject& shuttle = StaticBox("shuttle", {0, 1, 0}, {1, 1, 1});
+    auto& body = shuttle.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    auto& log = shuttle.AddComponent<ContactLog>();
+    for (int step = 1; step <= 25; ++step) {
+        body.MovePosition({0, 1, 4.0f * step});
+        Steps(1);
+    }
+    ASSERT_EQ(body.Position().z, 100.0f);
+    EXPECT_EQ(pickups.size(), 10u);
+    EXPECT_EQ(log.triggers.size(), 10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFastBike,
                          ::testing::Values(RideCase{90, false, false}, RideCase{90, false, true},
                                            RideCase{90, true, false}, RideCase{90, true, true},
