@@ -227,12 +227,17 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 }  // namespace
 
 Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    return FileShapeBox(object, lo, hi, dispatcher);
+}
+
+Broadphase::Filing Broadphase::FileShapeBox(btCollisionObject& object, btVector3 lo, btVector3 hi,
+                                            btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
     const Proxy* p = ProxyOf(&object);
     if (!proxy || !p || p->kind == Proxy::Kind::Static) return Filing::Left;
     // The box as btCollisionWorld::updateSingleAabb works it out.
-    btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
@@ -424,6 +429,26 @@ uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
 void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
 
 uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
+
+void PhysicsWorld::SetCarryPoses(bool carry) { impl_->carryPoses = carry; }
+
+uint64_t PhysicsWorld::PoseFingerprint() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto add = [&h](const btTransform& t) {
+        btScalar values[12];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) values[row * 3 + column] = t.getBasis()[row][column];
+        for (int axis = 0; axis < 3; ++axis) values[9 + axis] = t.getOrigin()[axis];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+        for (size_t i = 0; i < sizeof values; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    const btCollisionObjectArray& objects = impl_->dynamics.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        add(objects[i]->getWorldTransform());
+        add(objects[i]->getInterpolationWorldTransform());
+    }
+    return h;
+}
 
 uint64_t PhysicsWorld::BroadphaseFingerprint() const { return impl_->broadphase.Fingerprint(); }
 
@@ -1143,6 +1168,7 @@ void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
     f.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     f.object->setActivationState(DISABLE_DEACTIVATION);
     f.object->setWorldTransform(Pose(body.knownPosition, body.knownRotation) * f.offset);
+    f.placedStamp = 0;  // its offset or shape may be new
     f.parked = false;
     AddToWorld(f);
 }
@@ -1279,15 +1305,60 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quate
     PlaceFollowers(p);
 }
 
+const btMatrix3x3& PhysicsWorld::Impl::BasisOf(Proxy& p) {
+    // A body's centre of mass is its own for life: a body given another is built anew.
+    if (p.basisStamp == 0 || !detail::SameBits(p.basisRotation, p.knownRotation)) {
+        p.basisRotation = p.knownRotation;
+        p.basis = btMatrix3x3(ToBt(p.knownRotation));
+        p.turnedCenter = p.knownRotation * p.centerOfMass;
+        p.basisStamp = ++basisStamps;
+    }
+    return p.basis;
+}
+
+// What of a follower's pose and box its body's basis decides, worked out as Bullet would: the
+// basis and the offset's origin of body pose * offset, and for a box or a sphere the extent that
+// getAabb widens the origin by on either side.
+void PhysicsWorld::Impl::CarryFollower(Proxy& f, const Proxy& body) {
+    f.placedBasis = body.basis * f.offset.getBasis();
+    f.placedShift = f.offset.getOrigin().dot3(body.basis[0], body.basis[1], body.basis[2]);
+    f.placedStamp = body.basisStamp;
+    f.extentKnown = false;
+    const btCollisionShape& shape = *f.object->getCollisionShape();
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
+    // At the origin the box is 0 - extent to 0 + extent, the extent itself while it is positive
+    // and finite (0 + e is e, 0 - e is -e): then origin -/+ extent is what getAabb gives anywhere.
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(f.placedBasis, btVector3(0, 0, 0)), lo, hi);
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(hi[axis] > 0 && hi[axis] < BT_LARGE_FLOAT && lo[axis] == -hi[axis])) return;
+    f.placedExtent = hi;
+    f.extentKnown = true;
+}
+
 void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
     if (p.followers.empty()) return;
-    btTransform pose = Pose(p.knownPosition, p.knownRotation);
+    // Most steps a body keeps its basis (traffic cannot turn): each follower's pose and box are
+    // carried along with its origin.
+    const btMatrix3x3* basis = carryPoses ? &BasisOf(p) : nullptr;
+    const btTransform pose = basis ? btTransform(*basis, ToBt(p.knownPosition)) : Pose(p.knownPosition, p.knownRotation);
     for (Proxy* f : p.followers) {
-        f->object->setWorldTransform(pose * f->offset);
+        bool carried = false;
+        if (basis) {
+            if (f->placedStamp != p.basisStamp) CarryFollower(*f, p);
+            f->object->setWorldTransform(btTransform(f->placedBasis, f->placedShift + pose.getOrigin()));
+            carried = f->extentKnown;
+        } else {
+            f->object->setWorldTransform(pose * f->offset);
+        }
         f->filedAt = dynamics.steps;  // filed below, one way or another, where it now stands
         // Traffic's triggers stay inside their filed boxes most steps (see Broadphase::setAabb).
         if (keepFiledBoxes) {
-            switch (broadphase.FileMoved(*f->object, &dispatcher)) {
+            const btVector3& at = f->object->getWorldTransform().getOrigin();
+            auto filing = carried ? broadphase.FileShapeBox(*f->object, at - f->placedExtent, at + f->placedExtent, &dispatcher)
+                                  : broadphase.FileMoved(*f->object, &dispatcher);
+            switch (filing) {
                 case detail::Broadphase::Filing::Kept: ++boxesKept; continue;
                 case detail::Broadphase::Filing::Refiled: continue;
                 case detail::Broadphase::Filing::Left: break;
