@@ -97,6 +97,9 @@ public:
     // The module takes the current placement in (it wrote it itself, say); a listing left behind
     // is then passed over. The placement is worked out when next read.
     void TakeMove();
+    // The module's own write of a world position it worked out (physics, after a step): as
+    // SetPosition, Position and TakeMove, in one, and returns the position read back.
+    Vector3 SetPositionTaken(const Vector3& position);
 
 private:
     friend class GameObject;
@@ -105,6 +108,7 @@ private:
     // The local placement changed: the world placement of this and of every descendant is stale.
     void Moved();
     void MarkStale();  // this one was fresh
+    void MarkChildrenStale();
     void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
 

@@ -1371,11 +1371,16 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {
     Transform& t = p.rigidbody->GetTransform();
     // What the transform reads back is what later writes are told apart from.
+    const bool turns = writeRotation && !(rotation == p.knownRotation);
     if (!(position == p.knownPosition)) {
-        t.SetPosition(position);
-        p.knownPosition = t.Position();
+        if (turns) {
+            t.SetPosition(position);
+            p.knownPosition = t.Position();
+        } else {
+            p.knownPosition = t.SetPositionTaken(position);  // taken below with the rest
+        }
     }
-    if (writeRotation && !(rotation == p.knownRotation)) {
+    if (turns) {
         t.SetRotation(rotation);
         p.knownRotation = t.Rotation();
     }

@@ -3,6 +3,7 @@
 // watched transforms that physics takes its writes from.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -229,6 +230,93 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     ramp.SetLocalPosition({0, 0.5f, -5});  // and the unwatched object between
     EXPECT_EQ(Moved(world), std::vector<std::string>{"slope"});
     expectWalked();
+    Log::SetEcho(true);
+}
+
+// Physics writes a body's position and takes the move at once, in one call: all it leaves, the
+// placements read and the moves listed, must be what SetPosition, a read and TakeMove leave. Two
+// twin groups are stepped, one each way, with the game reading some children and moving things
+// in between, so that the body is sometimes fresh and sometimes stale when it is written.
+TEST(MovedTransforms, APositionWrittenAndTakenAtOnceLeavesWhatAWriteAndATakeLeave) {
+    Log::SetEcho(false);
+    struct Group {
+        World world{1};
+        Transform* root;
+        Transform* car;
+        Transform* lane;  // a group of its own, with a body nothing rides on
+        Transform* bike;
+        std::vector<Transform*> all;  // root, car, then what lies under the car
+        std::vector<Transform*> taken;  // the colliders riding on the car, taken with it
+        Group() {
+            root = &world.CreateObject("root").GetTransform();
+            car = &world.CreateObject("car", root).GetTransform();
+            Transform& wall = world.CreateObject("wall", car).GetTransform();
+            Transform& lamps = world.CreateObject("lamps", car).GetTransform();  // not watched
+            Transform& lamp = world.CreateObject("lamp", &lamps).GetTransform();
+            Transform& probe = world.CreateObject("probe", car).GetTransform();
+            Transform& slope = world.CreateObject("slope", &lamps).GetTransform();
+            Transform& trailer = world.CreateObject("trailer", car).GetTransform();  // a body of its own
+            root->SetPosition({2, 0, 30});
+            root->SetRotation(Quaternion::Euler(0, 170, 3));
+            root->SetLocalScale({1, 1.5f, 0.75f});
+            car->SetLocalPosition({1, 0, 3});
+            wall.SetLocalPosition({0, 1, 0});
+            lamps.SetLocalPosition({0, 0.5f, -2});
+            lamps.SetLocalEulerAngles({0, 0, 8});
+            lamp.SetLocalPosition({0.4f, 0, 0});
+            probe.SetLocalPosition({0, 0.3f, 2.5f});
+            slope.SetLocalEulerAngles({12, 0, 0});
+            trailer.SetLocalPosition({0, 0, -6});
+            lane = &world.CreateObject("lane").GetTransform();
+            bike = &world.CreateObject("bike", lane).GetTransform();
+            lane->SetRotation(Quaternion::Euler(0, 0, 5));
+            bike->SetLocalPosition({-2, 0, 0});
+            all = {root, car, &wall, &lamps, &lamp, &probe, &slope, &trailer, lane, bike};
+            taken = {&wall, &slope};
+            for (Transform* t : {car, &wall, &slope, &trailer, bike}) t->Watch();
+        }
+    };
+    Group written, takenAtOnce;
+    for (int step = 1; step <= 40; ++step) {
+        const Vector3 at{0.25f * static_cast<float>(step % 5), 0.125f, 1.7f * static_cast<float>(step)};
+        written.car->SetPosition(at);
+        const Vector3 readBack = written.car->Position();
+        written.car->TakeMove();
+        const Vector3 got = takenAtOnce.car->SetPositionTaken(at);
+        EXPECT_EQ(std::memcmp(&readBack, &got, sizeof got), 0) << "step " << step;
+        written.bike->SetPosition(at * 0.5f);
+        (void)written.bike->Position();
+        written.bike->TakeMove();
+        (void)takenAtOnce.bike->SetPositionTaken(at * 0.5f);
+        for (Group* g : {&written, &takenAtOnce}) {
+            for (Transform* t : g->taken) t->TakeMove();
+            // What the game does between steps: reads the probe or a lamp, moves the group, the
+            // car itself or a lamp, each now and then.
+            if (step % 2 == 0) (void)g->all[5]->Position();
+            if (step % 3 == 0) (void)g->all[4]->Rotation();
+            if (step % 7 == 3) {
+                g->root->SetPosition({2, 0, 30.0f + static_cast<float>(step)});
+                g->lane->SetPosition({0, 0, static_cast<float>(step)});
+            }
+            if (step % 5 == 1) g->car->SetLocalPosition({1, 0, 3.0f * static_cast<float>(step)});
+            if (step % 11 == 4) g->all[3]->SetLocalEulerAngles({0, 0, static_cast<float>(step)});
+        }
+        EXPECT_EQ(Moved(written.world), Moved(takenAtOnce.world)) << "step " << step;
+        // And after the module has looked, so that the next write meets a stale group.
+        if (step % 3 == 0)
+            for (Group* g : {&written, &takenAtOnce}) {
+                g->root->SetPosition({2, 0, 40.0f + static_cast<float>(step)});
+                g->lane->SetPosition({0, 1, static_cast<float>(step)});
+            }
+        if (step % 4 == 0)
+            for (Group* g : {&written, &takenAtOnce})
+                for (Transform* t : g->all) {
+                    const std::string& name = t->GetGameObject().Name();
+                    ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
+                    ExpectSame(t->LossyScale(), WalkedScale(*t), name.c_str());
+                    EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
+                }
+    }
     Log::SetEcho(true);
 }
 
