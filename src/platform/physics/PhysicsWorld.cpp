@@ -574,7 +574,10 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
     // Let go of the transform now: it may be freed before the body is rebuilt.
-    if (member.watched) member.watched->Unwatch();
+    if (member.watched) {
+        member.watched->Unwatch();
+        --p->watchedMembers;
+    }
     member.watched = nullptr;
     collider.proxy_ = nullptr;
     collider.member_ = -1;
@@ -710,6 +713,7 @@ void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     member.shape = shape;
     member.watched = &t;
     p.members.push_back(member);
+    p.watchedMembers = 1;
     p.offset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(scale, c.Center())));
 
     p.object = std::make_unique<btCollisionObject>();
@@ -753,6 +757,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     member.layer = layer;
     member.watched = &t;
     t.Watch();
+    ++p.watchedMembers;
     p.knownPosition = t.Position();
     p.knownRotation = t.Rotation();
     p.object->setWorldTransform(Pose(p.knownPosition, p.knownRotation) * p.offset);
@@ -940,6 +945,7 @@ void PhysicsWorld::Impl::TakeMember(Proxy& p, Member& member, Collider& collider
     if (member.onChildObject) {
         member.watched = &collider.GetTransform();
         member.watched->Watch();
+        ++p.watchedMembers;
     }
     collider.proxy_ = &p;
     collider.member_ = index;
@@ -1205,6 +1211,7 @@ void PhysicsWorld::Impl::Unwatch(Proxy& p) {
         if (member.watched) member.watched->Unwatch();
         member.watched = nullptr;
     }
+    p.watchedMembers = 0;
 }
 
 // ---- Poses ----
@@ -1388,8 +1395,9 @@ void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quat
     // has taken every earlier move, so nothing of the game's is lost; colliders on child objects
     // keep their place within the body.
     t.TakeMove();
-    for (Member& member : p.members)
-        if (member.watched) member.watched->TakeMove();
+    if (p.watchedMembers > 0)  // traffic's colliders sit on the body's own object
+        for (Member& member : p.members)
+            if (member.watched) member.watched->TakeMove();
     for (Proxy* f : p.followers)
         if (f->members[0].watched) f->members[0].watched->TakeMove();
 }

@@ -96,6 +96,7 @@ struct Proxy {
     Vector3 knownPosition;  // m
     Quaternion knownRotation;
     Transform* watched = nullptr;  // Body: the body's transform, watched while the proxy lives
+    uint32_t watchedMembers = 0;   // members whose transform is watched (on child objects)
 
     // Static: what it was built from, to tell whether a returning collider can have it back.
     Collider* parkedFor = nullptr;  // while parked
