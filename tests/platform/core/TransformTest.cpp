@@ -233,6 +233,54 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     Log::SetEcho(true);
 }
 
+// A move marks only the children that may need it (those read since, and watched ones whose move
+// was taken), yet lists the watched ones as a walk of every child would: in the children's order,
+// whatever order they were read or taken in, also after children come and go.
+TEST(MovedTransforms, AMoveListsWatchedChildrenInTheirOrderWhateverOrderTheyWereReadOrTakenIn) {
+    Log::SetEcho(false);
+    World world{1};
+    Transform& car = world.CreateObject("car").GetTransform();
+    auto child = [&world](const char* name, Transform& parent, bool watched) -> Transform& {
+        Transform& t = world.CreateObject(name, &parent).GetTransform();
+        t.SetLocalPosition({1, 0, 0});
+        if (watched) t.Watch();
+        return t;
+    };
+    Transform& a = child("a", car, true);
+    Transform& b = child("b", car, true);
+    Transform& lamps = child("lamps", car, false);
+    Transform& bulb = child("bulb", lamps, true);
+    Transform& c = child("c", car, true);
+    Transform& probe = child("probe", car, false);
+    Transform& eye = child("eye", probe, true);
+    (void)Moved(world);
+    // Moves taken and children read in the reverse of their order, with nothing left listed.
+    auto scramble = [&](std::vector<Transform*> taken, std::vector<Transform*> read) {
+        car.SetPosition(car.Position() + Vector3{0, 0, 1});
+        world.TakeMovedTransforms([](Transform&) {});  // looked at, not taken
+        for (Transform* t : taken) t->TakeMove();
+        for (Transform* t : read) (void)t->Position();
+        car.SetPosition(car.Position() + Vector3{0, 0, 1});
+        return Moved(world);
+    };
+    EXPECT_EQ(scramble({&eye, &c, &bulb, &b, &a}, {&probe, &lamps}),
+              (std::vector<std::string>{"a", "b", "bulb", "c", "eye"}));
+    // The first child goes and another comes: the others move up one place.
+    world.Destroy(a.GetGameObject());
+    Transform& d = child("d", car, true);
+    (void)Moved(world);
+    EXPECT_EQ(scramble({&d, &eye, &b, &c, &bulb}, {&lamps, &probe}),
+              (std::vector<std::string>{"b", "bulb", "c", "eye", "d"}));
+    // One moved under another parent leaves the marking of its old one.
+    c.SetParent(&probe);
+    (void)Moved(world);
+    probe.SetLocalPosition({0, 0, 5});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"eye", "c"}));
+    EXPECT_EQ(scramble({&d, &c, &eye, &b}, {&probe, &lamps}),
+              (std::vector<std::string>{"b", "eye", "c", "d"}));
+    Log::SetEcho(true);
+}
+
 // Physics writes a body's position and takes the move at once, in one call: all it leaves, the
 // placements read and the moves listed, must be what SetPosition, a read and TakeMove leave. Two
 // twin groups are stepped, one each way, with the game reading some children and moving things
