@@ -25,14 +25,6 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     stale_ = false;
-    NeedsMarking();
-}
-
-void Transform::NeedsMarking() const {
-    if (parent_ && !inAttention_) {
-        inAttention_ = true;
-        parent_->attention_.push_back(const_cast<Transform*>(this));
-    }
 }
 
 void Transform::Pend() {
@@ -61,20 +53,13 @@ void Transform::MarkStale() {
 }
 
 void Transform::MarkChildrenStale() {
-    // Only the children that may need it, in the order of children_, as a walk of them all would
-    // meet them: the order in which watched ones are listed is the order physics takes them in.
-    if (attention_.empty()) return;
-    for (size_t i = 1; i < attention_.size(); ++i)
-        for (size_t j = i; j > 0 && attention_[j - 1]->siblingIndex_ > attention_[j]->siblingIndex_; --j)
-            std::swap(attention_[j - 1], attention_[j]);
-    for (Transform* child : attention_) {
-        child->inAttention_ = false;
+    // Most children are stale already: told here, not called.
+    for (Transform* child : children_) {
         if (!child->stale_)
             child->MarkStale();
         else if (child->watchers_ > 0 && !child->movePending_)
             child->Pend();
     }
-    attention_.clear();
 }
 
 void Transform::TakeMove() {
@@ -82,7 +67,6 @@ void Transform::TakeMove() {
     // The placement itself waits for a read, but the parents are made fresh: a later move of
     // one of them then marks its way down to this one and lists it again.
     if (parent_ && parent_->stale_) parent_->Refresh();
-    if (watchers_ > 0) NeedsMarking();
 }
 
 Vector3 Transform::SetPositionTaken(const Vector3& position) {
@@ -100,7 +84,6 @@ Vector3 Transform::SetPositionTaken(const Vector3& position) {
     // are kept, and the position is worked out as Refresh would.
     MarkChildrenStale();
     worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-    NeedsMarking();
     return worldPosition_;
 }
 
@@ -154,11 +137,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion rot = Rotation();
     if (parent_) parent_->DetachChild(this);
     parent_ = parent;
-    if (parent_) {
-        siblingIndex_ = static_cast<uint32_t>(parent_->children_.size());
-        parent_->children_.push_back(this);
-        parent_->attention_.reserve(parent_->children_.size());  // made room for now, not in a step
-    }
+    if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -176,13 +155,7 @@ Transform& Transform::Root() {
 
 void Transform::DetachChild(Transform* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    it = children_.erase(it);
-    for (; it != children_.end(); ++it) --(*it)->siblingIndex_;
-    if (child->inAttention_) {
-        std::erase(attention_, child);
-        child->inAttention_ = false;
-    }
+    if (it != children_.end()) children_.erase(it);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -111,7 +111,6 @@ private:
     void MarkChildrenStale();
     void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
-    void NeedsMarking() const;  // see attention_
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -126,13 +125,6 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool stale_ = false;
-    // The children a move of this one must mark stale or list (fresh ones, and watched ones whose
-    // move was taken); the others are stale and listed already. Most of a vehicle's two dozen
-    // children are never read, and a move marks only the few that were. Kept in no order, each
-    // child once, never longer than children_, whose room it keeps.
-    mutable std::vector<Transform*> attention_;
-    uint32_t siblingIndex_ = 0;  // where it stands in its parent's children_
-    mutable bool inAttention_ = false;  // in its parent's attention_
     uint32_t watchers_ = 0;
     bool movePending_ = false;
     bool listed_ = false;  // in the World's list of moved transforms
