@@ -62,13 +62,6 @@ void Transform::MarkChildrenStale() {
     }
 }
 
-void Transform::TakeMove() {
-    movePending_ = false;
-    // The placement itself waits for a read, but the parents are made fresh: a later move of
-    // one of them then marks its way down to this one and lists it again.
-    if (parent_ && parent_->stale_) parent_->Refresh();
-}
-
 Vector3 Transform::SetPositionTaken(const Vector3& position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
     // Listed as the write lists it: a later move before the module looks is then taken in the

@@ -1327,7 +1327,7 @@ const btMatrix3x3& PhysicsWorld::Impl::BasisOf(Proxy& p) {
 // basis and the offset's origin of body pose * offset, and for a box or a sphere the extent that
 // getAabb widens the origin by on either side.
 void PhysicsWorld::Impl::CarryFollower(Proxy& f, const Proxy& body) {
-    f.placedBasis = body.basis * f.offset.getBasis();
+    f.placedPose.setBasis(body.basis * f.offset.getBasis());
     f.placedShift = f.offset.getOrigin().dot3(body.basis[0], body.basis[1], body.basis[2]);
     f.placedStamp = body.basisStamp;
     f.extentKnown = false;
@@ -1337,7 +1337,7 @@ void PhysicsWorld::Impl::CarryFollower(Proxy& f, const Proxy& body) {
     // At the origin the box is 0 - extent to 0 + extent, the extent itself while it is positive
     // and finite (0 + e is e, 0 - e is -e): then origin -/+ extent is what getAabb gives anywhere.
     btVector3 lo, hi;
-    shape.getAabb(btTransform(f.placedBasis, btVector3(0, 0, 0)), lo, hi);
+    shape.getAabb(btTransform(f.placedPose.getBasis(), btVector3(0, 0, 0)), lo, hi);
     for (int axis = 0; axis < 3; ++axis)
         if (!(hi[axis] > 0 && hi[axis] < BT_LARGE_FLOAT && lo[axis] == -hi[axis])) return;
     f.placedExtent = hi;
@@ -1354,7 +1354,8 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
         bool carried = false;
         if (basis) {
             if (f->placedStamp != p.basisStamp) CarryFollower(*f, p);
-            f->object->setWorldTransform(btTransform(f->placedBasis, f->placedShift + pose.getOrigin()));
+            f->placedPose.setOrigin(f->placedShift + pose.getOrigin());
+            f->object->setWorldTransform(f->placedPose);
             carried = f->extentKnown;
         } else {
             f->object->setWorldTransform(pose * f->offset);

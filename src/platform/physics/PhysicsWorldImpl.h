@@ -152,11 +152,11 @@ struct Proxy {
     uint64_t basisStamp = 0;
     // Follower: what of its pose and box depends on its body's basis alone, kept while the body
     // keeps the basis stamped here: the basis and origin of body pose * offset come out of
-    // placedBasis and body origin + placedShift, its box out of the origin and placedExtent (box
-    // and sphere shapes; otherwise the shape is asked).
+    // placedPose's basis and body origin + placedShift (placedPose then holds the whole pose), its
+    // box out of the origin and placedExtent (box and sphere shapes; otherwise the shape is asked).
     uint64_t placedStamp = 0;
     bool extentKnown = false;
-    btMatrix3x3 placedBasis;
+    btTransform placedPose = btTransform::getIdentity();
     btVector3 placedShift{0, 0, 0};   // m
     btVector3 placedExtent{0, 0, 0};  // m
 };
