@@ -576,7 +576,8 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     // Let go of the transform now: it may be freed before the body is rebuilt.
     if (member.watched) {
         member.watched->Unwatch();
-        --p->watchedMembers;
+        auto listed = std::find(p->watchedMembers.begin(), p->watchedMembers.end(), member.watched);
+        if (listed != p->watchedMembers.end()) p->watchedMembers.erase(listed);  // one entry of the member's
     }
     member.watched = nullptr;
     collider.proxy_ = nullptr;
@@ -713,7 +714,7 @@ void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     member.shape = shape;
     member.watched = &t;
     p.members.push_back(member);
-    p.watchedMembers = 1;
+    p.watchedMembers.push_back(&t);
     p.offset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(scale, c.Center())));
 
     p.object = std::make_unique<btCollisionObject>();
@@ -757,7 +758,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     member.layer = layer;
     member.watched = &t;
     t.Watch();
-    ++p.watchedMembers;
+    p.watchedMembers.push_back(&t);
     p.knownPosition = t.Position();
     p.knownRotation = t.Rotation();
     p.object->setWorldTransform(Pose(p.knownPosition, p.knownRotation) * p.offset);
@@ -945,7 +946,7 @@ void PhysicsWorld::Impl::TakeMember(Proxy& p, Member& member, Collider& collider
     if (member.onChildObject) {
         member.watched = &collider.GetTransform();
         member.watched->Watch();
-        ++p.watchedMembers;
+        p.watchedMembers.push_back(member.watched);
     }
     collider.proxy_ = &p;
     collider.member_ = index;
@@ -1211,7 +1212,7 @@ void PhysicsWorld::Impl::Unwatch(Proxy& p) {
         if (member.watched) member.watched->Unwatch();
         member.watched = nullptr;
     }
-    p.watchedMembers = 0;
+    p.watchedMembers.clear();
 }
 
 // ---- Poses ----
@@ -1396,9 +1397,7 @@ void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quat
     // has taken every earlier move, so nothing of the game's is lost; colliders on child objects
     // keep their place within the body.
     t.TakeMove();
-    if (p.watchedMembers > 0)  // traffic's colliders sit on the body's own object
-        for (Member& member : p.members)
-            if (member.watched) member.watched->TakeMove();
+    for (Transform* watched : p.watchedMembers) watched->TakeMove();
     for (Proxy* f : p.followers)
         if (f->members[0].watched) f->members[0].watched->TakeMove();
 }

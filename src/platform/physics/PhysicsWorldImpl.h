@@ -96,7 +96,9 @@ struct Proxy {
     Vector3 knownPosition;  // m
     Quaternion knownRotation;
     Transform* watched = nullptr;  // Body: the body's transform, watched while the proxy lives
-    uint32_t watchedMembers = 0;   // members whose transform is watched (on child objects)
+    // The members' watched transforms (those on child objects), once for each such member: a
+    // body's own write takes them along without looking through traffic's dozen body boxes.
+    std::vector<Transform*> watchedMembers;
 
     // Static: what it was built from, to tell whether a returning collider can have it back.
     Collider* parkedFor = nullptr;  // while parked
