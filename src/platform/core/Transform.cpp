@@ -49,6 +49,10 @@ void Transform::Moved() {
 void Transform::MarkStale() {
     stale_ = true;
     if (watchers_ > 0) Pend();
+    MarkChildrenStale();
+}
+
+void Transform::MarkChildrenStale() {
     // Most children are stale already: told here, not called.
     for (Transform* child : children_) {
         if (!child->stale_)
@@ -58,11 +62,22 @@ void Transform::MarkStale() {
     }
 }
 
-void Transform::TakeMove() {
+Vector3 Transform::SetPositionTaken(const Vector3& position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    // Listed as the write lists it: a later move before the module looks is then taken in the
+    // order it would be.
+    if (watchers_ > 0) Pend();
     movePending_ = false;
-    // The placement itself waits for a read, but the parents are made fresh: a later move of
-    // one of them then marks its way down to this one and lists it again.
-    if (parent_ && parent_->stale_) parent_->Refresh();
+    if (stale_) {
+        // Its descendants are stale and pending already (see Moved); the read makes its parents fresh.
+        Refresh();
+        return worldPosition_;
+    }
+    // Fresh, with fresh parents: only its position moves, so its rotation and scale stay as they
+    // are kept, and the position is worked out as Refresh would.
+    MarkChildrenStale();
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return worldPosition_;
 }
 
 void Transform::Watch() {

@@ -96,7 +96,15 @@ public:
     bool MovePending() const { return movePending_; }
     // The module takes the current placement in (it wrote it itself, say); a listing left behind
     // is then passed over. The placement is worked out when next read.
-    void TakeMove();
+    void TakeMove() {
+        movePending_ = false;
+        // The placement itself waits for a read, but the parents are made fresh: a later move of
+        // one of them then marks its way down to this one and lists it again.
+        if (parent_ && parent_->stale_) parent_->Refresh();
+    }
+    // The module's own write of a world position it worked out (physics, after a step): as
+    // SetPosition, Position and TakeMove, in one, and returns the position read back.
+    Vector3 SetPositionTaken(const Vector3& position);
 
 private:
     friend class GameObject;
@@ -105,6 +113,7 @@ private:
     // The local placement changed: the world placement of this and of every descendant is stale.
     void Moved();
     void MarkStale();  // this one was fresh
+    void MarkChildrenStale();
     void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
 

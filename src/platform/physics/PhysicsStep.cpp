@@ -623,19 +623,25 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
 void PhysicsWorld::Impl::Settle(Proxy& p) {
     Rigidbody& rb = *p.rigidbody;
     btRigidBody& body = *p.rb;
-    btTransform pose = body.getWorldTransform();
+    const btTransform& now = body.getWorldTransform();
     uint32_t k = rb.constraints_;
     bool rotationFrozen = RotationFrozen(k);
-    Quaternion rotation = rotationFrozen ? p.knownRotation : FromBt(pose.getRotation());
-    Vector3 position = FromBt(pose.getOrigin()) - rotation * p.centerOfMass;
+    Quaternion rotation = rotationFrozen ? p.knownRotation : FromBt(now.getRotation());
+    // A body that cannot turn keeps its basis and its turned centre of mass from step to step.
+    const btMatrix3x3* basis = rotationFrozen && carryPoses ? &BasisOf(p) : nullptr;
+    const Vector3 turnedCenter = basis ? p.turnedCenterOfMass : rotation * p.centerOfMass;
+    Vector3 position = FromBt(now.getOrigin()) - turnedCenter;
     // Frozen axes keep their values exactly: Bullet's integration would wear them by rounding.
     bool fix = rotationFrozen;
     if (k & RigidbodyConstraints::FreezePositionX) position.x = p.knownPosition.x, fix = true;
     if (k & RigidbodyConstraints::FreezePositionY) position.y = p.knownPosition.y, fix = true;
     if (k & RigidbodyConstraints::FreezePositionZ) position.z = p.knownPosition.z, fix = true;
     if (fix) {
-        pose.setOrigin(ToBt(position + rotation * p.centerOfMass));
-        if (rotationFrozen) pose.setBasis(btMatrix3x3(ToBt(rotation)));
+        btTransform pose = basis ? btTransform(*basis, ToBt(position + turnedCenter)) : now;
+        if (!basis) {
+            pose.setOrigin(ToBt(position + turnedCenter));
+            if (rotationFrozen) pose.setBasis(btMatrix3x3(ToBt(rotation)));
+        }
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
     }

@@ -211,12 +211,17 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
 
 
 Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    return FileShapeBox(object, lo, hi, dispatcher);
+}
+
+Broadphase::Filing Broadphase::FileShapeBox(btCollisionObject& object, btVector3 lo, btVector3 hi,
+                                            btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
     const Proxy* p = ProxyOf(&object);
     if (!proxy || !p || p->kind == Proxy::Kind::Static) return Filing::Left;
     // The box as btCollisionWorld::updateSingleAabb works it out.
-    btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
@@ -409,6 +414,26 @@ uint64_t PhysicsWorld::CarriedBoxMisses() const { return impl_->dynamics.carried
 
 uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
 
+void PhysicsWorld::SetCarryPoses(bool carry) { impl_->carryPoses = carry; }
+
+uint64_t PhysicsWorld::PoseFingerprint() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto add = [&h](const btTransform& t) {
+        btScalar values[12];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) values[row * 3 + column] = t.getBasis()[row][column];
+        for (int axis = 0; axis < 3; ++axis) values[9 + axis] = t.getOrigin()[axis];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+        for (size_t i = 0; i < sizeof values; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    const btCollisionObjectArray& objects = impl_->dynamics.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        add(objects[i]->getWorldTransform());
+        add(objects[i]->getInterpolationWorldTransform());
+    }
+    return h;
+}
+
 uint64_t PhysicsWorld::BroadphaseFingerprint() const { return impl_->broadphase.Fingerprint(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -533,7 +558,11 @@ void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
     // Let go of the transform now: it may be freed before the body is rebuilt.
-    if (member.watched) member.watched->Unwatch();
+    if (member.watched) {
+        member.watched->Unwatch();
+        auto listed = std::find(p->watchedMembers.begin(), p->watchedMembers.end(), member.watched);
+        if (listed != p->watchedMembers.end()) p->watchedMembers.erase(listed);  // one entry of the member's
+    }
     member.watched = nullptr;
     collider.proxy_ = nullptr;
     collider.member_ = -1;
@@ -669,6 +698,7 @@ void PhysicsWorld::Impl::BuildStatic(Collider& c) {
     member.shape = shape;
     member.watched = &t;
     p.members.push_back(member);
+    p.watchedMembers.push_back(&t);
     p.offset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(scale, c.Center())));
 
     p.object = std::make_unique<btCollisionObject>();
@@ -712,6 +742,7 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     member.layer = layer;
     member.watched = &t;
     t.Watch();
+    p.watchedMembers.push_back(&t);
     p.knownPosition = t.Position();
     p.knownRotation = t.Rotation();
     p.object->setWorldTransform(Pose(p.knownPosition, p.knownRotation) * p.offset);
@@ -899,6 +930,7 @@ void PhysicsWorld::Impl::TakeMember(Proxy& p, Member& member, Collider& collider
     if (member.onChildObject) {
         member.watched = &collider.GetTransform();
         member.watched->Watch();
+        p.watchedMembers.push_back(member.watched);
     }
     collider.proxy_ = &p;
     collider.member_ = index;
@@ -1127,6 +1159,7 @@ void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
     f.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     f.object->setActivationState(DISABLE_DEACTIVATION);
     f.object->setWorldTransform(Pose(body.knownPosition, body.knownRotation) * f.offset);
+    f.placedStamp = 0;  // its offset or shape may be new
     f.parked = false;
     AddToWorld(f);
 }
@@ -1163,6 +1196,7 @@ void PhysicsWorld::Impl::Unwatch(Proxy& p) {
         if (member.watched) member.watched->Unwatch();
         member.watched = nullptr;
     }
+    p.watchedMembers.clear();
 }
 
 // ---- Poses ----
@@ -1263,15 +1297,61 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quate
     PlaceFollowers(p);
 }
 
+const btMatrix3x3& PhysicsWorld::Impl::BasisOf(Proxy& p) {
+    // A body's centre of mass is its own for life: a body given another is built anew.
+    if (p.basisStamp == 0 || !detail::SameBits(p.basisRotation, p.knownRotation)) {
+        p.basisRotation = p.knownRotation;
+        p.basis = btMatrix3x3(ToBt(p.knownRotation));
+        p.turnedCenterOfMass = p.knownRotation * p.centerOfMass;
+        p.basisStamp = ++basisStamps;
+    }
+    return p.basis;
+}
+
+// What of a follower's pose and box its body's basis decides, worked out as Bullet would: the
+// basis and the offset's origin of body pose * offset, and for a box or a sphere the extent that
+// getAabb widens the origin by on either side.
+void PhysicsWorld::Impl::CarryFollower(Proxy& f, const Proxy& body) {
+    f.placedPose.setBasis(body.basis * f.offset.getBasis());
+    f.placedShift = f.offset.getOrigin().dot3(body.basis[0], body.basis[1], body.basis[2]);
+    f.placedStamp = body.basisStamp;
+    f.extentKnown = false;
+    const btCollisionShape& shape = *f.object->getCollisionShape();
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
+    // At the origin the box is 0 - extent to 0 + extent, the extent itself while it is positive
+    // and finite (0 + e is e, 0 - e is -e): then origin -/+ extent is what getAabb gives anywhere.
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(f.placedPose.getBasis(), btVector3(0, 0, 0)), lo, hi);
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(hi[axis] > 0 && hi[axis] < BT_LARGE_FLOAT && lo[axis] == -hi[axis])) return;
+    f.placedExtent = hi;
+    f.extentKnown = true;
+}
+
 void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
     if (p.followers.empty()) return;
-    btTransform pose = Pose(p.knownPosition, p.knownRotation);
+    // Most steps a body keeps its basis (traffic cannot turn): each follower's pose and box are
+    // carried along with its origin.
+    const btMatrix3x3* basis = carryPoses ? &BasisOf(p) : nullptr;
+    const btTransform pose = basis ? btTransform(*basis, ToBt(p.knownPosition)) : Pose(p.knownPosition, p.knownRotation);
     for (Proxy* f : p.followers) {
-        f->object->setWorldTransform(pose * f->offset);
+        bool carried = false;
+        if (basis) {
+            if (f->placedStamp != p.basisStamp) CarryFollower(*f, p);
+            f->placedPose.setOrigin(f->placedShift + pose.getOrigin());
+            f->object->setWorldTransform(f->placedPose);
+            carried = f->extentKnown;
+        } else {
+            f->object->setWorldTransform(pose * f->offset);
+        }
         f->filedAt = dynamics.steps;  // filed below, one way or another, where it now stands
         // Traffic's triggers stay inside their filed boxes most steps (see Broadphase::setAabb).
         if (keepFiledBoxes) {
-            switch (broadphase.FileMoved(*f->object, &dispatcher)) {
+            const btVector3& at = f->object->getWorldTransform().getOrigin();
+            auto filing = carried ? broadphase.FileShapeBox(*f->object, at - f->placedExtent, at + f->placedExtent, &dispatcher)
+                                  : broadphase.FileMoved(*f->object, &dispatcher);
+            switch (filing) {
                 case detail::Broadphase::Filing::Kept: ++boxesKept; continue;
                 case detail::Broadphase::Filing::Refiled: continue;
                 case detail::Broadphase::Filing::Left: break;
@@ -1284,11 +1364,16 @@ void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {
     Transform& t = p.rigidbody->GetTransform();
     // What the transform reads back is what later writes are told apart from.
+    const bool turns = writeRotation && !(rotation == p.knownRotation);
     if (!(position == p.knownPosition)) {
-        t.SetPosition(position);
-        p.knownPosition = t.Position();
+        if (turns) {
+            t.SetPosition(position);
+            p.knownPosition = t.Position();
+        } else {
+            p.knownPosition = t.SetPositionTaken(position);  // taken below with the rest
+        }
     }
-    if (writeRotation && !(rotation == p.knownRotation)) {
+    if (turns) {
         t.SetRotation(rotation);
         p.knownRotation = t.Rotation();
     }
@@ -1296,8 +1381,7 @@ void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quat
     // has taken every earlier move, so nothing of the game's is lost; colliders on child objects
     // keep their place within the body.
     t.TakeMove();
-    for (Member& member : p.members)
-        if (member.watched) member.watched->TakeMove();
+    for (Transform* watched : p.watchedMembers) watched->TakeMove();
     for (Proxy* f : p.followers)
         if (f->members[0].watched) f->members[0].watched->TakeMove();
 }

@@ -83,6 +83,12 @@ public:
     void SetCheckCarriedBoxes(bool windows, bool check);
     uint64_t CarriedBoxesKept() const;
     uint64_t CarriedBoxMisses() const;
+    // A body that keeps its turn from step to step keeps the basis Bullet builds from it, and its
+    // triggers' poses and boxes are carried along with it rather than worked out anew; switched
+    // off, every step works them out in full, so that a test can compare the two. PoseFingerprint
+    // tells every collision object's pose and interpolation pose, bit for bit.
+    void SetCarryPoses(bool carry);
+    uint64_t PoseFingerprint() const;
 
     // Rises whenever what a query can meet may have changed: a step, a transform move taken in, a
     // collider or body built, changed or gone. With SyncTransforms first, an unchanged revision

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,9 @@ struct Proxy {
     Vector3 knownPosition;  // m
     Quaternion knownRotation;
     Transform* watched = nullptr;  // Body: the body's transform, watched while the proxy lives
+    // The members' watched transforms (those on child objects), once for each such member: a
+    // body's own write takes them along without looking through traffic's dozen body boxes.
+    std::vector<Transform*> watchedMembers;
 
     // Static: what it was built from, to tell whether a returning collider can have it back.
     Collider* parkedFor = nullptr;  // while parked
@@ -150,6 +154,22 @@ struct Proxy {
     btVector3 shapeLo{0, 0, 0}, shapeHi{0, 0, 0};
     btTransform shapePose = btTransform::getIdentity();
     const btCollisionShape* shapeOf = nullptr;
+    // Body: the basis Bullet builds from knownRotation, kept while that rotation holds to the bit
+    // (for good, for a body that cannot turn), with the centre of mass turned by it. basisStamp
+    // names what is kept, unique across bodies; 0 while nothing is.
+    Quaternion basisRotation;
+    btMatrix3x3 basis;
+    Vector3 turnedCenterOfMass;  // m: knownRotation * centerOfMass
+    uint64_t basisStamp = 0;
+    // Follower: what of its pose and box depends on its body's basis alone, kept while the body
+    // keeps the basis stamped here: the basis and origin of body pose * offset come out of
+    // placedPose's basis and body origin + placedShift (placedPose then holds the whole pose), its
+    // box out of the origin and placedExtent (box and sphere shapes; otherwise the shape is asked).
+    uint64_t placedStamp = 0;
+    bool extentKnown = false;
+    btTransform placedPose = btTransform::getIdentity();
+    btVector3 placedShift{0, 0, 0};   // m
+    btVector3 placedExtent{0, 0, 0};  // m
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -196,6 +216,8 @@ public:
     // without a proxy or a static one).
     enum class Filing { Kept, Refiled, Left };
     Filing FileMoved(btCollisionObject& object, btDispatcher* dispatcher);
+    // The same, given the box its shape has where it stands, as getAabb gives it.
+    Filing FileShapeBox(btCollisionObject& object, btVector3 lo, btVector3 hi, btDispatcher* dispatcher);
     // Keeps a proxy filed as FileMoved does when the box worked out for it (which must hold the
     // box updateSingleAabb would give) lies inside its filed box; false, doing nothing, otherwise.
     bool KeepFiled(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
@@ -288,6 +310,12 @@ struct PairWatch : btOverlappingPairCallback {
 private:
     DynamicsWorld& world_;
 };
+
+// Whether two values hold the same bits: a cache keyed on a value must not take -0 for +0.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 inline Proxy* ProxyOf(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
 inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
@@ -401,6 +429,8 @@ struct PhysicsWorld::Impl {
     bool taggedKnown = false;
     bool keepFiledBoxes = true;  // see PhysicsWorld::SetKeepFiledBoxes
     uint64_t boxesKept = 0;
+    bool carryPoses = true;  // see PhysicsWorld::SetCarryPoses
+    uint64_t basisStamps = 0;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -467,6 +497,9 @@ struct PhysicsWorld::Impl {
     void IndexTagged(std::string_view tagA, std::string_view tagB);
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
     void PlaceFollowers(detail::Proxy& body);
+    // A body's basis of knownRotation, as btMatrix3x3 would build it (see Proxy::basis).
+    const btMatrix3x3& BasisOf(detail::Proxy& body);
+    void CarryFollower(detail::Proxy& follower, const detail::Proxy& body);
     void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);
     void Settle(detail::Proxy& body);
 

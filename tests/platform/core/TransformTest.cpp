@@ -3,6 +3,7 @@
 // watched transforms that physics takes its writes from.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -229,6 +230,141 @@ TEST(MovedTransforms, AMoveTakenWithoutAReadIsListedAgainWhenItOrAParentMoves) {
     ramp.SetLocalPosition({0, 0.5f, -5});  // and the unwatched object between
     EXPECT_EQ(Moved(world), std::vector<std::string>{"slope"});
     expectWalked();
+    Log::SetEcho(true);
+}
+
+// A move marks only the children that may need it (those read since, and watched ones whose move
+// was taken), yet lists the watched ones as a walk of every child would: in the children's order,
+// whatever order they were read or taken in, also after children come and go.
+TEST(MovedTransforms, AMoveListsWatchedChildrenInTheirOrderWhateverOrderTheyWereReadOrTakenIn) {
+    Log::SetEcho(false);
+    World world{1};
+    Transform& car = world.CreateObject("car").GetTransform();
+    auto child = [&world](const char* name, Transform& parent, bool watched) -> Transform& {
+        Transform& t = world.CreateObject(name, &parent).GetTransform();
+        t.SetLocalPosition({1, 0, 0});
+        if (watched) t.Watch();
+        return t;
+    };
+    Transform& a = child("a", car, true);
+    Transform& b = child("b", car, true);
+    Transform& lamps = child("lamps", car, false);
+    Transform& bulb = child("bulb", lamps, true);
+    Transform& c = child("c", car, true);
+    Transform& probe = child("probe", car, false);
+    Transform& eye = child("eye", probe, true);
+    (void)Moved(world);
+    // Moves taken and children read in the reverse of their order, with nothing left listed.
+    auto scramble = [&](std::vector<Transform*> taken, std::vector<Transform*> read) {
+        car.SetPosition(car.Position() + Vector3{0, 0, 1});
+        world.TakeMovedTransforms([](Transform&) {});  // looked at, not taken
+        for (Transform* t : taken) t->TakeMove();
+        for (Transform* t : read) (void)t->Position();
+        car.SetPosition(car.Position() + Vector3{0, 0, 1});
+        return Moved(world);
+    };
+    EXPECT_EQ(scramble({&eye, &c, &bulb, &b, &a}, {&probe, &lamps}),
+              (std::vector<std::string>{"a", "b", "bulb", "c", "eye"}));
+    // The first child goes and another comes: the others move up one place.
+    world.Destroy(a.GetGameObject());
+    Transform& d = child("d", car, true);
+    (void)Moved(world);
+    EXPECT_EQ(scramble({&d, &eye, &b, &c, &bulb}, {&lamps, &probe}),
+              (std::vector<std::string>{"b", "bulb", "c", "eye", "d"}));
+    // One moved under another parent leaves the marking of its old one.
+    c.SetParent(&probe);
+    (void)Moved(world);
+    probe.SetLocalPosition({0, 0, 5});
+    EXPECT_EQ(Moved(world), (std::vector<std::string>{"eye", "c"}));
+    EXPECT_EQ(scramble({&d, &c, &eye, &b}, {&probe, &lamps}),
+              (std::vector<std::string>{"b", "eye", "c", "d"}));
+    Log::SetEcho(true);
+}
+
+// Physics writes a body's position and takes the move at once, in one call: all it leaves, the
+// placements read and the moves listed, must be what SetPosition, a read and TakeMove leave. Two
+// twin groups are stepped, one each way, with the game reading some children and moving things
+// in between, so that the body is sometimes fresh and sometimes stale when it is written.
+TEST(MovedTransforms, APositionWrittenAndTakenAtOnceLeavesWhatAWriteAndATakeLeave) {
+    Log::SetEcho(false);
+    struct Group {
+        World world{1};
+        Transform* root;
+        Transform* car;
+        Transform* lane;  // a group of its own, with a body nothing rides on
+        Transform* bike;
+        std::vector<Transform*> all;  // root, car, then what lies under the car
+        std::vector<Transform*> taken;  // the colliders riding on the car, taken with it
+        Group() {
+            root = &world.CreateObject("root").GetTransform();
+            car = &world.CreateObject("car", root).GetTransform();
+            Transform& wall = world.CreateObject("wall", car).GetTransform();
+            Transform& lamps = world.CreateObject("lamps", car).GetTransform();  // not watched
+            Transform& lamp = world.CreateObject("lamp", &lamps).GetTransform();
+            Transform& probe = world.CreateObject("probe", car).GetTransform();
+            Transform& slope = world.CreateObject("slope", &lamps).GetTransform();
+            Transform& trailer = world.CreateObject("trailer", car).GetTransform();  // a body of its own
+            root->SetPosition({2, 0, 30});
+            root->SetRotation(Quaternion::Euler(0, 170, 3));
+            root->SetLocalScale({1, 1.5f, 0.75f});
+            car->SetLocalPosition({1, 0, 3});
+            wall.SetLocalPosition({0, 1, 0});
+            lamps.SetLocalPosition({0, 0.5f, -2});
+            lamps.SetLocalEulerAngles({0, 0, 8});
+            lamp.SetLocalPosition({0.4f, 0, 0});
+            probe.SetLocalPosition({0, 0.3f, 2.5f});
+            slope.SetLocalEulerAngles({12, 0, 0});
+            trailer.SetLocalPosition({0, 0, -6});
+            lane = &world.CreateObject("lane").GetTransform();
+            bike = &world.CreateObject("bike", lane).GetTransform();
+            lane->SetRotation(Quaternion::Euler(0, 0, 5));
+            bike->SetLocalPosition({-2, 0, 0});
+            all = {root, car, &wall, &lamps, &lamp, &probe, &slope, &trailer, lane, bike};
+            taken = {&wall, &slope};
+            for (Transform* t : {car, &wall, &slope, &trailer, bike}) t->Watch();
+        }
+    };
+    Group written, takenAtOnce;
+    for (int step = 1; step <= 40; ++step) {
+        const Vector3 at{0.25f * static_cast<float>(step % 5), 0.125f, 1.7f * static_cast<float>(step)};
+        written.car->SetPosition(at);
+        const Vector3 readBack = written.car->Position();
+        written.car->TakeMove();
+        const Vector3 got = takenAtOnce.car->SetPositionTaken(at);
+        EXPECT_EQ(std::memcmp(&readBack, &got, sizeof got), 0) << "step " << step;
+        written.bike->SetPosition(at * 0.5f);
+        (void)written.bike->Position();
+        written.bike->TakeMove();
+        (void)takenAtOnce.bike->SetPositionTaken(at * 0.5f);
+        for (Group* g : {&written, &takenAtOnce}) {
+            for (Transform* t : g->taken) t->TakeMove();
+            // What the game does between steps: reads the probe or a lamp, moves the group, the
+            // car itself or a lamp, each now and then.
+            if (step % 2 == 0) (void)g->all[5]->Position();
+            if (step % 3 == 0) (void)g->all[4]->Rotation();
+            if (step % 7 == 3) {
+                g->root->SetPosition({2, 0, 30.0f + static_cast<float>(step)});
+                g->lane->SetPosition({0, 0, static_cast<float>(step)});
+            }
+            if (step % 5 == 1) g->car->SetLocalPosition({1, 0, 3.0f * static_cast<float>(step)});
+            if (step % 11 == 4) g->all[3]->SetLocalEulerAngles({0, 0, static_cast<float>(step)});
+        }
+        EXPECT_EQ(Moved(written.world), Moved(takenAtOnce.world)) << "step " << step;
+        // And after the module has looked, so that the next write meets a stale group.
+        if (step % 3 == 0)
+            for (Group* g : {&written, &takenAtOnce}) {
+                g->root->SetPosition({2, 0, 40.0f + static_cast<float>(step)});
+                g->lane->SetPosition({0, 1, static_cast<float>(step)});
+            }
+        if (step % 4 == 0)
+            for (Group* g : {&written, &takenAtOnce})
+                for (Transform* t : g->all) {
+                    const std::string& name = t->GetGameObject().Name();
+                    ExpectSame(t->Position(), WalkedPosition(*t), name.c_str());
+                    ExpectSame(t->LossyScale(), WalkedScale(*t), name.c_str());
+                    EXPECT_TRUE(t->Rotation() == WalkedRotation(*t)) << name;
+                }
+    }
     Log::SetEcho(true);
 }
 
