@@ -25,10 +25,12 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     stale_ = false;
+    Tell();
 }
 
 void Transform::Pend() {
     movePending_ = true;
+    Tell();
     if (!listed_) {
         listed_ = true;
         owner_->GetWorld().QueueMoved(*this);
@@ -48,13 +50,18 @@ void Transform::Moved() {
 
 void Transform::MarkStale() {
     stale_ = true;
-    if (watchers_ > 0) Pend();
+    if (watchers_ > 0)
+        Pend();
+    else
+        Tell();
     MarkChildrenStale();
 }
 
 void Transform::MarkChildrenStale() {
-    // Most children are stale already: told here, not called.
-    for (Transform* child : children_) {
+    // Most children are stale already, and their watched ones listed: passed over unread.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (!childNeeds_[i]) continue;
+        Transform* child = children_[i];
         if (!child->stale_)
             child->MarkStale();
         else if (child->watchers_ > 0 && !child->movePending_)
@@ -68,6 +75,7 @@ Vector3 Transform::SetPositionTaken(const Vector3& position) {
     // order it would be.
     if (watchers_ > 0) Pend();
     movePending_ = false;
+    Tell();
     if (stale_) {
         // Its descendants are stale and pending already (see Moved); the read makes its parents fresh.
         Refresh();
@@ -88,6 +96,7 @@ void Transform::Watch() {
 void Transform::Unwatch() {
     if (watchers_ == 0) return;
     if (--watchers_ == 0) movePending_ = false;
+    Tell();
 }
 
 void Transform::SetPosition(const Vector3& position) {
@@ -130,12 +139,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion rot = Rotation();
     if (parent_) parent_->DetachChild(this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        slot_ = static_cast<uint32_t>(parent_->children_.size());
+        parent_->children_.push_back(this);
+        parent_->childNeeds_.push_back(NeedsMarking());
+    }
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
     }
     stale_ = false;  // under a new parent: every descendant is marked, whatever this one was
+    Tell();
     Moved();
     owner_->GetWorld().PropagateActivation(*owner_);
 }
@@ -148,7 +162,12 @@ Transform& Transform::Root() {
 
 void Transform::DetachChild(Transform* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (it == children_.end()) return;
+    const auto at = it - children_.begin();
+    children_.erase(it);
+    childNeeds_.erase(childNeeds_.begin() + at);
+    child->slot_ = kNoSlot;
+    for (size_t i = static_cast<size_t>(at); i < children_.size(); ++i) children_[i]->slot_ = static_cast<uint32_t>(i);
 }
 
 Transform* Transform::Find(std::string_view path) const {

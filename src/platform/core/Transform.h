@@ -98,6 +98,7 @@ public:
     // is then passed over. The placement is worked out when next read.
     void TakeMove() {
         movePending_ = false;
+        Tell();
         // The placement itself waits for a read, but the parents are made fresh: a later move of
         // one of them then marks its way down to this one and lists it again.
         if (parent_ && parent_->stale_) parent_->Refresh();
@@ -116,10 +117,20 @@ private:
     void MarkChildrenStale();
     void Pend();  // a watched transform's move is pending: listed once in its World
     void Refresh() const;
+    // Whether a move of the parent has anything to do here: mark this one stale, or list its move.
+    bool NeedsMarking() const { return !stale_ || (watchers_ > 0 && !movePending_); }
+    // Tells the parent, which keeps it beside its list of children: a move of a body walks two
+    // dozen children, most of which need nothing, without reading each one.
+    void Tell() const {
+        if (parent_ && slot_ != kNoSlot) parent_->childNeeds_[slot_] = NeedsMarking();
+    }
+    static constexpr uint32_t kNoSlot = ~uint32_t{0};
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<uint8_t> childNeeds_;  // each child's NeedsMarking, in the order of children_
+    uint32_t slot_ = kNoSlot;          // where it stands among its parent's children
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
