@@ -104,7 +104,10 @@ void World::ForgetMoved(const Transform& transform) {
 }
 
 void World::OnComponentAttached(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->attachOrder_ = nextAttachOrder_++;
+        behaviours_.push_back(b);
+    }
     if (!setupScopes_.empty()) {
         c.pendingAwake_ = true;
         setupScopes_.back().push_back(&c);
@@ -123,8 +126,10 @@ void World::Wake(Component& c) {
     // Awake may have deactivated its own object or disabled the component.
     if (c.removed_ || !owner.ActiveInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b && b->started_) ListForPhases(*b);
     c.OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
+    if (b && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         pendingStarts_.push_back(b);
     }
@@ -238,6 +243,15 @@ void World::Destroy(Component& component) {
 void World::SweepDestroyed() {
     if (!needsSweep_) return;
     needsSweep_ = false;
+    // The phase lists let go of destroyed behaviours before their memory goes.
+    for (PhaseList& list : phases_) {
+        for (PhaseEntry& e : list.entries)
+            if (e.behaviour && e.behaviour->removed_) {
+                e.behaviour = nullptr;
+                list.gaps = true;
+            }
+        CompactPhase(list);
+    }
     for (auto& object : objects_) {
         GameObject& o = *object;
         if (o.Destroyed()) {
@@ -338,6 +352,7 @@ void World::RunPendingStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->IsActiveAndEnabled()) continue;  // queued again when enabled
             b->started_ = true;
+            ListForPhases(*b);
             b->Start();
         }
         // Keep the larger buffer to avoid allocating next frame.
@@ -346,6 +361,67 @@ void World::RunPendingStarts() {
             pendingStarts_.swap(batch);
         }
     }
+}
+
+void World::ListForPhases(Behaviour& b) {
+    for (int phase = 0; phase < kPhaseCount; ++phase) {
+        const uint8_t bit = kPhaseBits[phase];
+        if ((b.emptyCalls_ | b.listed_) & bit) continue;
+        b.listed_ |= bit;
+        PhaseList& list = phases_[phase];
+        auto at = std::upper_bound(list.entries.begin(), list.entries.end(), b.attachOrder_,
+                                   [](uint64_t order, const PhaseEntry& e) { return order < e.order; });
+        list.entries.insert(at, PhaseEntry{b.attachOrder_, &b});
+        ++list.inserts;
+    }
+}
+
+void World::CompactPhase(PhaseList& list) {
+    if (!list.gaps || list.walking) return;
+    list.gaps = false;
+    std::erase_if(list.entries, [](const PhaseEntry& e) { return !e.behaviour; });
+}
+
+// One of the frame's calls over its list, as a walk of every behaviour in attach order would make
+// it: one listed while the walk is under way runs in it when it comes after the one running.
+void World::RunPhase(int phase) {
+    const uint8_t bit = kPhaseBits[phase];
+    PhaseList& list = phases_[phase];
+    auto& entries = list.entries;
+    list.walking = true;
+    size_t i = 0;
+    while (i < entries.size()) {
+        Behaviour* b = entries[i].behaviour;
+        if (!b) {
+            ++i;
+            continue;
+        }
+        if (!(b->emptyCalls_ & bit) && b->enabledCalled_ && !b->removed_ && b->owner_->activeInHierarchy_) {
+            const uint64_t order = entries[i].order, inserts = list.inserts;
+            switch (phase) {
+                case 0: b->FixedUpdate(); break;
+                case 1: b->Update(); break;
+                case 2: b->LateUpdate(); break;
+                default: b->OnGUI(); break;
+            }
+            if (list.inserts != inserts) {
+                i = static_cast<size_t>(
+                    std::upper_bound(entries.begin(), entries.end(), order,
+                                     [](uint64_t o, const PhaseEntry& e) { return o < e.order; }) -
+                    entries.begin());
+                continue;
+            }
+        } else if (!b->enabledCalled_ || b->removed_ || (b->emptyCalls_ & bit)) {
+            // Listed again as it is next enabled (its OnEnable); never once destroyed or empty here.
+            // One still enabled on an object that is off stays: it takes part once the object is on.
+            b->listed_ &= static_cast<uint8_t>(~bit);
+            entries[i].behaviour = nullptr;
+            list.gaps = true;
+        }
+        ++i;
+    }
+    list.walking = false;
+    CompactPhase(list);
 }
 
 void World::Frame(double realSeconds) {
@@ -363,36 +439,20 @@ void World::Frame(double realSeconds) {
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
         RunPendingStarts();
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoFixedUpdate) && b->IsActiveAndEnabled())
-                b->FixedUpdate();
-        }
+        RunPhase(0);  // FixedUpdate
         for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoUpdate) && b->IsActiveAndEnabled())
-            b->Update();
-    }
+    RunPhase(1);  // Update
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(deltaTime_);
     RunSequences();
     RunScheduledCalls();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoLateUpdate) && b->IsActiveAndEnabled())
-            b->LateUpdate();
-    }
+    RunPhase(2);  // LateUpdate
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterLateUpdate(deltaTime_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoOnGUI) && b->IsActiveAndEnabled())
-            b->OnGUI();
-    }
+    RunPhase(3);  // OnGUI
 
     SweepDestroyed();
     ++frameCount_;

@@ -211,6 +211,28 @@ private:
         return id;
     }
 
+    // The behaviours that may take part in one of the frame's calls, in attach order. Every started
+    // behaviour that is enabled (OnEnable ran, OnDisable not yet) is listed for each call it has not
+    // shown empty: it is listed as it starts and as it is enabled again. It leaves lazily, when a
+    // walk finds it disabled, destroyed or empty, and when it is destroyed. Each visit still asks
+    // whether it takes part, so the walk runs what a walk over every behaviour would.
+    struct PhaseEntry {
+        uint64_t order;
+        Behaviour* behaviour;  // nullptr once it has left
+    };
+    struct PhaseList {
+        std::vector<PhaseEntry> entries;
+        uint64_t inserts = 0;  // rises with each entry listed: a walk finds its place again
+        bool walking = false;
+        bool gaps = false;     // some entries have left and wait to be erased
+    };
+    static constexpr int kPhaseCount = 4;  // FixedUpdate, Update, LateUpdate, OnGUI
+    static constexpr uint8_t kPhaseBits[kPhaseCount] = {Behaviour::kNoFixedUpdate, Behaviour::kNoUpdate,
+                                                        Behaviour::kNoLateUpdate, Behaviour::kNoOnGUI};
+    void ListForPhases(Behaviour& behaviour);
+    void RunPhase(int phase);
+    void CompactPhase(PhaseList& list);
+
     void RunPendingStarts();
     void RunSequences();
     void RunScheduledCalls();
@@ -228,6 +250,8 @@ private:
     uint64_t nextObjectOrder_ = 0;
     std::vector<Behaviour*> behaviours_;       // creation order; nullptr where removed
     std::vector<Behaviour*> pendingStarts_;
+    uint64_t nextAttachOrder_ = 0;
+    PhaseList phases_[kPhaseCount];
     std::vector<std::vector<Component*>> setupScopes_;
     int waking_ = 0;  // set-up scopes waking their components: destroyed memory waits
     bool needsSweep_ = false;
