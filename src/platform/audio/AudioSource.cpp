@@ -46,8 +46,11 @@ void AudioSource::PlayOneShot(ClipRef clip, float volumeScale) {
 }
 
 void AudioSource::Advance(float realSeconds) {
+    // Paused, neither the clip nor a one-shot moves; stopped with no one-shot, nothing is left to
+    // move. Most sources of a busy road are one of the two or a plain loop.
+    if (paused_ || (!playing_ && oneShots_.empty())) return;
     float step = realSeconds * std::max(0.0f, pitch);
-    if (playing_ && !paused_ && clip_) {
+    if (playing_ && clip_) {
         position_ += step;
         float length = clip_->lengthSeconds;
         if (length <= 0) {
@@ -57,11 +60,16 @@ void AudioSource::Advance(float realSeconds) {
             else Stop();
         }
     }
-    if (!paused_) {
-        for (auto& shot : oneShots_) shot.position += step;
-        oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                       [](const OneShot& s) { return s.position >= s.clip->lengthSeconds; }),
-                        oneShots_.end());
+    if (!oneShots_.empty()) {
+        bool ended = false;
+        for (auto& shot : oneShots_) {
+            shot.position += step;
+            ended |= shot.position >= shot.clip->lengthSeconds;
+        }
+        if (ended)
+            oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                           [](const OneShot& s) { return s.position >= s.clip->lengthSeconds; }),
+                            oneShots_.end());
     }
 }
 
