@@ -384,32 +384,29 @@ void World::CompactPhase(PhaseList& list) {
 
 // One of the frame's calls over its list, as a walk of every behaviour in attach order would make
 // it: one listed while the walk is under way runs in it when it comes after the one running.
-void World::RunPhase(int phase) {
-    const uint8_t bit = kPhaseBits[phase];
-    PhaseList& list = phases_[phase];
+template <int Phase>
+void World::RunPhase() {
+    constexpr uint8_t bit = kPhaseBits[Phase];
+    PhaseList& list = phases_[Phase];
     auto& entries = list.entries;
     list.walking = true;
-    size_t i = 0;
-    while (i < entries.size()) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         Behaviour* b = entries[i].behaviour;
-        if (!b) {
-            ++i;
-            continue;
-        }
+        if (!b) continue;
         if (!(b->emptyCalls_ & bit) && b->enabledCalled_ && !b->removed_ && b->owner_->activeInHierarchy_) {
             const uint64_t order = entries[i].order, inserts = list.inserts;
-            switch (phase) {
-                case 0: b->FixedUpdate(); break;
-                case 1: b->Update(); break;
-                case 2: b->LateUpdate(); break;
-                default: b->OnGUI(); break;
-            }
+            if constexpr (Phase == 0) b->FixedUpdate();
+            else if constexpr (Phase == 1) b->Update();
+            else if constexpr (Phase == 2) b->LateUpdate();
+            else b->OnGUI();
             if (list.inserts != inserts) {
+                // Entries were listed while it ran: it stands where its order says (it is still there,
+                // for a walk only empties the entries of those that leave).
                 i = static_cast<size_t>(
-                    std::upper_bound(entries.begin(), entries.end(), order,
-                                     [](uint64_t o, const PhaseEntry& e) { return o < e.order; }) -
-                    entries.begin());
-                continue;
+                        std::upper_bound(entries.begin(), entries.end(), order,
+                                         [](uint64_t o, const PhaseEntry& e) { return o < e.order; }) -
+                        entries.begin()) -
+                    1;
             }
         } else if (!b->enabledCalled_ || b->removed_ || (b->emptyCalls_ & bit)) {
             // Listed again as it is next enabled (its OnEnable); never once destroyed or empty here.
@@ -418,7 +415,6 @@ void World::RunPhase(int phase) {
             entries[i].behaviour = nullptr;
             list.gaps = true;
         }
-        ++i;
     }
     list.walking = false;
     CompactPhase(list);
@@ -439,20 +435,20 @@ void World::Frame(double realSeconds) {
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
         RunPendingStarts();
-        RunPhase(0);  // FixedUpdate
+        RunPhase<0>();  // FixedUpdate
         for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    RunPhase(1);  // Update
+    RunPhase<1>();  // Update
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(deltaTime_);
     RunSequences();
     RunScheduledCalls();
-    RunPhase(2);  // LateUpdate
+    RunPhase<2>();  // LateUpdate
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterLateUpdate(deltaTime_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
-    RunPhase(3);  // OnGUI
+    RunPhase<3>();  // OnGUI
 
     SweepDestroyed();
     ++frameCount_;

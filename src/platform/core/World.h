@@ -230,7 +230,8 @@ private:
     static constexpr uint8_t kPhaseBits[kPhaseCount] = {Behaviour::kNoFixedUpdate, Behaviour::kNoUpdate,
                                                         Behaviour::kNoLateUpdate, Behaviour::kNoOnGUI};
     void ListForPhases(Behaviour& behaviour);
-    void RunPhase(int phase);
+    template <int Phase>
+    void RunPhase();
     void CompactPhase(PhaseList& list);
 
     void RunPendingStarts();
