@@ -9,7 +9,6 @@ namespace lw {
 std::string TypeName(const std::type_info& type);
 
 namespace {
-World* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-9;  // s: frame sums of 1/60 must not miss a due step
 
 struct RegistryData {
@@ -51,8 +50,8 @@ static World* gPrevious[8];
 static int gDepth = 0;
 
 World::World(uint64_t seed) : random_(seed) {
-    if (gDepth < 8) gPrevious[gDepth++] = gCurrent;
-    gCurrent = this;
+    if (gDepth < 8) gPrevious[gDepth++] = current_;
+    current_ = this;
     calls_.reserve(256);
     callsAddedWhileRunning_.reserve(64);
     behaviours_.reserve(256);
@@ -72,17 +71,13 @@ World::~World() {
         if (s.handle) s.handle.destroy();
     sequences_.clear();
     modules_.clear();
-    if (gCurrent == this) gCurrent = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
+    if (current_ == this) current_ = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
 }
 
-World& World::Current() {
-    if (!gCurrent) {
-        Log::Info("Engine fault: no World is running");
-        std::abort();
-    }
-    return *gCurrent;
+void World::NoCurrentFault() {
+    Log::Info("Engine fault: no World is running");
+    std::abort();
 }
-bool World::HasCurrent() { return gCurrent != nullptr; }
 
 size_t World::NextModuleId() {
     static size_t next = 0;

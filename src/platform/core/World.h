@@ -61,9 +61,13 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world in use. There is one at a time.
-    static World& Current();
-    static bool HasCurrent();
+    // The world in use. There is one at a time. Inline: the game asks for it hundreds of times a
+    // step (the time, the modules).
+    static World& Current() {
+        if (!current_) NoCurrentFault();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // ---- Objects ----
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -137,12 +141,9 @@ public:
     template <typename M>
     M& Module() {
         size_t id = ModuleId<M>();
-        if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
-        if (!moduleById_[id]) {
-            modules_.push_back(std::make_unique<M>(*this));
-            moduleById_[id] = modules_.back().get();
-        }
-        return static_cast<M&>(*moduleById_[id]);
+        if (id < moduleById_.size())
+            if (EngineModule* m = moduleById_[id]) return static_cast<M&>(*m);
+        return CreateModule<M>(id);
     }
     template <typename M>
     M* FindModule() const {
@@ -204,6 +205,15 @@ private:
         return a.due != b.due ? a.due > b.due : a.order > b.order;
     }
 
+    [[noreturn, gnu::cold]] static void NoCurrentFault();
+    static inline World* current_ = nullptr;
+    template <typename M>
+    [[gnu::noinline]] M& CreateModule(size_t id) {
+        if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
+        modules_.push_back(std::make_unique<M>(*this));
+        moduleById_[id] = modules_.back().get();
+        return static_cast<M&>(*moduleById_[id]);
+    }
     static size_t NextModuleId();
     template <typename M>
     static size_t ModuleId() {
