@@ -48,7 +48,7 @@ void AudioSource::PlayOneShot(ClipRef clip, float volumeScale) {
 void AudioSource::Advance(float realSeconds) {
     // Paused, neither the clip nor a one-shot moves; stopped with no one-shot, nothing is left to
     // move. Most sources of a busy road are one of the two or a plain loop.
-    if (paused_ || (!playing_ && oneShots_.empty())) return;
+    if (!Moving()) return;
     float step = realSeconds * std::max(0.0f, pitch);
     if (playing_ && clip_) {
         position_ += step;
@@ -90,7 +90,7 @@ void AudioSystem::AfterUpdate(double) {
     if (paused) return;
     auto dt = static_cast<float>(world_.UnscaledDeltaTime());
     for (size_t i = 0; i < sources_.size(); ++i)
-        if (!sources_[i]->Removed()) sources_[i]->Advance(dt);
+        if (AudioSource* s = sources_[i]; !s->Removed() && s->Moving()) s->Advance(dt);
 }
 
 }  // namespace lw

@@ -45,6 +45,8 @@ public:
 
     // Advances playback by real time; called by the audio module each frame.
     void Advance(float realSeconds);
+    // Whether a frame moves anything: not paused, and playing its clip or a one-shot.
+    bool Moving() const { return !paused_ && (playing_ || !oneShots_.empty()); }
 
 private:
     ClipRef clip_;
