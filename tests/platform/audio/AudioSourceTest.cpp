@@ -112,5 +112,47 @@ TEST(AudioSource, OneShotsAndClipMoveByEachFrameUnlessPaused) {
     }
 }
 
+// Frames move only the sources that may move: one stopped or paused leaves their list and comes
+// back as it is played, unpaused or given a one-shot, and one destroyed leaves it at once.
+TEST(AudioSource, FramesMoveWhatPlaysAndComeBackToWhatPlaysAgain) {
+    World world{1};
+    auto clip = std::make_shared<AudioClip>();
+    clip->lengthSeconds = 10.0f;
+    AudioSource& a = world.CreateObject("a").AddComponent<AudioSource>();
+    AudioSource& b = world.CreateObject("b").AddComponent<AudioSource>();
+    a.SetClip(clip);
+    b.SetClip(clip);
+    AudioSystem& audio = world.Module<AudioSystem>();
+    EXPECT_EQ(audio.MovingCount(), 0u);
+    a.Play();
+    b.Play();
+    world.RunFrames(3, 0.25);
+    EXPECT_EQ(a.PlaybackTime(), 0.75f);
+
+    a.Stop();
+    b.Pause();
+    world.RunFrames(2, 0.25);
+    EXPECT_EQ(audio.MovingCount(), 0u);  // both left
+    a.Play();
+    world.RunFrames(2, 0.25);
+    EXPECT_EQ(a.PlaybackTime(), 0.5f);
+    b.UnPause();
+    world.RunFrames(1, 0.25);
+    EXPECT_EQ(b.PlaybackTime(), 1.0f);  // held its place while paused
+
+    b.Stop();
+    world.RunFrames(1, 0.25);
+    b.PlayOneShot(clip);
+    world.RunFrames(2, 0.25);
+    ASSERT_EQ(b.OneShots().size(), 1u);
+    EXPECT_EQ(b.OneShots()[0].position, 0.5f);
+    EXPECT_FALSE(b.IsPlaying());
+
+    world.Destroy(a.GetGameObject());
+    EXPECT_EQ(audio.MovingCount(), 1u);
+    world.RunFrames(2, 0.25);  // its memory is gone: a frame must not reach it
+    EXPECT_EQ(b.OneShots()[0].position, 1.0f);
+}
+
 }  // namespace
 }  // namespace lw
