@@ -385,7 +385,8 @@ void World::RunPhase() {
     PhaseList& list = phases_[Phase];
     auto& entries = list.entries;
     list.walking = true;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    size_t count = entries.size();  // changes only as entries are listed
+    for (size_t i = 0; i < count; ++i) {
         Behaviour* b = entries[i].behaviour;
         if (!b) continue;
         if (!(b->emptyCalls_ & bit) && b->enabledCalled_ && !b->removed_ && b->owner_->activeInHierarchy_) {
@@ -402,6 +403,7 @@ void World::RunPhase() {
                                          [](uint64_t o, const PhaseEntry& e) { return o < e.order; }) -
                         entries.begin()) -
                     1;
+                count = entries.size();
             }
         } else if (!b->enabledCalled_ || b->removed_ || (b->emptyCalls_ & bit)) {
             // Listed again as it is next enabled (its OnEnable); never once destroyed or empty here.
@@ -473,7 +475,7 @@ void World::Schedule(Behaviour& owner, int method, double delay, double period, 
         callsAddedWhileRunning_.push_back(call);
     } else {
         calls_.push_back(call);
-        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
     }
 }
 
@@ -487,7 +489,7 @@ void World::CancelScheduled(const Behaviour& owner, int method) {
     if (cancelled > 64 && cancelled * 2 > calls_.size()) {
         calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
                      calls_.end());
-        std::make_heap(calls_.begin(), calls_.end(), CallLater);
+        std::make_heap(calls_.begin(), calls_.end(), CallLater{});
     }
 }
 
@@ -508,7 +510,7 @@ size_t World::PendingCallCount() const {
 void World::RunScheduledCalls() {
     runningCalls_ = true;
     while (!calls_.empty() && calls_.front().due <= time_ + kTimeEpsilon) {
-        std::pop_heap(calls_.begin(), calls_.end(), CallLater);
+        std::pop_heap(calls_.begin(), calls_.end(), CallLater{});
         ScheduledCall call = calls_.back();
         calls_.pop_back();
         if (call.cancelled) continue;
@@ -519,7 +521,7 @@ void World::RunScheduledCalls() {
             if (call.period > 0) {
                 // Catch up within this frame, in due order, when periods are shorter than frames.
                 calls_.push_back(next);
-                std::push_heap(calls_.begin(), calls_.end(), CallLater);
+                std::push_heap(calls_.begin(), calls_.end(), CallLater{});
             } else {
                 callsAddedWhileRunning_.push_back(next);  // a period of 0 runs once a frame
             }
@@ -529,7 +531,7 @@ void World::RunScheduledCalls() {
     runningCalls_ = false;
     for (const ScheduledCall& c : callsAddedWhileRunning_) {
         calls_.push_back(c);
-        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
     }
     callsAddedWhileRunning_.clear();
 }

@@ -201,9 +201,12 @@ private:
         Behaviour* owner;
         Sequence::Handle handle;
     };
-    static bool CallLater(const ScheduledCall& a, const ScheduledCall& b) {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
+    // The heap's order, as an object so that the heap's steps take it inline.
+    struct CallLater {
+        bool operator()(const ScheduledCall& a, const ScheduledCall& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
 
     [[noreturn, gnu::cold]] static void NoCurrentFault();
     static inline World* current_ = nullptr;
