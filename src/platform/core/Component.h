@@ -43,6 +43,7 @@ private:
     bool pendingAwake_ = false;   // built inside a set-up scope; woken when the scope ends
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool removed_ = false;
+    bool behaviour_ = false;      // a Behaviour, as found when it was attached
 };
 
 }  // namespace lw

@@ -86,6 +86,10 @@ size_t World::NextModuleId() {
 
 // ---- Objects ----
 
+// Told by a flag set as it was attached: a cast looks through type names, and objects switch on
+// and off every step of a busy ride.
+Behaviour* World::AsBehaviour(Component& c) { return c.behaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
+
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
@@ -100,6 +104,7 @@ void World::ForgetMoved(const Transform& transform) {
 
 void World::OnComponentAttached(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        c.behaviour_ = true;
         b->attachOrder_ = nextAttachOrder_++;
         behaviours_.push_back(b);
     }
@@ -121,7 +126,7 @@ void World::Wake(Component& c) {
     // Awake may have deactivated its own object or disabled the component.
     if (c.removed_ || !owner.ActiveInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = AsBehaviour(c);
     if (b && b->started_) ListForPhases(*b);
     c.OnEnable();
     if (b && !b->started_ && !b->startQueued_) {
@@ -131,7 +136,7 @@ void World::Wake(Component& c) {
 }
 
 void World::DisableComponent(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) StopSequences(*b);
+    if (Behaviour* b = AsBehaviour(c)) StopSequences(*b);
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     c.OnDisable();
@@ -212,7 +217,7 @@ void World::ReleaseComponent(Component& c) {
     if (c.awoken_) c.OnDestroy();
     c.removed_ = true;
     c.MarkDestroyed();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = AsBehaviour(c)) {
         CancelScheduled(*b, -1);
         StopSequences(*b);
         auto it = std::find(behaviours_.begin(), behaviours_.end(), b);

@@ -247,6 +247,7 @@ private:
     void RunPhase();
     void CompactPhase(PhaseList& list);
 
+    static Behaviour* AsBehaviour(Component& component);
     void RunPendingStarts();
     void RunSequences();
     void RunScheduledCalls();
