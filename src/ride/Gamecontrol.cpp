@@ -70,6 +70,13 @@ void Gamecontrol::SetBoosterFill(float fill) {
     if (_UIcontrolobj && _UIcontrolobj->Boosterfillimg) _UIcontrolobj->Boosterfillimg->fillAmount = fill;
 }
 
+const Quaternion& Gamecontrol::WheelTurn() {
+    // Rotate's own sum, from an angle read at run time: the same sines as each Rotate would take.
+    static volatile float degrees = kWheelTurnPerFrame;
+    static const Quaternion turn = Quaternion::Euler(degrees, 0, 0);
+    return turn;
+}
+
 void Gamecontrol::FixedUpdate() {
     if (Gamestopnow || Intronow) return;
     const float t = Time::DeltaTime();  // the physics step, s
@@ -214,10 +221,13 @@ void Gamecontrol::LateUpdate() {
         if (Menupage::Missionmode && Travelleddistance >= ui->Distancetarget && ui->Missiontype == 1) Completionstep();
     }
 
-    // 5. Wheels: 45 degrees a frame about their own x.
-    if (!IsInAir)
+    // 5. Wheels: 45 degrees a frame about their own x, as Rotate in its own space turns them, with
+    // the turn worked out once rather than each frame.
+    if (!IsInAir) {
+        const Quaternion& turn = WheelTurn();
         for (Transform* w : Allwheels)
-            if (w) w->Rotate({45, 0, 0});
+            if (w) w->SetLocalRotation(w->LocalRotation() * turn);
+    }
 }
 
 void Gamecontrol::PlayplayerRandomvoicenow(int minindex, int maxindex) {

@@ -124,6 +124,10 @@ public:
     static constexpr float kMinSpeed = 5.0f;        // m/s
     static constexpr float kCruiseCeiling = 60.0f;  // m/s: above it, speed falls off unless accelerating
     static constexpr float kThrottle = 20.0f;       // m/s², accelerating and braking alike
+    // Per frame.
+    static constexpr float kWheelTurnPerFrame = 45.0f;  // degrees about the wheel's own x
+    // That turn, as a quaternion, the same to the bit as Rotate in the wheel's own space makes it.
+    static const Quaternion& WheelTurn();
 
 private:
     bool InFirstPersonView() const;

@@ -1,7 +1,10 @@
 // The player's bike: steering, lean, the lateral limit, speed, boost and the distance mission.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "support/RideFixture.h"
 
@@ -198,6 +201,26 @@ TEST_F(GamecontrolTest, ShortcutsWorkDuringTheIntroToo) {
     EXPECT_TRUE(bike->Magneteffect->ActiveSelf());
     Step(static_cast<int>(7.0 / World::kFixedStep) + 1);
     EXPECT_FALSE(Gamecontrol::Magnetpower);
+}
+
+// The wheels' turn is worked out once; each frame must leave them where Rotate in their own space
+// would have, to the bit, and hold them while the bike is in the air.
+TEST_F(GamecontrolTest, TheWheelsTurnAsRotateTurnsThemToTheBit) {
+    StartQuietRide();
+    Release();
+    ASSERT_FALSE(bike->Allwheels.empty());
+    GameObject& reference = world->CreateObject("Reference");
+    Transform& ref = reference.GetTransform();
+    Transform& wheel = *bike->Allwheels[0];
+    using Bits = std::array<uint32_t, 4>;
+    for (int frame = 0; frame < 30; ++frame) {
+        bike->IsInAir = frame >= 10 && frame < 15;
+        const bool turns = !bike->IsInAir;
+        ref.SetLocalRotation(wheel.LocalRotation());
+        Step();
+        if (turns) ref.Rotate({Gamecontrol::kWheelTurnPerFrame, 0, 0});
+        ASSERT_EQ(std::bit_cast<Bits>(wheel.LocalRotation()), std::bit_cast<Bits>(ref.LocalRotation())) << frame;
+    }
 }
 
 }  // namespace

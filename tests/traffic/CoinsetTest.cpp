@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -213,6 +215,37 @@ TEST_F(CoinsetTest, RotateScriptSpinsFiftyDegreesASecondEachWay) {
         Quaternion turn = spinner.GetTransform().LocalRotation() * before.Inverse();
         EXPECT_NEAR((turn * Vector3::Forward()).x, std::sin(10.0f * counterwise * kDegToRad), 1e-3f) << counterwise;
     }
+}
+
+// The turn is kept from frame to frame; frames of another length, a pause and a new direction
+// must each give what Rotate in its own space gives, to the bit.
+TEST_F(CoinsetTest, RotateScriptTurnsAsRotateDoesToTheBit) {
+    GameObject& spinner = world->CreateObject("Spinner");
+    RotateScript& spin = spinner.AddComponent<RotateScript>();
+    spin.counterwise = 3;
+    GameObject& reference = world->CreateObject("Reference");
+    Step();  // its first frame
+    reference.GetTransform().SetLocalRotation(spinner.GetTransform().LocalRotation());
+    const struct {
+        double frameSeconds;
+        float timeScale;
+        int counterwise;
+    } frames[] = {{0.02, 1, 3},     {0.02, 1, 3},  {1.0 / 60, 1, 3}, {1.0 / 60, 1, 3}, {0.02, 0, -1},
+                  {0.02, 0, 1},     {0.02, 1, -1}, {0.02, 1, -1},    {0.035, 0.5f, 6}, {0.02, 1, 3},
+                  {1.0 / 30, 1, 0}, {0.02, 1, 3}};
+    for (const auto& f : frames) {
+        world->SetTimeScale(f.timeScale);
+        spin.counterwise = f.counterwise;
+        world->Frame(f.frameSeconds);
+        const float dt = static_cast<float>(world->DeltaTime());
+        reference.GetTransform().Rotate({0, dt * RotateScript::kDegreesPerSecond * static_cast<float>(f.counterwise), 0},
+                                        Space::Self);
+        const Quaternion a = spinner.GetTransform().LocalRotation(), b = reference.GetTransform().LocalRotation();
+        using Bits = std::array<uint32_t, 4>;
+        EXPECT_EQ(std::bit_cast<Bits>(a), std::bit_cast<Bits>(b))
+            << f.frameSeconds << " s at " << f.timeScale << ", " << f.counterwise;
+    }
+    world->SetTimeScale(1);
 }
 
 }  // namespace

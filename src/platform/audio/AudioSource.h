@@ -45,9 +45,16 @@ public:
 
     // Advances playback by real time; called by the audio module each frame.
     void Advance(float realSeconds);
+    // Whether a frame moves anything: not paused, and playing its clip or a one-shot.
+    bool Moving() const { return !paused_ && (playing_ || !oneShots_.empty()); }
 
 private:
+    friend class AudioSystem;
+    // Tells the audio module that frames may move it now (after Play, UnPause, PlayOneShot).
+    void MayMove();
+
     ClipRef clip_;
+    bool listedMoving_ = false;  // in the audio module's list of sources that frames move
     bool playing_ = false;
     bool paused_ = false;
     float position_ = 0;
@@ -65,6 +72,9 @@ public:
     void Add(AudioSource* s);
     void Remove(AudioSource* s);
     const std::vector<AudioSource*>& Sources() const { return sources_; }
+    // The sources a frame may move; each that no longer moves leaves as a frame finds it so.
+    void ListMoving(AudioSource* s);
+    size_t MovingCount() const { return moving_.size(); }
 
     float listenerVolume = 1.0f;  // 0..1, the settings page's sound switch
     bool paused = false;          // all sound held, e.g. while the window lacks focus
@@ -72,6 +82,7 @@ public:
 private:
     World& world_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> moving_;  // a busy road's sources are mostly silent: a frame skips them
 };
 
 namespace AudioListener {

@@ -72,6 +72,8 @@ private:
     std::vector<BoundMethod> methods_;
     enum : uint8_t { kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4, kNoOnGUI = 8 };
     uint8_t emptyCalls_ = 0;
+    uint8_t listed_ = 0;       // the frame's calls whose World list holds this one (kNo* bits)
+    uint64_t attachOrder_ = 0; // its place among the World's behaviours: the order they run in
     bool started_ = false;
     bool startQueued_ = false;
 };

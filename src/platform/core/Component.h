@@ -14,7 +14,7 @@ public:
     ~Component() override = default;
 
     GameObject& GetGameObject() const { return *owner_; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform_; }  // inline: asked for everywhere, every step
     World& GetWorld() const;
 
     // Lifecycle. Awake runs once, when the object is first active after it was built;
@@ -37,11 +37,13 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's
     bool enabled_ = true;
     bool awoken_ = false;
     bool pendingAwake_ = false;   // built inside a set-up scope; woken when the scope ends
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool removed_ = false;
+    bool behaviour_ = false;      // a Behaviour, as found when it was attached
 };
 
 }  // namespace lw

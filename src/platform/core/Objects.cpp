@@ -61,13 +61,13 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.transform_ = &transform_;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(c);
 }
 
 // ---- Component ----
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 World& Component::GetWorld() const { return owner_->GetWorld(); }
 
 void Component::SetEnabled(bool enabled) {

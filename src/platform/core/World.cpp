@@ -9,7 +9,6 @@ namespace lw {
 std::string TypeName(const std::type_info& type);
 
 namespace {
-World* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-9;  // s: frame sums of 1/60 must not miss a due step
 
 struct RegistryData {
@@ -51,8 +50,8 @@ static World* gPrevious[8];
 static int gDepth = 0;
 
 World::World(uint64_t seed) : random_(seed) {
-    if (gDepth < 8) gPrevious[gDepth++] = gCurrent;
-    gCurrent = this;
+    if (gDepth < 8) gPrevious[gDepth++] = current_;
+    current_ = this;
     calls_.reserve(256);
     callsAddedWhileRunning_.reserve(64);
     behaviours_.reserve(256);
@@ -72,17 +71,13 @@ World::~World() {
         if (s.handle) s.handle.destroy();
     sequences_.clear();
     modules_.clear();
-    if (gCurrent == this) gCurrent = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
+    if (current_ == this) current_ = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
 }
 
-World& World::Current() {
-    if (!gCurrent) {
-        Log::Info("Engine fault: no World is running");
-        std::abort();
-    }
-    return *gCurrent;
+void World::NoCurrentFault() {
+    Log::Info("Engine fault: no World is running");
+    std::abort();
 }
-bool World::HasCurrent() { return gCurrent != nullptr; }
 
 size_t World::NextModuleId() {
     static size_t next = 0;
@@ -90,6 +85,10 @@ size_t World::NextModuleId() {
 }
 
 // ---- Objects ----
+
+// Told by a flag set as it was attached: a cast looks through type names, and objects switch on
+// and off every step of a busy ride.
+Behaviour* World::AsBehaviour(Component& c) { return c.behaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -104,7 +103,11 @@ void World::ForgetMoved(const Transform& transform) {
 }
 
 void World::OnComponentAttached(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        c.behaviour_ = true;
+        b->attachOrder_ = nextAttachOrder_++;
+        behaviours_.push_back(b);
+    }
     if (!setupScopes_.empty()) {
         c.pendingAwake_ = true;
         setupScopes_.back().push_back(&c);
@@ -123,15 +126,17 @@ void World::Wake(Component& c) {
     // Awake may have deactivated its own object or disabled the component.
     if (c.removed_ || !owner.ActiveInHierarchy() || !c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
+    Behaviour* b = AsBehaviour(c);
+    if (b && b->started_) ListForPhases(*b);
     c.OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
+    if (b && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         pendingStarts_.push_back(b);
     }
 }
 
 void World::DisableComponent(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) StopSequences(*b);
+    if (Behaviour* b = AsBehaviour(c)) StopSequences(*b);
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     c.OnDisable();
@@ -212,7 +217,7 @@ void World::ReleaseComponent(Component& c) {
     if (c.awoken_) c.OnDestroy();
     c.removed_ = true;
     c.MarkDestroyed();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = AsBehaviour(c)) {
         CancelScheduled(*b, -1);
         StopSequences(*b);
         auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
@@ -238,6 +243,15 @@ void World::Destroy(Component& component) {
 void World::SweepDestroyed() {
     if (!needsSweep_) return;
     needsSweep_ = false;
+    // The phase lists let go of destroyed behaviours before their memory goes.
+    for (PhaseList& list : phases_) {
+        for (PhaseEntry& e : list.entries)
+            if (e.behaviour && e.behaviour->removed_) {
+                e.behaviour = nullptr;
+                list.gaps = true;
+            }
+        CompactPhase(list);
+    }
     for (auto& object : objects_) {
         GameObject& o = *object;
         if (o.Destroyed()) {
@@ -338,6 +352,7 @@ void World::RunPendingStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->IsActiveAndEnabled()) continue;  // queued again when enabled
             b->started_ = true;
+            ListForPhases(*b);
             b->Start();
         }
         // Keep the larger buffer to avoid allocating next frame.
@@ -346,6 +361,65 @@ void World::RunPendingStarts() {
             pendingStarts_.swap(batch);
         }
     }
+}
+
+void World::ListForPhases(Behaviour& b) {
+    for (int phase = 0; phase < kPhaseCount; ++phase) {
+        const uint8_t bit = kPhaseBits[phase];
+        if ((b.emptyCalls_ | b.listed_) & bit) continue;
+        b.listed_ |= bit;
+        PhaseList& list = phases_[phase];
+        auto at = std::upper_bound(list.entries.begin(), list.entries.end(), b.attachOrder_,
+                                   [](uint64_t order, const PhaseEntry& e) { return order < e.order; });
+        list.entries.insert(at, PhaseEntry{b.attachOrder_, &b});
+        ++list.inserts;
+    }
+}
+
+void World::CompactPhase(PhaseList& list) {
+    if (!list.gaps || list.walking) return;
+    list.gaps = false;
+    std::erase_if(list.entries, [](const PhaseEntry& e) { return !e.behaviour; });
+}
+
+// One of the frame's calls over its list, as a walk of every behaviour in attach order would make
+// it: one listed while the walk is under way runs in it when it comes after the one running.
+template <int Phase>
+void World::RunPhase() {
+    constexpr uint8_t bit = kPhaseBits[Phase];
+    PhaseList& list = phases_[Phase];
+    auto& entries = list.entries;
+    list.walking = true;
+    size_t count = entries.size();  // changes only as entries are listed
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = entries[i].behaviour;
+        if (!b) continue;
+        if (!(b->emptyCalls_ & bit) && b->enabledCalled_ && !b->removed_ && b->owner_->activeInHierarchy_) {
+            const uint64_t order = entries[i].order, inserts = list.inserts;
+            if constexpr (Phase == 0) b->FixedUpdate();
+            else if constexpr (Phase == 1) b->Update();
+            else if constexpr (Phase == 2) b->LateUpdate();
+            else b->OnGUI();
+            if (list.inserts != inserts) {
+                // Entries were listed while it ran: it stands where its order says (it is still there,
+                // for a walk only empties the entries of those that leave).
+                i = static_cast<size_t>(
+                        std::upper_bound(entries.begin(), entries.end(), order,
+                                         [](uint64_t o, const PhaseEntry& e) { return o < e.order; }) -
+                        entries.begin()) -
+                    1;
+                count = entries.size();
+            }
+        } else if (!b->enabledCalled_ || b->removed_ || (b->emptyCalls_ & bit)) {
+            // Listed again as it is next enabled (its OnEnable); never once destroyed or empty here.
+            // One still enabled on an object that is off stays: it takes part once the object is on.
+            b->listed_ &= static_cast<uint8_t>(~bit);
+            entries[i].behaviour = nullptr;
+            list.gaps = true;
+        }
+    }
+    list.walking = false;
+    CompactPhase(list);
 }
 
 void World::Frame(double realSeconds) {
@@ -363,36 +437,20 @@ void World::Frame(double realSeconds) {
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
         RunPendingStarts();
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoFixedUpdate) && b->IsActiveAndEnabled())
-                b->FixedUpdate();
-        }
+        RunPhase<0>();  // FixedUpdate
         for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
         inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoUpdate) && b->IsActiveAndEnabled())
-            b->Update();
-    }
+    RunPhase<1>();  // Update
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(deltaTime_);
     RunSequences();
     RunScheduledCalls();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoLateUpdate) && b->IsActiveAndEnabled())
-            b->LateUpdate();
-    }
+    RunPhase<2>();  // LateUpdate
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterLateUpdate(deltaTime_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !(b->emptyCalls_ & Behaviour::kNoOnGUI) && b->IsActiveAndEnabled())
-            b->OnGUI();
-    }
+    RunPhase<3>();  // OnGUI
 
     SweepDestroyed();
     ++frameCount_;
@@ -422,7 +480,7 @@ void World::Schedule(Behaviour& owner, int method, double delay, double period, 
         callsAddedWhileRunning_.push_back(call);
     } else {
         calls_.push_back(call);
-        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
     }
 }
 
@@ -436,7 +494,7 @@ void World::CancelScheduled(const Behaviour& owner, int method) {
     if (cancelled > 64 && cancelled * 2 > calls_.size()) {
         calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
                      calls_.end());
-        std::make_heap(calls_.begin(), calls_.end(), CallLater);
+        std::make_heap(calls_.begin(), calls_.end(), CallLater{});
     }
 }
 
@@ -457,7 +515,7 @@ size_t World::PendingCallCount() const {
 void World::RunScheduledCalls() {
     runningCalls_ = true;
     while (!calls_.empty() && calls_.front().due <= time_ + kTimeEpsilon) {
-        std::pop_heap(calls_.begin(), calls_.end(), CallLater);
+        std::pop_heap(calls_.begin(), calls_.end(), CallLater{});
         ScheduledCall call = calls_.back();
         calls_.pop_back();
         if (call.cancelled) continue;
@@ -468,7 +526,7 @@ void World::RunScheduledCalls() {
             if (call.period > 0) {
                 // Catch up within this frame, in due order, when periods are shorter than frames.
                 calls_.push_back(next);
-                std::push_heap(calls_.begin(), calls_.end(), CallLater);
+                std::push_heap(calls_.begin(), calls_.end(), CallLater{});
             } else {
                 callsAddedWhileRunning_.push_back(next);  // a period of 0 runs once a frame
             }
@@ -478,7 +536,7 @@ void World::RunScheduledCalls() {
     runningCalls_ = false;
     for (const ScheduledCall& c : callsAddedWhileRunning_) {
         calls_.push_back(c);
-        std::push_heap(calls_.begin(), calls_.end(), CallLater);
+        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
     }
     callsAddedWhileRunning_.clear();
 }

@@ -61,9 +61,13 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world in use. There is one at a time.
-    static World& Current();
-    static bool HasCurrent();
+    // The world in use. There is one at a time. Inline: the game asks for it hundreds of times a
+    // step (the time, the modules).
+    static World& Current() {
+        if (!current_) NoCurrentFault();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // ---- Objects ----
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -137,12 +141,9 @@ public:
     template <typename M>
     M& Module() {
         size_t id = ModuleId<M>();
-        if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
-        if (!moduleById_[id]) {
-            modules_.push_back(std::make_unique<M>(*this));
-            moduleById_[id] = modules_.back().get();
-        }
-        return static_cast<M&>(*moduleById_[id]);
+        if (id < moduleById_.size())
+            if (EngineModule* m = moduleById_[id]) return static_cast<M&>(*m);
+        return CreateModule<M>(id);
     }
     template <typename M>
     M* FindModule() const {
@@ -200,10 +201,22 @@ private:
         Behaviour* owner;
         Sequence::Handle handle;
     };
-    static bool CallLater(const ScheduledCall& a, const ScheduledCall& b) {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
+    // The heap's order, as an object so that the heap's steps take it inline.
+    struct CallLater {
+        bool operator()(const ScheduledCall& a, const ScheduledCall& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
 
+    [[noreturn, gnu::cold]] static void NoCurrentFault();
+    static inline World* current_ = nullptr;
+    template <typename M>
+    [[gnu::noinline]] M& CreateModule(size_t id) {
+        if (id >= moduleById_.size()) moduleById_.resize(id + 1, nullptr);
+        modules_.push_back(std::make_unique<M>(*this));
+        moduleById_[id] = modules_.back().get();
+        return static_cast<M&>(*moduleById_[id]);
+    }
     static size_t NextModuleId();
     template <typename M>
     static size_t ModuleId() {
@@ -211,6 +224,30 @@ private:
         return id;
     }
 
+    // The behaviours that may take part in one of the frame's calls, in attach order. Every started
+    // behaviour that is enabled (OnEnable ran, OnDisable not yet) is listed for each call it has not
+    // shown empty: it is listed as it starts and as it is enabled again. It leaves lazily, when a
+    // walk finds it disabled, destroyed or empty, and when it is destroyed. Each visit still asks
+    // whether it takes part, so the walk runs what a walk over every behaviour would.
+    struct PhaseEntry {
+        uint64_t order;
+        Behaviour* behaviour;  // nullptr once it has left
+    };
+    struct PhaseList {
+        std::vector<PhaseEntry> entries;
+        uint64_t inserts = 0;  // rises with each entry listed: a walk finds its place again
+        bool walking = false;
+        bool gaps = false;     // some entries have left and wait to be erased
+    };
+    static constexpr int kPhaseCount = 4;  // FixedUpdate, Update, LateUpdate, OnGUI
+    static constexpr uint8_t kPhaseBits[kPhaseCount] = {Behaviour::kNoFixedUpdate, Behaviour::kNoUpdate,
+                                                        Behaviour::kNoLateUpdate, Behaviour::kNoOnGUI};
+    void ListForPhases(Behaviour& behaviour);
+    template <int Phase>
+    void RunPhase();
+    void CompactPhase(PhaseList& list);
+
+    static Behaviour* AsBehaviour(Component& component);
     void RunPendingStarts();
     void RunSequences();
     void RunScheduledCalls();
@@ -228,6 +265,8 @@ private:
     uint64_t nextObjectOrder_ = 0;
     std::vector<Behaviour*> behaviours_;       // creation order; nullptr where removed
     std::vector<Behaviour*> pendingStarts_;
+    uint64_t nextAttachOrder_ = 0;
+    PhaseList phases_[kPhaseCount];
     std::vector<std::vector<Component*>> setupScopes_;
     int waking_ = 0;  // set-up scopes waking their components: destroyed memory waits
     bool needsSweep_ = false;

@@ -1,6 +1,10 @@
 // Audio sources: playback in real time, scaled by the pitch; looping; pausing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 
@@ -49,6 +53,105 @@ TEST(AudioSource, PlaybackEndsWhenTheClipsTimeHasPassed) {
     s.SetClip(nullptr);
     s.Play();
     EXPECT_FALSE(s.IsPlaying());
+}
+
+// Each frame moves a source's clip and its one-shots by the real time times the pitch, unless the
+// source is paused; a one-shot goes once it has played its length, whatever the clip does.
+TEST(AudioSource, OneShotsAndClipMoveByEachFrameUnlessPaused) {
+    World world{1};
+    auto clipOf = [](float seconds) {
+        auto c = std::make_shared<AudioClip>();
+        c->lengthSeconds = seconds;
+        return c;
+    };
+    auto shortShot = clipOf(0.1f), longShot = clipOf(0.5f), loopClip = clipOf(0.25f);
+    struct Case {
+        const char* what;
+        bool play, pauseAt5;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"stopped, shots alone", false, false, 1.0f},
+        {"looping under its shots", true, false, 1.5f},
+        {"paused after five frames", true, true, 1.0f},
+        {"a pitch below 0 holds all", true, false, -1.0f},
+    };
+    const double frame = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioSource& s = world.CreateObject("src").AddComponent<AudioSource>();
+        s.SetClip(loopClip);
+        s.loop = true;
+        s.pitch = c.pitch;
+        if (c.play) s.Play();
+        s.PlayOneShot(shortShot);
+        s.PlayOneShot(longShot, 0.5f);
+        float clipAt = 0, shotAt = 0;  // where they should stand, summed as playback sums them
+        for (int i = 0; i < 40; ++i) {
+            if (c.pauseAt5 && i == 5) s.Pause();
+            if (c.pauseAt5 && i == 30) s.UnPause();
+            const bool moving = !(c.pauseAt5 && i >= 5 && i < 30);
+            world.Frame(frame);
+            const float step = static_cast<float>(frame) * std::max(0.0f, c.pitch);
+            if (moving) {
+                shotAt += step;
+                if (c.play) {
+                    clipAt += step;
+                    if (clipAt >= loopClip->lengthSeconds) clipAt = std::fmod(clipAt, loopClip->lengthSeconds);
+                }
+            }
+            ASSERT_EQ(s.PlaybackTime(), clipAt) << "frame " << i;
+            std::vector<float> expected;
+            if (shotAt < shortShot->lengthSeconds) expected.push_back(shotAt);
+            if (shotAt < longShot->lengthSeconds) expected.push_back(shotAt);
+            std::vector<float> shots;
+            for (const auto& shot : s.OneShots()) shots.push_back(shot.position);
+            ASSERT_EQ(shots, expected) << "frame " << i;
+        }
+        EXPECT_EQ(s.IsPlaying(), c.play);
+    }
+}
+
+// Frames move only the sources that may move: one stopped or paused leaves their list and comes
+// back as it is played, unpaused or given a one-shot, and one destroyed leaves it at once.
+TEST(AudioSource, FramesMoveWhatPlaysAndComeBackToWhatPlaysAgain) {
+    World world{1};
+    auto clip = std::make_shared<AudioClip>();
+    clip->lengthSeconds = 10.0f;
+    AudioSource& a = world.CreateObject("a").AddComponent<AudioSource>();
+    AudioSource& b = world.CreateObject("b").AddComponent<AudioSource>();
+    a.SetClip(clip);
+    b.SetClip(clip);
+    AudioSystem& audio = world.Module<AudioSystem>();
+    EXPECT_EQ(audio.MovingCount(), 0u);
+    a.Play();
+    b.Play();
+    world.RunFrames(3, 0.25);
+    EXPECT_EQ(a.PlaybackTime(), 0.75f);
+
+    a.Stop();
+    b.Pause();
+    world.RunFrames(2, 0.25);
+    EXPECT_EQ(audio.MovingCount(), 0u);  // both left
+    a.Play();
+    world.RunFrames(2, 0.25);
+    EXPECT_EQ(a.PlaybackTime(), 0.5f);
+    b.UnPause();
+    world.RunFrames(1, 0.25);
+    EXPECT_EQ(b.PlaybackTime(), 1.0f);  // held its place while paused
+
+    b.Stop();
+    world.RunFrames(1, 0.25);
+    b.PlayOneShot(clip);
+    world.RunFrames(2, 0.25);
+    ASSERT_EQ(b.OneShots().size(), 1u);
+    EXPECT_EQ(b.OneShots()[0].position, 0.5f);
+    EXPECT_FALSE(b.IsPlaying());
+
+    world.Destroy(a.GetGameObject());
+    EXPECT_EQ(audio.MovingCount(), 1u);
+    world.RunFrames(2, 0.25);  // its memory is gone: a frame must not reach it
+    EXPECT_EQ(b.OneShots()[0].position, 1.0f);
 }
 
 }  // namespace
