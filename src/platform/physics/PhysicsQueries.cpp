@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/GameObject.h"
@@ -384,6 +385,63 @@ bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
     return false;
 }
 
+// Asked for every probe: the tags are told apart without a call into the library.
+bool SameTag(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A compound's own box about its children, which Bullet keeps to itself.
+struct CompoundBoxOf : btCompoundShape {
+    static constexpr btVector3 btCompoundShape::*kLocalMin = &CompoundBoxOf::m_localAabbMin;
+    static constexpr btVector3 btCompoundShape::*kLocalMax = &CompoundBoxOf::m_localAabbMax;
+};
+
+uint32_t Bits(btScalar f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The box btCompoundShape::getAabb gives the compound of p at pose, in its arithmetic: the centre
+// turned and the half extents depend on the turn, the compound's local box and its margin alone,
+// and are worked out again whenever one of them is not, to the bit, what they were worked out
+// for. A body cruising along its lane keeps its turn, so only the move along is added each step.
+void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform& pose, btVector3& lo,
+                 btVector3& hi) {
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3& localMin = shape.*CompoundBoxOf::kLocalMin;
+    const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
+    const btScalar margin = shape.getMargin();
+    uint32_t key[16];
+    for (int i = 0; i < 3; ++i) {
+        key[i] = Bits(basis[0][i]);
+        key[3 + i] = Bits(basis[1][i]);
+        key[6 + i] = Bits(basis[2][i]);
+        key[9 + i] = Bits(localMin[i]);
+        key[12 + i] = Bits(localMax[i]);
+    }
+    key[15] = Bits(margin) ^ (shape.getNumChildShapes() == 0 ? 1u : 0u);
+    if (std::memcmp(key, p.turnedKey, sizeof key) != 0) {
+        btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
+        btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
+        if (shape.getNumChildShapes() == 0) {
+            localHalfExtents.setValue(0, 0, 0);
+            localCenter.setValue(0, 0, 0);
+        }
+        localHalfExtents += btVector3(margin, margin, margin);
+        const btMatrix3x3 absolute = basis.absolute();
+        p.turnedCenter = localCenter.dot3(basis[0], basis[1], basis[2]);
+        p.turnedExtent = localHalfExtents.dot3(absolute[0], absolute[1], absolute[2]);
+        std::memcpy(p.turnedKey, key, sizeof key);
+    }
+    const btVector3 center = p.turnedCenter + pose.getOrigin();
+    lo = center - p.turnedExtent;
+    hi = center + p.turnedExtent;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::QueryIndexReady() {
@@ -490,16 +548,9 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
 // changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
 // changes, and the boxes keep their order along the road from one making to the next.
 void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
-    // Asked for every probe: the tags are told apart without a call into the library.
-    auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    };
     const uint64_t tagWrites = world.TagWrites();
     const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
-                             same(taggedA, tagA) && same(taggedB, tagB);
+                             SameTag(taggedA, tagA) && SameTag(taggedB, tagB);
     if (sameHolders && revision == taggedRevision) return;
     if (!sameHolders) {
         taggedA = tagA;
@@ -525,7 +576,10 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         const btCollisionShape* shape = p.object->getCollisionShape();
         const btTransform& pose = p.object->getWorldTransform();
         btVector3 lo = p.shapeLo, hi = p.shapeHi;
-        if (p.shapeOf != shape || !SamePose(p.shapePose, pose)) shape->getAabb(pose, lo, hi);
+        if (p.compound && shape == p.compound.get())
+            CompoundBox(p, *p.compound, pose, lo, hi);
+        else if (p.shapeOf != shape || !SamePose(p.shapePose, pose))
+            shape->getAabb(pose, lo, hi);
         const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
         box.lo = b.Min();
         box.hi = b.Max();
@@ -542,8 +596,12 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
 bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                                  std::string_view tagB) {
     Impl& s = *impl_;
-    s.PrepareQuery();
-    s.IndexTagged(tagA, tagB);
+    // Asked for every probe of a step, nearly always of boxes that are current: the look whether
+    // they are costs a few comparisons, not calls.
+    if (!s.InSync()) s.PrepareQuery();
+    if (!(s.taggedKnown && s.revision == s.taggedRevision && s.layout == s.taggedLayout &&
+          s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
+        s.IndexTagged(tagA, tagB);
     const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
     auto first = std::lower_bound(s.taggedBoxes.begin(), s.taggedBoxes.end(), from,
                                   [](const detail::QueryBox& b, double z) { return b.lo.z < z; });

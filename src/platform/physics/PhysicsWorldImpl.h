@@ -141,6 +141,11 @@ struct Proxy {
     btVector3 shapeLo{0, 0, 0}, shapeHi{0, 0, 0};
     btTransform shapePose = btTransform::getIdentity();
     const btCollisionShape* shapeOf = nullptr;
+    // TaggedBoxNear: what its compound's box takes from all but where it stands (the box's centre
+    // turned, its half extents), and the bits of the turn, local box and margin it was worked out
+    // for, so that a body moving along at one turn has its box as Bullet gives it without the turn.
+    mutable uint32_t turnedKey[16] = {};
+    mutable btVector3 turnedCenter{0, 0, 0}, turnedExtent{0, 0, 0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.

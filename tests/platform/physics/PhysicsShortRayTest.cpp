@@ -242,5 +242,70 @@ TEST_F(PhysicsShortRays, TaggedBoxesNearAreThoseALookThroughThemAllFinds) {
     EXPECT_LT(near, 360);
 }
 
+// A vehicle's box as TaggedBoxNear finds it is the one TaggedBoxes takes from Bullet, to the bit,
+// on every face: while it moves along at one turn (driven, or set where it stands), when it turns,
+// and when its shape changes. A point on a face is near with no margin, one float step out is not.
+TEST_F(PhysicsShortRays, TaggedBoxNearMeetsTheFacesOfTaggedBoxesToTheBit) {
+    Lcg rng{7};
+    std::vector<Rigidbody*> vehicles;
+    for (int i = 0; i < 12; ++i) {
+        // Odd turns, so that the box's arithmetic rounds; far apart, so that boxes do not meet.
+        Rigidbody& body = Vehicle("car" + std::to_string(i), {rng.Range(-400, 400), rng.Range(-3, 3), 40.0f * i},
+                                  rng.Range(3, 18), rng.Range(-180, 180));
+        body.GetTransform().SetRotation(Quaternion::Euler({rng.Range(-20, 20), rng.Range(-180, 180), rng.Range(-20, 20)}));
+        if (i % 2) {
+            // Driven along its lane at its turn, as traffic is.
+            body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+            body.SetVelocity({0, 0, rng.Range(5, 30)});
+        }
+        vehicles.push_back(&body);
+    }
+    std::vector<BoundingBox> all;
+    int faces = 0;
+    auto checkFaces = [&] {
+        Physics::TaggedBoxes("AI", "Player", all);
+        ASSERT_EQ(all.size(), vehicles.size());
+        for (const BoundingBox& b : all) {
+            const Vector3 lo = b.Min(), hi = b.Max(), c = b.center;
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const bool upper : {false, true}) {
+                    Vector3 on = c;
+                    float& at = axis == 0 ? on.x : axis == 1 ? on.y : on.z;
+                    const float face = upper ? (axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z)
+                                             : (axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z);
+                    at = face;
+                    EXPECT_TRUE(Physics::TaggedBoxNear(on, on, 0, "AI", "Player")) << axis << upper;
+                    at = std::nextafter(face, upper ? INFINITY : -INFINITY);
+                    EXPECT_FALSE(Physics::TaggedBoxNear(on, on, 0, "AI", "Player")) << axis << upper;
+                    ++faces;
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 3 == 1) {
+            // Set where it stands, at the turn it has.
+            Transform& t = vehicles[static_cast<size_t>(round) % vehicles.size()]->GetTransform();
+            t.SetPosition(t.Position() + Vector3{rng.Range(-0.3f, 0.3f), 0, rng.Range(-2, 2)});
+        }
+        if (round == 10) vehicles[2]->GetTransform().SetRotation(Quaternion::Euler({3, 77, -4}));
+        if (round == 20 || round == 25) {
+            // A longer body: the same turn, another compound box; made anew, or given to the body
+            // it was as it comes back from the pool.
+            GameObject& car = vehicles[round == 20 ? 4 : 6]->GetGameObject();
+            if (round == 25) car.SetActive(false);
+            auto& box = car.AddComponent<BoxCollider>();
+            box.SetSize({1, 1, 1});
+            box.SetCenter({0, 0.5f, 14});
+            if (round == 25) car.SetActive(true);
+        }
+        Steps(1);
+        checkFaces();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(faces, 30 * 12 * 6);
+}
+
 }  // namespace
 }  // namespace lw::test
