@@ -373,8 +373,14 @@ TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
             ASSERT_EQ(viaTree.collider, viaShort.collider) << "step " << step;
             ASSERT_EQ(bits(viaTree.distance), bits(viaShort.distance)) << "step " << step;
             const bool brakes = tree && (viaTree.gameObject->CompareTag(Tags::AI) || viaTree.gameObject->CompareTag(Tags::Player));
-            if (!traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength))
-                ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
+            const bool mayMeet = traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength);
+            if (!mayMeet) ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
+            // The probe's own call: the filter, then only where it passes the same cast.
+            RaycastHit viaProbe;
+            const bool probed = traffic.ProbeCast(from, along, MovingAICar::kProbeLength, car->_Layermaskval, viaProbe);
+            ASSERT_EQ(probed, mayMeet && tree) << "step " << step;
+            ASSERT_EQ(viaProbe.collider, mayMeet ? viaTree.collider : nullptr) << "step " << step;
+            if (probed) ASSERT_EQ(bits(viaProbe.distance), bits(viaTree.distance)) << "step " << step;
             ++probes;
             blocked += brakes ? 1 : 0;
         }

@@ -461,6 +461,12 @@ bool PhysicsWorld::Impl::QueryIndexReady() {
     return true;
 }
 
+bool PhysicsWorld::Impl::QueryIndexFor() {
+    if (!indexShortRays) return false;
+    EnsureQueryIndex();
+    return true;
+}
+
 void PhysicsWorld::Impl::EnsureQueryIndex() {
     if (revision != queryRevision || layout != queryLayout || !queryIndexed) {
         IndexQueries();
@@ -616,13 +622,28 @@ bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float mar
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
     hit = RaycastHit{};
+    Impl& s = *impl_;
+    if (!s.InSync()) s.PrepareQuery();
+    return s.Cast(origin, direction, hit, maxDistance, layerMask, queryTriggers, false);
+}
+
+bool PhysicsWorld::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                     std::string_view tagB, const Vector3& origin, const Vector3& direction,
+                                     RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+    hit = RaycastHit{};
+    if (!TaggedBoxNear(lo, hi, margin, tagA, tagB)) return false;
+    // In sync already, and one of the many probes of a step.
+    return impl_->Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true);
+}
+
+bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              uint32_t layerMask, QueryTriggerInteraction queryTriggers, bool oneOfMany) {
     float length = direction.Magnitude();
     bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
     if (!(length > 1e-12f) || !std::isfinite(length) || !finiteOrigin || !(maxDistance > 0) || layerMask == 0)
         return false;
     Vector3 dir = direction / length;
-    Impl& s = *impl_;
-    s.PrepareQuery();
+    Impl& s = *this;
 
     // The ray ends where it leaves everything there is: an endless ray needs an end.
     btVector3 lo, hi;
@@ -639,7 +660,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     // to the tree, whose order settles it.
     const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;
     bool answered = false;
-    if (shortRay && s.QueryIndexReady()) {
+    if (shortRay && (oneOfMany ? s.QueryIndexFor() : s.QueryIndexReady())) {
         callback.WalkIndex(s);
         answered = !callback.Tied();
         if (answered)

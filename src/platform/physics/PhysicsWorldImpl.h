@@ -408,6 +408,10 @@ struct PhysicsWorld::Impl {
     void PrepareStep();
     void PrepareQuery();
     bool QueryIndexReady();
+    bool QueryIndexFor();  // a ray among many in one state: through the boxes along the road from the first
+    // Raycast, once in sync; oneOfMany: a ray of a run of probes in one state.
+    bool Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+              QueryTriggerInteraction queryTriggers, bool oneOfMany);
     void EnsureQueryIndex();
     void IndexQueries();
     bool RefreshQueryBoxes();

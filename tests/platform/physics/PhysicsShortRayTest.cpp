@@ -242,6 +242,42 @@ TEST_F(PhysicsShortRays, TaggedBoxesNearAreThoseALookThroughThemAllFinds) {
     EXPECT_LT(near, 360);
 }
 
+// A probe's cast made only where a tagged box is near: the first of a step already meets the boxes
+// along the road, and answers as the tree does; none is made where no tagged box is near.
+TEST_F(PhysicsShortRays, CastAProbeNearATaggedBoxThroughTheBoxesFromTheFirst) {
+    Vehicle("ahead", {0, 0, 10}, 6);
+    Vehicle("beside", {3, 0, 8}, 4);
+    StaticBox("crate", {-3, 0.5f, 8}, {1, 1, 1});
+    Steps(1);
+    struct Case {
+        Vector3 from;
+        bool near, hits;
+    };
+    const Case cases[] = {
+        {{0, 0.6f, 2}, true, true},     // the vehicle ahead, within reach
+        {{0, 0.6f, -6}, false, false},  // the same, out of reach
+        {{-3, 0.6f, 3}, false, true},   // the crate alone: nothing tagged near, so no cast
+        {{3.2f, 0.6f, 2}, true, true},  // the wide trigger of the one beside first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.x);
+        const Vector3 to = c.from + Vector3{0, 0, 5};
+        const float margin = 1e-3f;
+        const BothWays r = Cast(c.from, {0, 0, 1}, 5);
+        ASSERT_EQ(Physics::TaggedBoxNear(c.from, to, margin, "AI", "Player"), c.near);
+        ASSERT_EQ(r.foundTree, c.hits);
+        Steps(1);  // a change: a lone Raycast would go through the tree
+        const uint64_t before = Module().IndexedRays();
+        RaycastHit hit;
+        const bool found = Physics::RaycastNearTagged(c.from, to, margin, "AI", "Player", c.from, {0, 0, 1}, hit, 5,
+                                                      Physics::AllLayers);
+        EXPECT_EQ(found, c.near && r.foundTree);
+        EXPECT_EQ(Module().IndexedRays(), before + (c.near ? 1 : 0));
+        EXPECT_EQ(hit.collider, c.near ? r.viaTree.collider : nullptr);
+        if (found) EXPECT_TRUE(SameBits(hit.distance, r.viaTree.distance));
+    }
+}
+
 // A vehicle's box as TaggedBoxNear finds it is the one TaggedBoxes takes from Bullet, to the bit,
 // on every face: while it moves along at one turn (driven, or set where it stands), when it turns,
 // and when its shape changes. A point on a face is near with no margin, one float step out is not.
