@@ -415,16 +415,21 @@ void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform
     const btVector3& localMin = shape.*CompoundBoxOf::kLocalMin;
     const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
     const btScalar margin = shape.getMargin();
-    uint32_t key[16];
-    for (int i = 0; i < 3; ++i) {
-        key[i] = Bits(basis[0][i]);
-        key[3 + i] = Bits(basis[1][i]);
-        key[6 + i] = Bits(basis[2][i]);
-        key[9 + i] = Bits(localMin[i]);
-        key[12 + i] = Bits(localMax[i]);
-    }
-    key[15] = Bits(margin) ^ (shape.getNumChildShapes() == 0 ? 1u : 0u);
-    if (std::memcmp(key, p.turnedKey, sizeof key) != 0) {
+    uint32_t* key = p.turnedKey;
+    const uint32_t last = Bits(margin) ^ (shape.getNumChildShapes() == 0 ? 1u : 0u);
+    bool same = key[15] == last;
+    for (int i = 0; same && i < 3; ++i)
+        same = key[i] == Bits(basis[0][i]) && key[3 + i] == Bits(basis[1][i]) && key[6 + i] == Bits(basis[2][i]) &&
+               key[9 + i] == Bits(localMin[i]) && key[12 + i] == Bits(localMax[i]);
+    if (!same) {
+        for (int i = 0; i < 3; ++i) {
+            key[i] = Bits(basis[0][i]);
+            key[3 + i] = Bits(basis[1][i]);
+            key[6 + i] = Bits(basis[2][i]);
+            key[9 + i] = Bits(localMin[i]);
+            key[12 + i] = Bits(localMax[i]);
+        }
+        key[15] = last;
         btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
         btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
         if (shape.getNumChildShapes() == 0) {
@@ -435,7 +440,6 @@ void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform
         const btMatrix3x3 absolute = basis.absolute();
         p.turnedCenter = localCenter.dot3(basis[0], basis[1], basis[2]);
         p.turnedExtent = localHalfExtents.dot3(absolute[0], absolute[1], absolute[2]);
-        std::memcpy(p.turnedKey, key, sizeof key);
     }
     const btVector3 center = p.turnedCenter + pose.getOrigin();
     lo = center - p.turnedExtent;
@@ -597,6 +601,8 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
         taggedBoxes[j] = box;
     }
+    taggedLoZ.resize(taggedBoxes.size());
+    for (size_t i = 0; i < taggedBoxes.size(); ++i) taggedLoZ[i] = taggedBoxes[i].lo.z;
 }
 
 bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
@@ -609,12 +615,15 @@ bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float mar
           s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
         s.IndexTagged(tagA, tagB);
     const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
-    auto first = std::lower_bound(s.taggedBoxes.begin(), s.taggedBoxes.end(), from,
-                                  [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
-    for (auto it = first; it != s.taggedBoxes.end() && it->lo.z <= hi.z + margin; ++it) {
-        if (it->lo.x <= hi.x + margin && it->hi.x >= lo.x - margin && it->lo.y <= hi.y + margin &&
-            it->hi.y >= lo.y - margin && it->hi.z >= lo.z - margin)
-            return true;
+    // Searched by lo.z alone, packed: a probe's search reads a few cache lines, not a dozen.
+    const size_t first = static_cast<size_t>(
+        std::lower_bound(s.taggedLoZ.begin(), s.taggedLoZ.end(), from, [](float z, double f) { return z < f; }) -
+        s.taggedLoZ.begin());
+    const float loX = lo.x - margin, hiX = hi.x + margin, loY = lo.y - margin, hiY = hi.y + margin,
+                loZ = lo.z - margin, hiZ = hi.z + margin;
+    for (size_t i = first; i < s.taggedBoxes.size() && s.taggedLoZ[i] <= hiZ; ++i) {
+        const detail::QueryBox& b = s.taggedBoxes[i];
+        if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ) return true;
     }
     return false;
 }

@@ -344,6 +344,7 @@ struct PhysicsWorld::Impl {
     // TaggedBoxNear's boxes: those TaggedBoxes tells of, by lo.z (PhysicsQueries.cpp).
     std::string taggedA, taggedB;
     std::vector<detail::QueryBox> taggedBoxes;
+    std::vector<float> taggedLoZ;  // m, taggedBoxes' lo.z in their order
     double taggedLongest = 0;  // m
     uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
     bool taggedKnown = false;
