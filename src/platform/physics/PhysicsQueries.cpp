@@ -325,13 +325,18 @@ struct NearestRayHit : btBroadphaseRayCallback {
                 box.lo.z > hi[2])
                 return;
             const Proxy& p = *box.proxy;
-            if (Wants(p) && NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) Visit(p);
+            if (!Wants(p) || !NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) return;
+            // The broadphase's box is roomy (a moving one reaches metres ahead); the shapes' own,
+            // where the probes' filter has taken it in this state, is not.
+            if (p.ownAt == s.revision && !NearBox(origin_, dir_, nearest_, p.ownLo, p.ownHi)) return;
+            Visit(p);
         };
         for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
-        const double from = lo[2] - s.queryLongest;
-        auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
-                                      [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
-        for (auto it = first; it != s.queryBoxes.end() && it->lo.z <= hi[2]; ++it) visitIfNear(*it);
+        // From the first box that reaches as far as the ray's start: every one before it ends short.
+        const size_t first = static_cast<size_t>(
+            std::lower_bound(s.queryReach.begin(), s.queryReach.end(), lo[2], [](float z, double f) { return z < f; }) -
+            s.queryReach.begin());
+        for (size_t i = first; i < s.queryBoxes.size() && s.queryBoxes[i].lo.z <= hi[2]; ++i) visitIfNear(s.queryBoxes[i]);
     }
 
     Collider* collider = nullptr;
@@ -383,6 +388,19 @@ bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
         if (o.CompareTag(tagA) || o.CompareTag(tagB)) return true;
     }
     return false;
+}
+
+// How far along z the boxes reach, each with those before it in their order: a search for the
+// first box that reaches a place finds it in this, which rises however long the boxes are.
+void Reaches(const std::vector<detail::QueryBox>& boxes, std::vector<float>& reach) {
+    reach.resize(boxes.size());
+    float far = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        // A box that is not a number is never passed over.
+        const float z = boxes[i].hi.z;
+        if (!(z <= far)) far = std::isnan(z) ? std::numeric_limits<float>::infinity() : z;
+        reach[i] = far;
+    }
 }
 
 // Asked for every probe: the tags are told apart without a call into the library.
@@ -484,7 +502,6 @@ void PhysicsWorld::Impl::IndexQueries() {
     if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
     queryBoxes.clear();
     queryLongBoxes.clear();
-    queryLongest = 0;
     for (const auto& owner : proxies) {
         const Proxy& p = *owner;
         const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
@@ -495,11 +512,11 @@ void PhysicsWorld::Impl::IndexQueries() {
             queryLongBoxes.push_back(box);
         } else {
             queryBoxes.push_back(box);
-            queryLongest = std::max(queryLongest, length);
         }
     }
     std::sort(queryBoxes.begin(), queryBoxes.end(),
               [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.lo.z < b.lo.z; });
+    Reaches(queryBoxes, queryReach);
     queryBuilt = true;
     queryBuiltLayout = layout;
 }
@@ -520,11 +537,9 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     };
     for (detail::QueryBox& box : queryLongBoxes)
         if (refresh(box) <= kLongBox) return false;
-    queryLongest = 0;
     for (detail::QueryBox& box : queryBoxes) {
         const double length = refresh(box);
         if (length < 0 || length > kLongBox) return false;
-        queryLongest = std::max(queryLongest, length);
     }
     for (size_t i = 1; i < queryBoxes.size(); ++i) {
         const detail::QueryBox box = queryBoxes[i];
@@ -532,6 +547,7 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
         for (; j > 0 && box.lo.z < queryBoxes[j - 1].lo.z; --j) queryBoxes[j] = queryBoxes[j - 1];
         queryBoxes[j] = box;
     }
+    Reaches(queryBoxes, queryReach);
     return true;
 }
 
@@ -577,7 +593,6 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         }
     }
     taggedRevision = revision;
-    taggedLongest = 0;
     for (detail::QueryBox& box : taggedBoxes) {
         // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken already
         // when the first query after the step looked whether it had left its broadphase box, and
@@ -590,10 +605,12 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
             CompoundBox(p, *p.compound, pose, lo, hi);
         else if (p.shapeOf != shape || !SamePose(p.shapePose, pose))
             shape->getAabb(pose, lo, hi);
+        p.ownLo = lo;
+        p.ownHi = hi;
+        p.ownAt = revision;
         const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
         box.lo = b.Min();
         box.hi = b.Max();
-        taggedLongest = std::max(taggedLongest, static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z));
     }
     for (size_t i = 1; i < taggedBoxes.size(); ++i) {
         const detail::QueryBox box = taggedBoxes[i];
@@ -601,8 +618,7 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
         taggedBoxes[j] = box;
     }
-    taggedLoZ.resize(taggedBoxes.size());
-    for (size_t i = 0; i < taggedBoxes.size(); ++i) taggedLoZ[i] = taggedBoxes[i].lo.z;
+    Reaches(taggedBoxes, taggedReach);
 }
 
 bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
@@ -614,14 +630,12 @@ bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float mar
     if (!(s.taggedKnown && s.revision == s.taggedRevision && s.layout == s.taggedLayout &&
           s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
         s.IndexTagged(tagA, tagB);
-    const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
-    // Searched by lo.z alone, packed: a probe's search reads a few cache lines, not a dozen.
-    const size_t first = static_cast<size_t>(
-        std::lower_bound(s.taggedLoZ.begin(), s.taggedLoZ.end(), from, [](float z, double f) { return z < f; }) -
-        s.taggedLoZ.begin());
     const float loX = lo.x - margin, hiX = hi.x + margin, loY = lo.y - margin, hiY = hi.y + margin,
                 loZ = lo.z - margin, hiZ = hi.z + margin;
-    for (size_t i = first; i < s.taggedBoxes.size() && s.taggedLoZ[i] <= hiZ; ++i) {
+    // From the first box that reaches as far as loZ: every one before it ends short.
+    const size_t first = static_cast<size_t>(
+        std::lower_bound(s.taggedReach.begin(), s.taggedReach.end(), loZ) - s.taggedReach.begin());
+    for (size_t i = first; i < s.taggedBoxes.size() && s.taggedBoxes[i].lo.z <= hiZ; ++i) {
         const detail::QueryBox& b = s.taggedBoxes[i];
         if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ) return true;
     }

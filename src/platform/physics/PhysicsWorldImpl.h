@@ -146,6 +146,10 @@ struct Proxy {
     // for, so that a body moving along at one turn has its box as Bullet gives it without the turn.
     mutable uint32_t turnedKey[16] = {};
     mutable btVector3 turnedCenter{0, 0, 0}, turnedExtent{0, 0, 0};
+    // The shapes' own box as TaggedBoxNear last took it, at the revision it was taken at: a short
+    // ray that does not come near it enters none of the shapes.
+    mutable btVector3 ownLo{0, 0, 0}, ownHi{0, 0, 0};
+    mutable uint64_t ownAt = ~uint64_t{0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -331,9 +335,9 @@ struct PhysicsWorld::Impl {
 
     // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
     // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
-    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than queryLongest
+    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than kLongBox
+    std::vector<float> queryReach;                 // m: the furthest hi.z of each and those before it
     std::vector<detail::QueryBox> queryLongBoxes;  // the road's pieces and the like
-    double queryLongest = 0;                       // m
     uint64_t queryRevision = 0, queryLayout = 0;
     uint64_t queryBuiltLayout = 0;  // the layout the lists were last made for
     bool queryBuilt = false;
@@ -344,8 +348,7 @@ struct PhysicsWorld::Impl {
     // TaggedBoxNear's boxes: those TaggedBoxes tells of, by lo.z (PhysicsQueries.cpp).
     std::string taggedA, taggedB;
     std::vector<detail::QueryBox> taggedBoxes;
-    std::vector<float> taggedLoZ;  // m, taggedBoxes' lo.z in their order
-    double taggedLongest = 0;  // m
+    std::vector<float> taggedReach;  // m: the furthest hi.z of each and those before it
     uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
     bool taggedKnown = false;
     bool keepFiledBoxes = true;  // see PhysicsWorld::SetKeepFiledBoxes

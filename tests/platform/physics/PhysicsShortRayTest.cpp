@@ -114,6 +114,9 @@ TEST_F(PhysicsShortRays, AnswerEveryRayOfABusyRoadAsTheTreeDoes) {
         const uint32_t mask = masks[i % 4];
         const auto triggers = i % 3 == 0 ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide;
         SCOPED_TRACE(i);
+        // Every other ray after the probes' filter has taken the vehicles' own boxes in this
+        // state, by which the boxes along the road pass over a body whose own box a ray misses.
+        if (i % 2) Physics::TaggedBoxNear(from, from, 0, "AI", "Player");
         const BothWays r = Cast(from, along, length, mask, triggers);
         ExpectSame(r);
         answeredShort += r.answeredShort ? 1 : 0;
@@ -164,6 +167,21 @@ TEST_F(PhysicsShortRays, SeeWhatChangedSinceTheBoxesWereTaken) {
     beside.GetGameObject().SetActive(false);
     Steps(1);
     expectHit("back after a step", 40, QueryTriggerInteraction::Collide, "ahead");
+}
+
+// A body is passed over by the shapes' own box only in the state the probes' filter took it in:
+// one written into the lane since is met.
+TEST_F(PhysicsShortRays, PassOverABodyByItsOwnBoxOnlyInTheStateItWasTakenIn) {
+    Rigidbody& car = Vehicle("car", {6, 0, 10}, 6);
+    Steps(2);
+    const Vector3 from{0, 0.6f, 0}, along{0, 0, 1};
+    ASSERT_FALSE(Physics::TaggedBoxNear(from, from + along * 20, 1e-3f, "AI", "Player"));  // beside the lane
+    car.GetTransform().SetPosition({0, 0, 10});
+    const BothWays r = Cast(from, along, 20);
+    ExpectSame(r);
+    EXPECT_TRUE(r.answeredShort);
+    ASSERT_TRUE(r.foundShort);
+    EXPECT_EQ(r.viaShort.gameObject->Name(), "car");
 }
 
 // Two objects entered at exactly the same distance: the tree's order settles which is told, so the
