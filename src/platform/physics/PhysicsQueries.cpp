@@ -332,11 +332,10 @@ struct NearestRayHit : btBroadphaseRayCallback {
             Visit(p);
         };
         for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
-        // From the first box that reaches as far as the ray's start: every one before it ends short.
-        const size_t first = static_cast<size_t>(
-            std::lower_bound(s.queryReach.begin(), s.queryReach.end(), lo[2], [](float z, double f) { return z < f; }) -
-            s.queryReach.begin());
-        for (size_t i = first; i < s.queryBoxes.size() && s.queryBoxes[i].lo.z <= hi[2]; ++i) visitIfNear(s.queryBoxes[i]);
+        const double from = lo[2] - s.queryLongest;
+        auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
+                                      [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
+        for (auto it = first; it != s.queryBoxes.end() && it->lo.z <= hi[2]; ++it) visitIfNear(*it);
     }
 
     Collider* collider = nullptr;
@@ -417,12 +416,6 @@ struct CompoundBoxOf : btCompoundShape {
     static constexpr btVector3 btCompoundShape::*kLocalMax = &CompoundBoxOf::m_localAabbMax;
 };
 
-uint32_t Bits(btScalar f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 // The box btCompoundShape::getAabb gives the compound of p at pose, in its arithmetic: the centre
 // turned and the half extents depend on the turn, the compound's local box and its margin alone,
 // and are worked out again whenever one of them is not, to the bit, what they were worked out
@@ -433,24 +426,22 @@ void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform
     const btVector3& localMin = shape.*CompoundBoxOf::kLocalMin;
     const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
     const btScalar margin = shape.getMargin();
-    uint32_t* key = p.turnedKey;
-    const uint32_t last = Bits(margin) ^ (shape.getNumChildShapes() == 0 ? 1u : 0u);
-    bool same = key[15] == last;
-    for (int i = 0; same && i < 3; ++i)
-        same = key[i] == Bits(basis[0][i]) && key[3 + i] == Bits(basis[1][i]) && key[6 + i] == Bits(basis[2][i]) &&
-               key[9 + i] == Bits(localMin[i]) && key[12 + i] == Bits(localMax[i]);
+    const bool empty = shape.getNumChildShapes() == 0;
+    // Compared as they lie in memory, to the bit.
+    const bool same = p.turnedKnown && std::memcmp(&basis, &p.turnedBasis, sizeof basis) == 0 &&
+                      std::memcmp(&localMin, &p.turnedLocalMin, sizeof localMin) == 0 &&
+                      std::memcmp(&localMax, &p.turnedLocalMax, sizeof localMax) == 0 &&
+                      std::memcmp(&margin, &p.turnedMargin, sizeof margin) == 0 && empty == p.turnedEmpty;
     if (!same) {
-        for (int i = 0; i < 3; ++i) {
-            key[i] = Bits(basis[0][i]);
-            key[3 + i] = Bits(basis[1][i]);
-            key[6 + i] = Bits(basis[2][i]);
-            key[9 + i] = Bits(localMin[i]);
-            key[12 + i] = Bits(localMax[i]);
-        }
-        key[15] = last;
+        p.turnedBasis = basis;
+        p.turnedLocalMin = localMin;
+        p.turnedLocalMax = localMax;
+        p.turnedMargin = margin;
+        p.turnedEmpty = empty;
+        p.turnedKnown = true;
         btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
         btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
-        if (shape.getNumChildShapes() == 0) {
+        if (empty) {
             localHalfExtents.setValue(0, 0, 0);
             localCenter.setValue(0, 0, 0);
         }
@@ -502,6 +493,7 @@ void PhysicsWorld::Impl::IndexQueries() {
     if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
     queryBoxes.clear();
     queryLongBoxes.clear();
+    queryLongest = 0;
     for (const auto& owner : proxies) {
         const Proxy& p = *owner;
         const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
@@ -512,11 +504,11 @@ void PhysicsWorld::Impl::IndexQueries() {
             queryLongBoxes.push_back(box);
         } else {
             queryBoxes.push_back(box);
+            queryLongest = std::max(queryLongest, length);
         }
     }
     std::sort(queryBoxes.begin(), queryBoxes.end(),
               [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.lo.z < b.lo.z; });
-    Reaches(queryBoxes, queryReach);
     queryBuilt = true;
     queryBuiltLayout = layout;
 }
@@ -537,9 +529,11 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
     };
     for (detail::QueryBox& box : queryLongBoxes)
         if (refresh(box) <= kLongBox) return false;
+    queryLongest = 0;
     for (detail::QueryBox& box : queryBoxes) {
         const double length = refresh(box);
         if (length < 0 || length > kLongBox) return false;
+        queryLongest = std::max(queryLongest, length);
     }
     for (size_t i = 1; i < queryBoxes.size(); ++i) {
         const detail::QueryBox box = queryBoxes[i];
@@ -547,7 +541,6 @@ bool PhysicsWorld::Impl::RefreshQueryBoxes() {
         for (; j > 0 && box.lo.z < queryBoxes[j - 1].lo.z; --j) queryBoxes[j] = queryBoxes[j - 1];
         queryBoxes[j] = box;
     }
-    Reaches(queryBoxes, queryReach);
     return true;
 }
 

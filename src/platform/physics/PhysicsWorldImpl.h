@@ -142,9 +142,12 @@ struct Proxy {
     btTransform shapePose = btTransform::getIdentity();
     const btCollisionShape* shapeOf = nullptr;
     // TaggedBoxNear: what its compound's box takes from all but where it stands (the box's centre
-    // turned, its half extents), and the bits of the turn, local box and margin it was worked out
-    // for, so that a body moving along at one turn has its box as Bullet gives it without the turn.
-    mutable uint32_t turnedKey[16] = {};
+    // turned, its half extents), and the turn, local box and margin it was worked out for, so that
+    // a body moving along at one turn has its box as Bullet gives it without the turn.
+    mutable btMatrix3x3 turnedBasis{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    mutable btVector3 turnedLocalMin{0, 0, 0}, turnedLocalMax{0, 0, 0};
+    mutable btScalar turnedMargin = -1;
+    mutable bool turnedEmpty = true, turnedKnown = false;
     mutable btVector3 turnedCenter{0, 0, 0}, turnedExtent{0, 0, 0};
     // The shapes' own box as TaggedBoxNear last took it, at the revision it was taken at: a short
     // ray that does not come near it enters none of the shapes.
@@ -335,9 +338,9 @@ struct PhysicsWorld::Impl {
 
     // Short rays (the traffic's probes) find their candidates in the broadphase's boxes kept by z
     // rather than by a walk of Bullet's tree; kept while revision and layout hold (PhysicsQueries.cpp).
-    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than kLongBox
-    std::vector<float> queryReach;                 // m: the furthest hi.z of each and those before it
+    std::vector<detail::QueryBox> queryBoxes;      // by lo.z: those no longer along z than queryLongest
     std::vector<detail::QueryBox> queryLongBoxes;  // the road's pieces and the like
+    double queryLongest = 0;                       // m
     uint64_t queryRevision = 0, queryLayout = 0;
     uint64_t queryBuiltLayout = 0;  // the layout the lists were last made for
     bool queryBuilt = false;
