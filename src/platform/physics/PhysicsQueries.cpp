@@ -289,7 +289,8 @@ struct NearestRayHit : btBroadphaseRayCallback {
 
     // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
     // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
-    static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo, const btVector3& hi) {
+    [[gnu::always_inline]] static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo,
+                                               const btVector3& hi) {
         double enter = 0, exit = reach;
         for (int i = 0; i < 3; ++i) {
             const double slack = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(lo[i])),
@@ -614,9 +615,9 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
     Reaches(taggedBoxes, taggedReach);
 }
 
-bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                                 std::string_view tagB) {
-    Impl& s = *impl_;
+// TaggedBoxNear, written once for it and for a probe's cast.
+[[gnu::always_inline]] inline bool NearTagged(PhysicsWorld::Impl& s, const Vector3& lo, const Vector3& hi, float margin,
+                                              std::string_view tagA, std::string_view tagB) {
     // Asked for every probe of a step, nearly always of boxes that are current: the look whether
     // they are costs a few comparisons, not calls.
     if (!s.InSync()) s.PrepareQuery();
@@ -635,6 +636,11 @@ bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float mar
     return false;
 }
 
+bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                 std::string_view tagB) {
+    return NearTagged(*impl_, lo, hi, margin, tagA, tagB);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
     hit = RaycastHit{};
@@ -647,7 +653,7 @@ bool PhysicsWorld::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float
                                      std::string_view tagB, const Vector3& origin, const Vector3& direction,
                                      RaycastHit& hit, float maxDistance, uint32_t layerMask) {
     hit = RaycastHit{};
-    if (!TaggedBoxNear(lo, hi, margin, tagA, tagB)) return false;
+    if (!NearTagged(*impl_, lo, hi, margin, tagA, tagB)) return false;
     // In sync already, and one of the many probes of a step.
     return impl_->Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true);
 }
