@@ -354,7 +354,7 @@ TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
         std::memcpy(&u, &f, sizeof u);
         return u;
     };
-    uint64_t probes = 0, blocked = 0;
+    uint64_t probes = 0, blocked = 0, castsSpared = 0;
     const uint64_t indexedBefore = physics.IndexedRays();
     for (int step = 0; step < kSeconds * 50; ++step) {
         Step();
@@ -375,18 +375,26 @@ TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
             const bool brakes = tree && (viaTree.gameObject->CompareTag(Tags::AI) || viaTree.gameObject->CompareTag(Tags::Player));
             const bool mayMeet = traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength);
             if (!mayMeet) ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
-            // The probe's own call: the filter, then only where it passes the same cast.
+            // The probe's own call: the same cast where it is made, and made wherever the probe
+            // would brake; most casts near a tagged box would meet nothing to brake for.
             RaycastHit viaProbe;
             const bool probed = traffic.ProbeCast(from, along, MovingAICar::kProbeLength, car->_Layermaskval, viaProbe);
-            ASSERT_EQ(probed, mayMeet && tree) << "step " << step;
-            ASSERT_EQ(viaProbe.collider, mayMeet ? viaTree.collider : nullptr) << "step " << step;
-            if (probed) ASSERT_EQ(bits(viaProbe.distance), bits(viaTree.distance)) << "step " << step;
+            if (probed) {
+                ASSERT_TRUE(tree) << "step " << step;
+                ASSERT_EQ(viaProbe.collider, viaTree.collider) << "step " << step;
+                ASSERT_EQ(bits(viaProbe.distance), bits(viaTree.distance)) << "step " << step;
+            } else {
+                ASSERT_EQ(viaProbe.collider, nullptr) << "step " << step;
+                ASSERT_FALSE(brakes) << "a probe not cast would have braked, step " << step;
+            }
+            castsSpared += mayMeet && !probed ? 1 : 0;
             ++probes;
             blocked += brakes ? 1 : 0;
         }
     }
     EXPECT_GT(probes, 10000u);
     EXPECT_GT(blocked, 5u);  // the ride had traffic close behind traffic
+    EXPECT_GT(castsSpared, 100u);  // near a vehicle's box, entering none of its shapes
     EXPECT_GT(physics.IndexedRays() - indexedBefore, probes / 2);
 }
 

@@ -615,15 +615,21 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
     Reaches(taggedBoxes, taggedReach);
 }
 
-// TaggedBoxNear, written once for it and for a probe's cast.
-[[gnu::always_inline]] inline bool NearTagged(PhysicsWorld::Impl& s, const Vector3& lo, const Vector3& hi, float margin,
-                                              std::string_view tagA, std::string_view tagB) {
+// The boxes TaggedBoxNear looks through, current.
+[[gnu::always_inline]] inline void TaggedCurrent(PhysicsWorld::Impl& s, std::string_view tagA, std::string_view tagB) {
     // Asked for every probe of a step, nearly always of boxes that are current: the look whether
     // they are costs a few comparisons, not calls.
     if (!s.InSync()) s.PrepareQuery();
     if (!(s.taggedKnown && s.revision == s.taggedRevision && s.layout == s.taggedLayout &&
           s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
         s.IndexTagged(tagA, tagB);
+}
+
+// Tells `near` of each of those boxes that reaches within margin of [lo, hi] on every axis, until
+// it answers true; whether it did.
+template <typename Near>
+[[gnu::always_inline]] inline bool EachTaggedNear(const PhysicsWorld::Impl& s, const Vector3& lo, const Vector3& hi,
+                                                  float margin, Near&& near) {
     const float loX = lo.x - margin, hiX = hi.x + margin, loY = lo.y - margin, hiY = hi.y + margin,
                 loZ = lo.z - margin, hiZ = hi.z + margin;
     // From the first box that reaches as far as loZ: every one before it ends short.
@@ -631,14 +637,16 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         std::lower_bound(s.taggedReach.begin(), s.taggedReach.end(), loZ) - s.taggedReach.begin());
     for (size_t i = first; i < s.taggedBoxes.size() && s.taggedBoxes[i].lo.z <= hiZ; ++i) {
         const detail::QueryBox& b = s.taggedBoxes[i];
-        if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ) return true;
+        if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ && near(b)) return true;
     }
     return false;
 }
 
 bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                                  std::string_view tagB) {
-    return NearTagged(*impl_, lo, hi, margin, tagA, tagB);
+    Impl& s = *impl_;
+    TaggedCurrent(s, tagA, tagB);
+    return EachTaggedNear(s, lo, hi, margin, [](const detail::QueryBox&) { return true; });
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -646,20 +654,34 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     hit = RaycastHit{};
     Impl& s = *impl_;
     if (!s.InSync()) s.PrepareQuery();
-    return s.Cast(origin, direction, hit, maxDistance, layerMask, queryTriggers, false);
+    return s.Cast(origin, direction, hit, maxDistance, layerMask, queryTriggers, false, nullptr, 0);
 }
 
 bool PhysicsWorld::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                                      std::string_view tagB, const Vector3& origin, const Vector3& direction,
                                      RaycastHit& hit, float maxDistance, uint32_t layerMask) {
     hit = RaycastHit{};
-    if (!NearTagged(*impl_, lo, hi, margin, tagA, tagB)) return false;
+    Impl& s = *impl_;
+    TaggedCurrent(s, tagA, tagB);
+    // The objects whose boxes are near: only a collider of theirs can be one so tagged that the
+    // ray meets. Past a few, the cast is made as it stands.
+    std::array<const detail::Proxy*, 8> near;
+    size_t count = 0;
+    bool many = false;
+    EachTaggedNear(s, lo, hi, margin, [&](const detail::QueryBox& b) {
+        if (count == near.size()) return many = true;
+        near[count++] = b.proxy;
+        return false;
+    });
+    if (count == 0) return false;
     // In sync already, and one of the many probes of a step.
-    return impl_->Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true);
+    return s.Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true,
+                  many ? nullptr : near.data(), count);
 }
 
 bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                              uint32_t layerMask, QueryTriggerInteraction queryTriggers, bool oneOfMany) {
+                              uint32_t layerMask, QueryTriggerInteraction queryTriggers, bool oneOfMany,
+                              const detail::Proxy* const* onlyIfEntering, size_t entering) {
     float length = direction.Magnitude();
     bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
     if (!(length > 1e-12f) || !std::isfinite(length) || !finiteOrigin || !(maxDistance > 0) || layerMask == 0)
@@ -678,6 +700,13 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, R
 
     const bool skipTriggers = queryTriggers == QueryTriggerInteraction::Ignore;
     NearestRayHit callback(origin, dir, reach, layerMask, skipTriggers);
+    if (onlyIfEntering) {
+        // Those objects are met as the cast would meet them, with all of its reach: a ray that
+        // enters none of them is not cast.
+        NearestRayHit first(origin, dir, reach, layerMask, skipTriggers);
+        for (size_t i = 0; i < entering && !first.collider; ++i) first.Visit(*onlyIfEntering[i]);
+        if (!first.collider) return false;
+    }
     // A ray short along the road meets the few boxes about it; a tie between two objects is left
     // to the tree, whose order settles it.
     const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;

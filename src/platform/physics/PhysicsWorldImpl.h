@@ -416,9 +416,11 @@ struct PhysicsWorld::Impl {
     void PrepareQuery();
     bool QueryIndexReady();
     bool QueryIndexFor();  // a ray among many in one state: through the boxes along the road from the first
-    // Raycast, once in sync; oneOfMany: a ray of a run of probes in one state.
+    // Raycast, once in sync; oneOfMany: a ray of a run of probes in one state. Given objects
+    // (onlyIfEntering, `entering` of them), false without the cast where the ray enters none.
     bool Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-              QueryTriggerInteraction queryTriggers, bool oneOfMany);
+              QueryTriggerInteraction queryTriggers, bool oneOfMany, const detail::Proxy* const* onlyIfEntering,
+              size_t entering);
     void EnsureQueryIndex();
     void IndexQueries();
     bool RefreshQueryBoxes();

@@ -296,6 +296,56 @@ TEST_F(PhysicsShortRays, CastAProbeNearATaggedBoxThroughTheBoxesFromTheFirst) {
     }
 }
 
+// A probe's cast is spared where the ray enters no collider of the tagged objects near it,
+// whatever else it would meet; where it enters one of any of them, the cast is made as it stands.
+TEST_F(PhysicsShortRays, SpareAProbesCastThatEntersNothingTagged) {
+    // An arch: a tagged body of two pillars, whose box spans the gap the ray passes through.
+    GameObject& arch = Object("arch", {0, 0, 10});
+    arch.SetTag("AI");
+    auto& body = arch.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezeAll);
+    for (const float x : {-1.0f, 1.0f}) {
+        auto& pillar = arch.AddComponent<BoxCollider>();
+        pillar.SetSize({0.4f, 2, 1});
+        pillar.SetCenter({x, 1, 0});
+    }
+    StaticBox("gate", {0, 1, 10.8f}, {4, 2, 0.2f}, true);  // untagged, past the arch
+    Rigidbody& later = Vehicle("later", {0, 0, 13}, 4);  // its box after the arch's along the road
+    later.GetGameObject().SetActive(false);
+    Steps(1);
+    const Vector3 from{0, 1, 6}, along{0, 0, 1};
+    const float length = 8;
+    const Vector3 to = from + along * length;
+    auto probe = [&](RaycastHit& hit) {
+        return Physics::RaycastNearTagged(from, to, 1e-3f, "AI", "Player", from, along, hit, length,
+                                          Physics::AllLayers);
+    };
+    for (const bool laterOn : {false, true}) {
+        SCOPED_TRACE(laterOn);
+        later.GetGameObject().SetActive(laterOn);
+        Steps(1);
+        const BothWays r = Cast(from, along, length);
+        ASSERT_TRUE(r.foundTree);
+        EXPECT_EQ(r.viaTree.gameObject->Name(), "gate");
+        const uint64_t before = Module().IndexedRays();
+        RaycastHit hit;
+        const bool found = probe(hit);
+        if (!laterOn) {
+            // Only the arch is near, and the ray passes between its pillars.
+            EXPECT_FALSE(found);
+            EXPECT_EQ(hit.collider, nullptr);
+            EXPECT_EQ(Module().IndexedRays(), before);
+        } else {
+            // The second near is entered: the cast is made, and meets the gate first.
+            ASSERT_TRUE(found);
+            EXPECT_EQ(hit.collider, r.viaTree.collider);
+            EXPECT_TRUE(SameBits(hit.distance, r.viaTree.distance));
+            EXPECT_EQ(Module().IndexedRays(), before + 1);
+        }
+    }
+}
+
 // A vehicle's box as TaggedBoxNear finds it is the one TaggedBoxes takes from Bullet, to the bit,
 // on every face: while it moves along at one turn (driven, or set where it stands), when it turns,
 // and when its shape changes. A point on a face is near with no margin, one float step out is not.
