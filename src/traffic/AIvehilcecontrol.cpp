@@ -234,15 +234,34 @@ void AIvehilcecontrol::MuteallvehiclesSound() {
         if (MovingAICar* car = Driver(*parked)) car->Muteallsounds();
 }
 
-bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
-    const Vector3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
-    const Vector3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+namespace {
+// The box a probe from `from` to `to` spans, and the margin about it within which a box may be met.
+struct ProbeBox {
+    Vector3 lo, hi;
+    float margin;
+};
+ProbeBox ProbeBoxOf(const Vector3& from, const Vector3& to) {
+    ProbeBox b;
+    b.lo = {std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+    b.hi = {std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
     // The cast works in doubles from float poses: a margin of a millimetre and eight float steps
     // at this distance from the origin keeps a box the cast could touch from being missed.
-    const float reach = std::max({std::fabs(lo.x), std::fabs(hi.x), std::fabs(lo.y), std::fabs(hi.y),
-                                  std::fabs(lo.z), std::fabs(hi.z), 1.0f});
-    const float margin = 1e-3f + 8.0f * FloatStep(reach);
-    return Physics::TaggedBoxNear(lo, hi, margin, Tags::AI, Tags::Player);
+    const float reach = std::max({std::fabs(b.lo.x), std::fabs(b.hi.x), std::fabs(b.lo.y), std::fabs(b.hi.y),
+                                  std::fabs(b.lo.z), std::fabs(b.hi.z), 1.0f});
+    b.margin = 1e-3f + 8.0f * AIvehilcecontrol::FloatStep(reach);
+    return b;
+}
+}  // namespace
+
+bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
+    const ProbeBox b = ProbeBoxOf(from, to);
+    return Physics::TaggedBoxNear(b.lo, b.hi, b.margin, Tags::AI, Tags::Player);
+}
+
+bool AIvehilcecontrol::ProbeCast(const Vector3& from, const Vector3& along, float length, uint32_t layerMask,
+                                 RaycastHit& hit) {
+    const ProbeBox b = ProbeBoxOf(from, from + along * length);
+    return Physics::RaycastNearTagged(b.lo, b.hi, b.margin, Tags::AI, Tags::Player, from, along, hit, length, layerMask);
 }
 
 float AIvehilcecontrol::FloatStep(float x) {

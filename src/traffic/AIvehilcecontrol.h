@@ -14,6 +14,7 @@
 namespace lw {
 
 class Rigidbody;
+struct RaycastHit;
 
 class AIvehilcecontrol : public Behaviour, public Trafficflags {
 public:
@@ -76,6 +77,10 @@ public:
     // to brake for, so it need not be made: most probes of a busy ride look at open road. Physics
     // answers from the boxes near the probe, wherever things stand at that moment.
     bool ProbeMayMeet(const Vector3& from, const Vector3& to);
+    // The probe's cast, Physics::Raycast from `from` along `along` for `length` m on layerMask,
+    // made only where ProbeMayMeet(from, from + along * length) finds that it may meet something
+    // to brake for; false, with hit empty, where it finds that it may not.
+    bool ProbeCast(const Vector3& from, const Vector3& along, float length, uint32_t layerMask, RaycastHit& hit);
     // The step between floats at x: 2^-23 of the power of two at or below |x|.
     static float FloatStep(float x);
 

@@ -167,8 +167,9 @@ void MovingAICar::CheckRedSignal() {
     // Open road ahead (nothing to brake for within reach, the spawner knows) needs no cast: the
     // cast would meet nothing, or only something that is neither traffic nor a bike.
     AIvehilcecontrol* spawner = _AIvehicleref.Get();
-    bool blocked = (!spawner || spawner->ProbeMayMeet(from, from + along * kProbeLength)) &&
-                   Physics::Raycast(from, along, hit, kProbeLength, _Layermaskval) && hit.gameObject &&
+    const bool met = spawner ? spawner->ProbeCast(from, along, kProbeLength, _Layermaskval, hit)
+                             : Physics::Raycast(from, along, hit, kProbeLength, _Layermaskval);
+    bool blocked = met && hit.gameObject &&
                    (hit.gameObject->CompareTag(Tags::AI) || hit.gameObject->CompareTag(Tags::Player));
     if (blocked) {
         if (!Isslowdown) {

@@ -354,7 +354,7 @@ TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
         std::memcpy(&u, &f, sizeof u);
         return u;
     };
-    uint64_t probes = 0, blocked = 0;
+    uint64_t probes = 0, blocked = 0, castsSpared = 0;
     const uint64_t indexedBefore = physics.IndexedRays();
     for (int step = 0; step < kSeconds * 50; ++step) {
         Step();
@@ -373,14 +373,28 @@ TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
             ASSERT_EQ(viaTree.collider, viaShort.collider) << "step " << step;
             ASSERT_EQ(bits(viaTree.distance), bits(viaShort.distance)) << "step " << step;
             const bool brakes = tree && (viaTree.gameObject->CompareTag(Tags::AI) || viaTree.gameObject->CompareTag(Tags::Player));
-            if (!traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength))
-                ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
+            const bool mayMeet = traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength);
+            if (!mayMeet) ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
+            // The probe's own call: the same cast where it is made, and made wherever the probe
+            // would brake; most casts near a tagged box would meet nothing to brake for.
+            RaycastHit viaProbe;
+            const bool probed = traffic.ProbeCast(from, along, MovingAICar::kProbeLength, car->_Layermaskval, viaProbe);
+            if (probed) {
+                ASSERT_TRUE(tree) << "step " << step;
+                ASSERT_EQ(viaProbe.collider, viaTree.collider) << "step " << step;
+                ASSERT_EQ(bits(viaProbe.distance), bits(viaTree.distance)) << "step " << step;
+            } else {
+                ASSERT_EQ(viaProbe.collider, nullptr) << "step " << step;
+                ASSERT_FALSE(brakes) << "a probe not cast would have braked, step " << step;
+            }
+            castsSpared += mayMeet && !probed ? 1 : 0;
             ++probes;
             blocked += brakes ? 1 : 0;
         }
     }
     EXPECT_GT(probes, 10000u);
     EXPECT_GT(blocked, 5u);  // the ride had traffic close behind traffic
+    EXPECT_GT(castsSpared, 100u);  // near a vehicle's box, entering none of its shapes
     EXPECT_GT(physics.IndexedRays() - indexedBefore, probes / 2);
 }
 

@@ -36,4 +36,11 @@ bool Physics::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, 
     return World::Current().Module<PhysicsWorld>().TaggedBoxNear(lo, hi, margin, tagA, tagB);
 }
 
+bool Physics::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                std::string_view tagB, const Vector3& origin, const Vector3& direction,
+                                RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+    return World::Current().Module<PhysicsWorld>().RaycastNearTagged(lo, hi, margin, tagA, tagB, origin, direction,
+                                                                      hit, maxDistance, layerMask);
+}
+
 }  // namespace lw

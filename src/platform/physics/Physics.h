@@ -59,6 +59,10 @@ public:
     // See PhysicsWorld::TaggedBoxNear.
     static bool TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                               std::string_view tagB);
+    // See PhysicsWorld::RaycastNearTagged.
+    static bool RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                  std::string_view tagB, const Vector3& origin, const Vector3& direction,
+                                  RaycastHit& hit, float maxDistance, uint32_t layerMask);
 };
 
 }  // namespace lw

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/GameObject.h"
@@ -288,7 +289,8 @@ struct NearestRayHit : btBroadphaseRayCallback {
 
     // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
     // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
-    static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo, const btVector3& hi) {
+    [[gnu::always_inline]] static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo,
+                                               const btVector3& hi) {
         double enter = 0, exit = reach;
         for (int i = 0; i < 3; ++i) {
             const double slack = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(lo[i])),
@@ -324,7 +326,11 @@ struct NearestRayHit : btBroadphaseRayCallback {
                 box.lo.z > hi[2])
                 return;
             const Proxy& p = *box.proxy;
-            if (Wants(p) && NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) Visit(p);
+            if (!Wants(p) || !NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) return;
+            // The broadphase's box is roomy (a moving one reaches metres ahead); the shapes' own,
+            // where the probes' filter has taken it in this state, is not.
+            if (p.ownAt == s.revision && !NearBox(origin_, dir_, nearest_, p.ownLo, p.ownHi)) return;
+            Visit(p);
         };
         for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
         const double from = lo[2] - s.queryLongest;
@@ -384,6 +390,72 @@ bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
     return false;
 }
 
+// How far along z the boxes reach, each with those before it in their order: a search for the
+// first box that reaches a place finds it in this, which rises however long the boxes are.
+void Reaches(const std::vector<detail::QueryBox>& boxes, std::vector<float>& reach) {
+    reach.resize(boxes.size());
+    float far = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        // A box that is not a number is never passed over.
+        const float z = boxes[i].hi.z;
+        if (!(z <= far)) far = std::isnan(z) ? std::numeric_limits<float>::infinity() : z;
+        reach[i] = far;
+    }
+}
+
+// Asked for every probe: the tags are told apart without a call into the library.
+bool SameTag(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A compound's own box about its children, which Bullet keeps to itself.
+struct CompoundBoxOf : btCompoundShape {
+    static constexpr btVector3 btCompoundShape::*kLocalMin = &CompoundBoxOf::m_localAabbMin;
+    static constexpr btVector3 btCompoundShape::*kLocalMax = &CompoundBoxOf::m_localAabbMax;
+};
+
+// The box btCompoundShape::getAabb gives the compound of p at pose, in its arithmetic: the centre
+// turned and the half extents depend on the turn, the compound's local box and its margin alone,
+// and are worked out again whenever one of them is not, to the bit, what they were worked out
+// for. A body cruising along its lane keeps its turn, so only the move along is added each step.
+void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform& pose, btVector3& lo,
+                 btVector3& hi) {
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3& localMin = shape.*CompoundBoxOf::kLocalMin;
+    const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
+    const btScalar margin = shape.getMargin();
+    const bool empty = shape.getNumChildShapes() == 0;
+    // Compared as they lie in memory, to the bit.
+    const bool same = p.turnedKnown && std::memcmp(&basis, &p.turnedBasis, sizeof basis) == 0 &&
+                      std::memcmp(&localMin, &p.turnedLocalMin, sizeof localMin) == 0 &&
+                      std::memcmp(&localMax, &p.turnedLocalMax, sizeof localMax) == 0 &&
+                      std::memcmp(&margin, &p.turnedMargin, sizeof margin) == 0 && empty == p.turnedEmpty;
+    if (!same) {
+        p.turnedBasis = basis;
+        p.turnedLocalMin = localMin;
+        p.turnedLocalMax = localMax;
+        p.turnedMargin = margin;
+        p.turnedEmpty = empty;
+        p.turnedKnown = true;
+        btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
+        btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
+        if (empty) {
+            localHalfExtents.setValue(0, 0, 0);
+            localCenter.setValue(0, 0, 0);
+        }
+        localHalfExtents += btVector3(margin, margin, margin);
+        const btMatrix3x3 absolute = basis.absolute();
+        p.turnedCenter = localCenter.dot3(basis[0], basis[1], basis[2]);
+        p.turnedExtent = localHalfExtents.dot3(absolute[0], absolute[1], absolute[2]);
+    }
+    const btVector3 center = p.turnedCenter + pose.getOrigin();
+    lo = center - p.turnedExtent;
+    hi = center + p.turnedExtent;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::QueryIndexReady() {
@@ -400,6 +472,12 @@ bool PhysicsWorld::Impl::QueryIndexReady() {
     if (++queriesSinceChange < 2) return false;
     IndexQueries();
     queryIndexed = true;
+    return true;
+}
+
+bool PhysicsWorld::Impl::QueryIndexFor() {
+    if (!indexShortRays) return false;
+    EnsureQueryIndex();
     return true;
 }
 
@@ -490,16 +568,9 @@ void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std
 // changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
 // changes, and the boxes keep their order along the road from one making to the next.
 void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
-    // Asked for every probe: the tags are told apart without a call into the library.
-    auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    };
     const uint64_t tagWrites = world.TagWrites();
     const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
-                             same(taggedA, tagA) && same(taggedB, tagB);
+                             SameTag(taggedA, tagA) && SameTag(taggedB, tagB);
     if (sameHolders && revision == taggedRevision) return;
     if (!sameHolders) {
         taggedA = tagA;
@@ -516,7 +587,6 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         }
     }
     taggedRevision = revision;
-    taggedLongest = 0;
     for (detail::QueryBox& box : taggedBoxes) {
         // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken already
         // when the first query after the step looked whether it had left its broadphase box, and
@@ -525,11 +595,16 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         const btCollisionShape* shape = p.object->getCollisionShape();
         const btTransform& pose = p.object->getWorldTransform();
         btVector3 lo = p.shapeLo, hi = p.shapeHi;
-        if (p.shapeOf != shape || !SamePose(p.shapePose, pose)) shape->getAabb(pose, lo, hi);
+        if (p.compound && shape == p.compound.get())
+            CompoundBox(p, *p.compound, pose, lo, hi);
+        else if (p.shapeOf != shape || !SamePose(p.shapePose, pose))
+            shape->getAabb(pose, lo, hi);
+        p.ownLo = lo;
+        p.ownHi = hi;
+        p.ownAt = revision;
         const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
         box.lo = b.Min();
         box.hi = b.Max();
-        taggedLongest = std::max(taggedLongest, static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z));
     }
     for (size_t i = 1; i < taggedBoxes.size(); ++i) {
         const detail::QueryBox box = taggedBoxes[i];
@@ -537,34 +612,82 @@ void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tag
         for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
         taggedBoxes[j] = box;
     }
+    Reaches(taggedBoxes, taggedReach);
+}
+
+// The boxes TaggedBoxNear looks through, current.
+[[gnu::always_inline]] inline void TaggedCurrent(PhysicsWorld::Impl& s, std::string_view tagA, std::string_view tagB) {
+    // Asked for every probe of a step, nearly always of boxes that are current: the look whether
+    // they are costs a few comparisons, not calls.
+    if (!s.InSync()) s.PrepareQuery();
+    if (!(s.taggedKnown && s.revision == s.taggedRevision && s.layout == s.taggedLayout &&
+          s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
+        s.IndexTagged(tagA, tagB);
+}
+
+// Tells `near` of each of those boxes that reaches within margin of [lo, hi] on every axis, until
+// it answers true; whether it did.
+template <typename Near>
+[[gnu::always_inline]] inline bool EachTaggedNear(const PhysicsWorld::Impl& s, const Vector3& lo, const Vector3& hi,
+                                                  float margin, Near&& near) {
+    const float loX = lo.x - margin, hiX = hi.x + margin, loY = lo.y - margin, hiY = hi.y + margin,
+                loZ = lo.z - margin, hiZ = hi.z + margin;
+    // From the first box that reaches as far as loZ: every one before it ends short.
+    const size_t first = static_cast<size_t>(
+        std::lower_bound(s.taggedReach.begin(), s.taggedReach.end(), loZ) - s.taggedReach.begin());
+    for (size_t i = first; i < s.taggedBoxes.size() && s.taggedBoxes[i].lo.z <= hiZ; ++i) {
+        const detail::QueryBox& b = s.taggedBoxes[i];
+        if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ && near(b)) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                                  std::string_view tagB) {
     Impl& s = *impl_;
-    s.PrepareQuery();
-    s.IndexTagged(tagA, tagB);
-    const double from = static_cast<double>(lo.z - margin) - s.taggedLongest;
-    auto first = std::lower_bound(s.taggedBoxes.begin(), s.taggedBoxes.end(), from,
-                                  [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
-    for (auto it = first; it != s.taggedBoxes.end() && it->lo.z <= hi.z + margin; ++it) {
-        if (it->lo.x <= hi.x + margin && it->hi.x >= lo.x - margin && it->lo.y <= hi.y + margin &&
-            it->hi.y >= lo.y - margin && it->hi.z >= lo.z - margin)
-            return true;
-    }
-    return false;
+    TaggedCurrent(s, tagA, tagB);
+    return EachTaggedNear(s, lo, hi, margin, [](const detail::QueryBox&) { return true; });
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
     hit = RaycastHit{};
+    Impl& s = *impl_;
+    if (!s.InSync()) s.PrepareQuery();
+    return s.Cast(origin, direction, hit, maxDistance, layerMask, queryTriggers, false, nullptr, 0);
+}
+
+bool PhysicsWorld::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                                     std::string_view tagB, const Vector3& origin, const Vector3& direction,
+                                     RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+    hit = RaycastHit{};
+    Impl& s = *impl_;
+    TaggedCurrent(s, tagA, tagB);
+    // The objects whose boxes are near: only a collider of theirs can be one so tagged that the
+    // ray meets. Past a few, the cast is made as it stands.
+    std::array<const detail::Proxy*, 8> near;
+    size_t count = 0;
+    bool many = false;
+    EachTaggedNear(s, lo, hi, margin, [&](const detail::QueryBox& b) {
+        if (count == near.size()) return many = true;
+        near[count++] = b.proxy;
+        return false;
+    });
+    if (count == 0) return false;
+    // In sync already, and one of the many probes of a step.
+    return s.Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true,
+                  many ? nullptr : near.data(), count);
+}
+
+bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              uint32_t layerMask, QueryTriggerInteraction queryTriggers, bool oneOfMany,
+                              const detail::Proxy* const* onlyIfEntering, size_t entering) {
     float length = direction.Magnitude();
     bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
     if (!(length > 1e-12f) || !std::isfinite(length) || !finiteOrigin || !(maxDistance > 0) || layerMask == 0)
         return false;
     Vector3 dir = direction / length;
-    Impl& s = *impl_;
-    s.PrepareQuery();
+    Impl& s = *this;
 
     // The ray ends where it leaves everything there is: an endless ray needs an end.
     btVector3 lo, hi;
@@ -577,11 +700,18 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
     const bool skipTriggers = queryTriggers == QueryTriggerInteraction::Ignore;
     NearestRayHit callback(origin, dir, reach, layerMask, skipTriggers);
+    if (onlyIfEntering) {
+        // Those objects are met as the cast would meet them, with all of its reach: a ray that
+        // enters none of them is not cast.
+        NearestRayHit first(origin, dir, reach, layerMask, skipTriggers);
+        for (size_t i = 0; i < entering && !first.collider; ++i) first.Visit(*onlyIfEntering[i]);
+        if (!first.collider) return false;
+    }
     // A ray short along the road meets the few boxes about it; a tie between two objects is left
     // to the tree, whose order settles it.
     const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;
     bool answered = false;
-    if (shortRay && s.QueryIndexReady()) {
+    if (shortRay && (oneOfMany ? s.QueryIndexFor() : s.QueryIndexReady())) {
         callback.WalkIndex(s);
         answered = !callback.Tied();
         if (answered)

@@ -37,6 +37,15 @@ public:
     bool TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
                        std::string_view tagB);
 
+    // A forward probe, as traffic casts one every step: Raycast (triggers met), made only where
+    // the ray may meet a collider on an object tagged tagA or tagB, that is where TaggedBoxNear
+    // finds a box near [lo, hi] and the ray enters one of the objects whose boxes those are; false,
+    // with hit empty, elsewhere, whatever else the ray would meet. The casts of a step's many
+    // probes meet the boxes along the road from the first.
+    bool RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
+                           std::string_view tagB, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask);
+
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     Vector3 Gravity() const;  // m/s²

@@ -170,6 +170,18 @@ struct Proxy {
     btTransform placedPose = btTransform::getIdentity();
     btVector3 placedShift{0, 0, 0};   // m
     btVector3 placedExtent{0, 0, 0};  // m
+    // TaggedBoxNear: what its compound's box takes from all but where it stands (the box's centre
+    // turned, its half extents), and the turn, local box and margin it was worked out for, so that
+    // a body moving along at one turn has its box as Bullet gives it without the turn.
+    mutable btMatrix3x3 turnedBasis{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    mutable btVector3 turnedLocalMin{0, 0, 0}, turnedLocalMax{0, 0, 0};
+    mutable btScalar turnedMargin = -1;
+    mutable bool turnedEmpty = true, turnedKnown = false;
+    mutable btVector3 turnedCenter{0, 0, 0}, turnedExtent{0, 0, 0};
+    // The shapes' own box as TaggedBoxNear last took it, at the revision it was taken at: a short
+    // ray that does not come near it enters none of the shapes.
+    mutable btVector3 ownLo{0, 0, 0}, ownHi{0, 0, 0};
+    mutable uint64_t ownAt = ~uint64_t{0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -424,7 +436,7 @@ struct PhysicsWorld::Impl {
     // TaggedBoxNear's boxes: those TaggedBoxes tells of, by lo.z (PhysicsQueries.cpp).
     std::string taggedA, taggedB;
     std::vector<detail::QueryBox> taggedBoxes;
-    double taggedLongest = 0;  // m
+    std::vector<float> taggedReach;  // m: the furthest hi.z of each and those before it
     uint64_t taggedLayout = 0, taggedTagWrites = 0, taggedRevision = 0;
     bool taggedKnown = false;
     bool keepFiledBoxes = true;  // see PhysicsWorld::SetKeepFiledBoxes
@@ -491,6 +503,12 @@ struct PhysicsWorld::Impl {
     void PrepareStep();
     void PrepareQuery();
     bool QueryIndexReady();
+    bool QueryIndexFor();  // a ray among many in one state: through the boxes along the road from the first
+    // Raycast, once in sync; oneOfMany: a ray of a run of probes in one state. Given objects
+    // (onlyIfEntering, `entering` of them), false without the cast where the ray enters none.
+    bool Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+              QueryTriggerInteraction queryTriggers, bool oneOfMany, const detail::Proxy* const* onlyIfEntering,
+              size_t entering);
     void EnsureQueryIndex();
     void IndexQueries();
     bool RefreshQueryBoxes();

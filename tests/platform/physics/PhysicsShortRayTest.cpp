@@ -114,6 +114,9 @@ TEST_F(PhysicsShortRays, AnswerEveryRayOfABusyRoadAsTheTreeDoes) {
         const uint32_t mask = masks[i % 4];
         const auto triggers = i % 3 == 0 ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide;
         SCOPED_TRACE(i);
+        // Every other ray after the probes' filter has taken the vehicles' own boxes in this
+        // state, by which the boxes along the road pass over a body whose own box a ray misses.
+        if (i % 2) Physics::TaggedBoxNear(from, from, 0, "AI", "Player");
         const BothWays r = Cast(from, along, length, mask, triggers);
         ExpectSame(r);
         answeredShort += r.answeredShort ? 1 : 0;
@@ -164,6 +167,21 @@ TEST_F(PhysicsShortRays, SeeWhatChangedSinceTheBoxesWereTaken) {
     beside.GetGameObject().SetActive(false);
     Steps(1);
     expectHit("back after a step", 40, QueryTriggerInteraction::Collide, "ahead");
+}
+
+// A body is passed over by the shapes' own box only in the state the probes' filter took it in:
+// one written into the lane since is met.
+TEST_F(PhysicsShortRays, PassOverABodyByItsOwnBoxOnlyInTheStateItWasTakenIn) {
+    Rigidbody& car = Vehicle("car", {6, 0, 10}, 6);
+    Steps(2);
+    const Vector3 from{0, 0.6f, 0}, along{0, 0, 1};
+    ASSERT_FALSE(Physics::TaggedBoxNear(from, from + along * 20, 1e-3f, "AI", "Player"));  // beside the lane
+    car.GetTransform().SetPosition({0, 0, 10});
+    const BothWays r = Cast(from, along, 20);
+    ExpectSame(r);
+    EXPECT_TRUE(r.answeredShort);
+    ASSERT_TRUE(r.foundShort);
+    EXPECT_EQ(r.viaShort.gameObject->Name(), "car");
 }
 
 // Two objects entered at exactly the same distance: the tree's order settles which is told, so the
@@ -240,6 +258,157 @@ TEST_F(PhysicsShortRays, TaggedBoxesNearAreThoseALookThroughThemAllFinds) {
     }
     EXPECT_GT(near, 40);  // both answers were asked for often
     EXPECT_LT(near, 360);
+}
+
+// A probe's cast made only where a tagged box is near: the first of a step already meets the boxes
+// along the road, and answers as the tree does; none is made where no tagged box is near.
+TEST_F(PhysicsShortRays, CastAProbeNearATaggedBoxThroughTheBoxesFromTheFirst) {
+    Vehicle("ahead", {0, 0, 10}, 6);
+    Vehicle("beside", {3, 0, 8}, 4);
+    StaticBox("crate", {-3, 0.5f, 8}, {1, 1, 1});
+    Steps(1);
+    struct Case {
+        Vector3 from;
+        bool near, hits;
+    };
+    const Case cases[] = {
+        {{0, 0.6f, 2}, true, true},     // the vehicle ahead, within reach
+        {{0, 0.6f, -6}, false, false},  // the same, out of reach
+        {{-3, 0.6f, 3}, false, true},   // the crate alone: nothing tagged near, so no cast
+        {{3.2f, 0.6f, 2}, true, true},  // the wide trigger of the one beside first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.x);
+        const Vector3 to = c.from + Vector3{0, 0, 5};
+        const float margin = 1e-3f;
+        const BothWays r = Cast(c.from, {0, 0, 1}, 5);
+        ASSERT_EQ(Physics::TaggedBoxNear(c.from, to, margin, "AI", "Player"), c.near);
+        ASSERT_EQ(r.foundTree, c.hits);
+        Steps(1);  // a change: a lone Raycast would go through the tree
+        const uint64_t before = Module().IndexedRays();
+        RaycastHit hit;
+        const bool found = Physics::RaycastNearTagged(c.from, to, margin, "AI", "Player", c.from, {0, 0, 1}, hit, 5,
+                                                      Physics::AllLayers);
+        EXPECT_EQ(found, c.near && r.foundTree);
+        EXPECT_EQ(Module().IndexedRays(), before + (c.near ? 1 : 0));
+        EXPECT_EQ(hit.collider, c.near ? r.viaTree.collider : nullptr);
+        if (found) EXPECT_TRUE(SameBits(hit.distance, r.viaTree.distance));
+    }
+}
+
+// A probe's cast is spared where the ray enters no collider of the tagged objects near it,
+// whatever else it would meet; where it enters one of any of them, the cast is made as it stands.
+TEST_F(PhysicsShortRays, SpareAProbesCastThatEntersNothingTagged) {
+    // An arch: a tagged body of two pillars, whose box spans the gap the ray passes through.
+    GameObject& arch = Object("arch", {0, 0, 10});
+    arch.SetTag("AI");
+    auto& body = arch.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezeAll);
+    for (const float x : {-1.0f, 1.0f}) {
+        auto& pillar = arch.AddComponent<BoxCollider>();
+        pillar.SetSize({0.4f, 2, 1});
+        pillar.SetCenter({x, 1, 0});
+    }
+    StaticBox("gate", {0, 1, 10.8f}, {4, 2, 0.2f}, true);  // untagged, past the arch
+    Rigidbody& later = Vehicle("later", {0, 0, 13}, 4);  // its box after the arch's along the road
+    later.GetGameObject().SetActive(false);
+    Steps(1);
+    const Vector3 from{0, 1, 6}, along{0, 0, 1};
+    const float length = 8;
+    const Vector3 to = from + along * length;
+    auto probe = [&](RaycastHit& hit) {
+        return Physics::RaycastNearTagged(from, to, 1e-3f, "AI", "Player", from, along, hit, length,
+                                          Physics::AllLayers);
+    };
+    for (const bool laterOn : {false, true}) {
+        SCOPED_TRACE(laterOn);
+        later.GetGameObject().SetActive(laterOn);
+        Steps(1);
+        const BothWays r = Cast(from, along, length);
+        ASSERT_TRUE(r.foundTree);
+        EXPECT_EQ(r.viaTree.gameObject->Name(), "gate");
+        const uint64_t before = Module().IndexedRays();
+        RaycastHit hit;
+        const bool found = probe(hit);
+        if (!laterOn) {
+            // Only the arch is near, and the ray passes between its pillars.
+            EXPECT_FALSE(found);
+            EXPECT_EQ(hit.collider, nullptr);
+            EXPECT_EQ(Module().IndexedRays(), before);
+        } else {
+            // The second near is entered: the cast is made, and meets the gate first.
+            ASSERT_TRUE(found);
+            EXPECT_EQ(hit.collider, r.viaTree.collider);
+            EXPECT_TRUE(SameBits(hit.distance, r.viaTree.distance));
+            EXPECT_EQ(Module().IndexedRays(), before + 1);
+        }
+    }
+}
+
+// A vehicle's box as TaggedBoxNear finds it is the one TaggedBoxes takes from Bullet, to the bit,
+// on every face: while it moves along at one turn (driven, or set where it stands), when it turns,
+// and when its shape changes. A point on a face is near with no margin, one float step out is not.
+TEST_F(PhysicsShortRays, TaggedBoxNearMeetsTheFacesOfTaggedBoxesToTheBit) {
+    Lcg rng{7};
+    std::vector<Rigidbody*> vehicles;
+    for (int i = 0; i < 12; ++i) {
+        // Odd turns, so that the box's arithmetic rounds; far apart, so that boxes do not meet.
+        Rigidbody& body = Vehicle("car" + std::to_string(i), {rng.Range(-400, 400), rng.Range(-3, 3), 40.0f * i},
+                                  rng.Range(3, 18), rng.Range(-180, 180));
+        body.GetTransform().SetRotation(Quaternion::Euler({rng.Range(-20, 20), rng.Range(-180, 180), rng.Range(-20, 20)}));
+        if (i % 2) {
+            // Driven along its lane at its turn, as traffic is.
+            body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+            body.SetVelocity({0, 0, rng.Range(5, 30)});
+        }
+        vehicles.push_back(&body);
+    }
+    std::vector<BoundingBox> all;
+    int faces = 0;
+    auto checkFaces = [&] {
+        Physics::TaggedBoxes("AI", "Player", all);
+        ASSERT_EQ(all.size(), vehicles.size());
+        for (const BoundingBox& b : all) {
+            const Vector3 lo = b.Min(), hi = b.Max(), c = b.center;
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const bool upper : {false, true}) {
+                    Vector3 on = c;
+                    float& at = axis == 0 ? on.x : axis == 1 ? on.y : on.z;
+                    const float face = upper ? (axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z)
+                                             : (axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z);
+                    at = face;
+                    EXPECT_TRUE(Physics::TaggedBoxNear(on, on, 0, "AI", "Player")) << axis << upper;
+                    at = std::nextafter(face, upper ? INFINITY : -INFINITY);
+                    EXPECT_FALSE(Physics::TaggedBoxNear(on, on, 0, "AI", "Player")) << axis << upper;
+                    ++faces;
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 3 == 1) {
+            // Set where it stands, at the turn it has.
+            Transform& t = vehicles[static_cast<size_t>(round) % vehicles.size()]->GetTransform();
+            t.SetPosition(t.Position() + Vector3{rng.Range(-0.3f, 0.3f), 0, rng.Range(-2, 2)});
+        }
+        if (round == 10) vehicles[2]->GetTransform().SetRotation(Quaternion::Euler({3, 77, -4}));
+        if (round == 20 || round == 25) {
+            // A longer body: the same turn, another compound box; made anew, or given to the body
+            // it was as it comes back from the pool.
+            GameObject& car = vehicles[round == 20 ? 4 : 6]->GetGameObject();
+            if (round == 25) car.SetActive(false);
+            auto& box = car.AddComponent<BoxCollider>();
+            box.SetSize({1, 1, 1});
+            box.SetCenter({0, 0.5f, 14});
+            if (round == 25) car.SetActive(true);
+        }
+        Steps(1);
+        checkFaces();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(faces, 30 * 12 * 6);
 }
 
 }  // namespace
