@@ -394,7 +394,7 @@ void World::RunPhase() {
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = entries[i].behaviour;
         if (!b) continue;
-        if (!(b->emptyCalls_ & bit) && b->enabledCalled_ && !b->removed_ && b->owner_->activeInHierarchy_) {
+        if (!(b->emptyCalls_ & bit) && b->IsActiveAndEnabled()) {
             const uint64_t order = entries[i].order, inserts = list.inserts;
             if constexpr (Phase == 0) b->FixedUpdate();
             else if constexpr (Phase == 1) b->Update();
