@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/core/GameObject.h"
@@ -428,11 +427,9 @@ void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform
     const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
     const btScalar margin = shape.getMargin();
     const bool empty = shape.getNumChildShapes() == 0;
-    // Compared as they lie in memory, to the bit.
-    const bool same = p.turnedKnown && std::memcmp(&basis, &p.turnedBasis, sizeof basis) == 0 &&
-                      std::memcmp(&localMin, &p.turnedLocalMin, sizeof localMin) == 0 &&
-                      std::memcmp(&localMax, &p.turnedLocalMax, sizeof localMax) == 0 &&
-                      std::memcmp(&margin, &p.turnedMargin, sizeof margin) == 0 && empty == p.turnedEmpty;
+    const bool same = p.turnedKnown && detail::SameBits(basis, p.turnedBasis) &&
+                      detail::SameBits(localMin, p.turnedLocalMin) && detail::SameBits(localMax, p.turnedLocalMax) &&
+                      detail::SameBits(margin, p.turnedMargin) && empty == p.turnedEmpty;
     if (!same) {
         p.turnedBasis = basis;
         p.turnedLocalMin = localMin;

@@ -2,7 +2,6 @@
 // through triggers, then the touches that began are told to the behaviours.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
@@ -214,14 +213,6 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
 }
 
 namespace {
-
-// Bit for bit, along x, y and z (the fourth float of Bullet's vectors is padding).
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
-    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
-}
 
 // The box carried with a cruising body to an origin, before the margin: its shape's box where it
 // was last taken, moved along, and stretched over the step's move ahead.
