@@ -512,6 +512,7 @@ TEST(ReplayGame, AReportKeepsATypedTextThatIsNoUtf8) {
     const nlohmann::json report = LastJson(run.output);
     ASSERT_TRUE(report.is_object()) << run.output;
     EXPECT_EQ(report["missed_presses"][0], "--type \xef\xbf\xbd");
+    EXPECT_NE(run.output.find("--type \xff: no text field was showing then"), std::string::npos) << run.output;
 }
 
 }  // namespace
