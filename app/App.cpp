@@ -180,7 +180,7 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
         header.store = Prefs::Current().Entries();
         writer.WriteHeader(header);
         if (!writer.Failure().empty()) {
-            std::fprintf(stderr, "laneweaver: cannot write the recording \"%s\": %s\n", recordPath.c_str(),
+            std::fprintf(stderr, "laneweaver: the recording \"%s\" could not be begun (%s)\n", recordPath.c_str(),
                          writer.Failure().c_str());
             return 1;
         }
