@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "MissionTable.h"
 #include "VehicleTable.h"
 #include "Content.h"
+#include "OutputPath.h"
 #include "Replay.h"
 #include "Ride.h"
 #include "platform/backend/AudioDevice.h"
@@ -99,8 +101,23 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal. CLI11 would wrap -1 round and
+// let 2^64 and beyond saturate, so that three different seeds would play one game.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        uint64_t value = 0;
+        const char* const end = text.data() + text.size();
+        const auto [after, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || after != end)
+            return "a seed is a whole number from 0 to 18446744073709551615, not " + text;
+        return std::string();
+    },
+    "SEED");
+
 void PrintMissed(const std::vector<std::string>& missed) {
-    for (const std::string& m : missed) std::fprintf(stderr, "laneweaver: %s: no such button was showing then\n", m.c_str());
+    for (const std::string& m : missed)
+        std::fprintf(stderr, "laneweaver: %s: %s\n", m.c_str(),
+                     m.rfind("--type ", 0) == 0 ? "no text field was showing then" : "no such button was showing then");
 }
 
 // The line that tells where an invariant broke and how to see it again.
@@ -147,7 +164,12 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
     std::string recordPath = options.record;
     if (recordPath.empty() && ride.monkey) recordPath = MonkeyRecordingPath(options, seed);
     if (!recordPath.empty()) {
-        if (!writer.Open(recordPath, error)) {
+        // Checked again on the file opened: the store has been made since the command line was read.
+        const std::filesystem::path dataDir = DataDir(options);
+        const auto refuse = [&](uint64_t device, uint64_t inode) {
+            return OwnFileClash(device, inode, recordPath, dataDir);
+        };
+        if (!writer.Open(recordPath, error, refuse)) {
             std::fprintf(stderr, "laneweaver: %s\n", error.c_str());
             return 2;
         }
@@ -157,6 +179,11 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
         header.options = ride;
         header.store = Prefs::Current().Entries();
         writer.WriteHeader(header);
+        if (!writer.Failure().empty()) {
+            std::fprintf(stderr, "laneweaver: the recording \"%s\" could not be begun (%s)\n", recordPath.c_str(),
+                         writer.Failure().c_str());
+            return 1;
+        }
         tape.Record([&writer](const TapeEvent& e) { writer.Write(e); });
     }
     if (replay) {
@@ -169,7 +196,15 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
     // Ends a game: the recording's end line, a replay that went astray, a broken invariant.
     auto finish = [&](int code) {
         tape.Stop();
-        if (writer.IsOpen()) writer.End(world.FrameCount(), driver.Missed());
+        if (writer.IsOpen() && !writer.End(world.FrameCount(), driver.Missed())) {
+            // A recording is how a game is seen again: one that is not whole must not pass for one.
+            std::fprintf(stderr,
+                         "laneweaver: the recording \"%s\" is not whole (%s): it keeps the input up to frame %llu "
+                         "and has no end line\n",
+                         writer.Path().c_str(), writer.Failure().c_str(),
+                         static_cast<unsigned long long>(writer.LastFrameKept()));
+            if (code == 0) code = 1;
+        }
         if (replay && !world.Module<InputTape>().Divergence().empty()) {
             std::fprintf(stderr, "laneweaver: %s went another way than it was recorded: %s\n", options.replay.c_str(),
                          world.Module<InputTape>().Divergence().c_str());
@@ -275,6 +310,13 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
     return finish(code);
 }
 
+// One line and exit code 1 where memory ran out (a limit set on the game, a machine short of it),
+// rather than an abort.
+int OutOfMemory() {
+    std::fputs("laneweaver: out of memory: the game could not get the memory it needs\n", stderr);
+    return 1;
+}
+
 // Plays a recording back: its seed, its options and its store as it was at launch, in memory, so
 // that a replay never touches the player's own progress.
 int RunReplay(const Options& options) {
@@ -309,6 +351,8 @@ int RunReplay(const Options& options) {
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
         code = 1;
+    } catch (const std::bad_alloc&) {
+        code = OutOfMemory();
     }
     Prefs::Use(nullptr);
     return code;
@@ -348,6 +392,8 @@ int Run(const Options& options) {
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
         code = 1;
+    } catch (const std::bad_alloc&) {
+        code = OutOfMemory();
     }
     Prefs::Use(nullptr);
     return code;
@@ -360,10 +406,11 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     cli.add_flag("--headless", options.headless, "Run with no window and no sound");
     cli.add_option("--seconds", options.seconds, "Seconds of game time to run headless, at 60 frames a second")
             ->check(kFinite)
-            ->check(CLI::Range(0.0, 1.0e6));
+            ->check(CLI::Range(0.0, kLongestGameSeconds));
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference store (default: $LANEWEAVER_DATA_DIR, else the user's data folder)");
-    auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
+    auto* seedOption = cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run")
+                           ->check(kSeed);
     cli.add_option("--ride", options.ride,
                    "Start a run at once instead of the menus: free, mission (with --mission), race (against the rival "
                    "rider), or wheels (the wheel-physics bike alone on the road)")
@@ -454,7 +501,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     // Before the game starts, as for a screenshot: a pipe, a device or a folder there would block
     // the game or take the recording somewhere else.
     if (!options.record.empty()) {
-        const std::string problem = ScreenshotPathProblem(options.record);
+        std::string problem = ScreenshotPathProblem(options.record);
+        if (problem.empty()) problem = OwnFileClash(options.record, DataDir(options));
         if (!problem.empty()) {
             std::fprintf(stderr, "laneweaver: --record: %s\n", problem.c_str());
             return 2;
@@ -478,7 +526,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
             return 2;
         }
         // Before the game starts: a pipe or a device there would be replaced, or block the game.
-        const std::string problem = ScreenshotPathProblem(options.screenshot);
+        std::string problem = ScreenshotPathProblem(options.screenshot);
+        if (problem.empty()) problem = OwnFileClash(options.screenshot, DataDir(options));
         if (!problem.empty()) {
             std::fprintf(stderr, "laneweaver: --screenshot: %s\n", problem.c_str());
             return 2;
@@ -495,9 +544,13 @@ int CheckCommandLine(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
-    Options options;
-    const int code = ParseCommandLine(argc, argv, options);
-    return code >= 0 ? code : Run(options);
+    try {
+        Options options;
+        const int code = ParseCommandLine(argc, argv, options);
+        return code >= 0 ? code : Run(options);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
 }
 
 }  // namespace lw::app

@@ -46,9 +46,10 @@ Vector3 Lower(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), 
 Vector3 Upper(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 void Tap(Button& b) {
+    Ref<Button> keep = &b;
     b.Press();
-    b.Release();
-    b.Click();
+    if (keep) b.Release();
+    if (keep && UISystem::Pressable(b)) b.Click();  // as a finger: only what still shows
 }
 
 int ReadNumber(World& world, const char* name) {

@@ -70,7 +70,9 @@ void Monkey::BeforeFrame(World& world) {
         if (Button* b = held_[i].button.Get()) {
             Ref<Button> keep = b;
             b->Release();
-            if (held_[i].click && keep) b->Click();
+            // A slow tap clicks when the finger lifts, if the button still shows: a finger never
+            // clicks a button that went away meanwhile.
+            if (held_[i].click && keep && UISystem::Pressable(*b)) b->Click();
         }
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -139,9 +141,9 @@ void Monkey::PressButton(World& world, double now) {
     if (rng_.Value() < 0.7f) {
         b->Press();
         if (keep) b->Release();
-        if (keep) b->Click();
+        if (keep && UISystem::Pressable(*b)) b->Click();
     } else {
-        // A slow tap: the click comes when the finger lifts, whatever has happened meanwhile.
+        // A slow tap: the click comes when the finger lifts, should the button still show then.
         b->Press();
         if (keep) held_.push_back({keep, now + rng_.Range(0.05f, 1.5f), true});
     }

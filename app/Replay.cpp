@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "TableFile.h"
 
 namespace lw::app {
 
@@ -152,46 +154,87 @@ std::string EventLine(const TapeEvent& e) {
 }
 
 ReplayWriter::~ReplayWriter() {
-    if (file_) std::fclose(file_);
+    // A game that stops without its end line (a fault on the way out) leaves a recording cut short.
+    if (fd_ >= 0) ::close(fd_);
 }
 
-bool ReplayWriter::Open(const std::string& path, std::string& error) {
-    // Never through a link left under the name.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    file_ = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-    if (!file_) {
-        if (fd >= 0) ::close(fd);
+bool ReplayWriter::Open(const std::string& path, std::string& error, const Refuse& refuse) {
+    // Never through a link left under the name; O_NONBLOCK: a pipe put there is refused, not
+    // waited on. Emptied only once it is known to be a regular file the game may write.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         error = "cannot write the recording \"" + path + "\": " + std::strerror(errno);
         return false;
     }
+    struct stat info{};
+    std::string refusal;
+    if (::fstat(fd, &info) != 0) refusal = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) refusal = "it is not a regular file";
+    else if (refuse) refusal = refuse(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino));
+    if (refusal.empty() && ::ftruncate(fd, 0) != 0) refusal = std::strerror(errno);
+    if (!refusal.empty()) {
+        ::close(fd);
+        error = "cannot write the recording \"" + path + "\": " + refusal;
+        return false;
+    }
+    fd_ = fd;
     path_ = path;
+    bytesKept_ = 0;
+    lastFrameKept_ = 0;
+    failure_.clear();
     return true;
 }
 
-void ReplayWriter::Line(const std::string& text) {
-    if (!file_) return;
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
+void ReplayWriter::Fail(const char* what, int error) {
+    failure_ = std::string(what) + ": " + std::strerror(error);
+    // Whatever part of a line reached the file goes again; should even that fail, the line is
+    // still cut and unreadable, never taken for a whole one.
+    if (fd_ >= 0) (void)::ftruncate(fd_, static_cast<off_t>(bytesKept_));
 }
 
-void ReplayWriter::WriteHeader(const ReplayHeader& header) {
-    Line(HeaderLine(header));
-    if (file_) std::fflush(file_);
+bool ReplayWriter::Line(const std::string& text) {
+    if (fd_ < 0 || !failure_.empty()) return false;
+    std::string line = text;
+    line.push_back('\n');
+    // One write a line (a few a second), straight to the system: a game that dies leaves all its
+    // input on the disk.
+    const char* bytes = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd_, bytes, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            Fail("cannot write to it", wrote < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
+    bytesKept_ += line.size();
+    return true;
 }
+
+void ReplayWriter::WriteHeader(const ReplayHeader& header) { Line(HeaderLine(header)); }
 
 void ReplayWriter::Write(const TapeEvent& event) {
-    Line(EventLine(event));
-    // Every line at once (a few a second): a game that dies leaves all its input on the disk.
-    if (file_) std::fflush(file_);
+    if (Line(EventLine(event))) lastFrameKept_ = event.frame;
 }
 
-void ReplayWriter::End(uint64_t frames, const std::vector<std::string>& missed) {
-    if (!file_) return;
+bool ReplayWriter::End(uint64_t frames, const std::vector<std::string>& missed) {
+    if (fd_ < 0) return failure_.empty();
     json list = json::array();
     for (const std::string& m : missed) list.push_back(TextValue(m));
-    Line(json{{"end", frames}, {"missed", std::move(list)}}.dump());
-    std::fclose(file_);
-    file_ = nullptr;
+    const uint64_t before = bytesKept_;
+    if (Line(json{{"end", frames}, {"missed", std::move(list)}}.dump()) && ::fsync(fd_) != 0) {
+        // The end line may not be on the disk: without it the file is a game cut short.
+        bytesKept_ = before;
+        Fail("cannot put it on the disk", errno);
+    }
+    const int closed = ::close(fd_);
+    const int closeError = errno;
+    fd_ = -1;
+    if (closed != 0 && failure_.empty()) failure_ = std::string("cannot close it: ") + std::strerror(closeError);
+    return failure_.empty();
 }
 
 namespace {
@@ -206,10 +249,11 @@ struct LineReader {
     }
 };
 
-bool GetUint(const json& j, const char* key, uint64_t& out) {
+// A frame number, no later than the longest game's last frame.
+bool GetFrame(const json& j, const char* key, uint64_t& out) {
     if (!j.contains(key) || !j[key].is_number_unsigned()) return false;
     out = j[key].get<uint64_t>();
-    return true;
+    return out <= kLongestGameFrames;
 }
 
 bool GetInt(const json& j, const char* key, int lo, int hi, int& out) {
@@ -254,7 +298,8 @@ bool ParseHeader(const json& j, LineReader& r, ReplayHeader& h) {
     if (!GetInt(o, "bike", 1, 20, opt.bike)) return r.Fail("the header's bike is not 1 to 20");
     if (!GetInt(o, "runs", 1, 100000, opt.runs) || !GetInt(o, "resumes", 0, 100000, opt.resumes))
         return r.Fail("the header's runs or resumes are out of range");
-    if (!GetFinite(o, "seconds", seconds) || seconds < 0) return r.Fail("the header's seconds are not a time");
+    if (!GetFinite(o, "seconds", seconds) || seconds < 0 || seconds > kLongestGameSeconds)
+        return r.Fail("the header's seconds are not a time the game can run");
     opt.seconds = seconds;
     if (!j.contains("store") || !j["store"].is_array()) return r.Fail("the header has no store");
     for (const json& e : j["store"]) {
@@ -275,7 +320,9 @@ bool ParseHeader(const json& j, LineReader& r, ReplayHeader& h) {
 
 bool ParseEvent(const json& j, LineReader& r, TapeEvent& e) {
     using K = TapeEvent::Kind;
-    if (!GetUint(j, "f", e.frame)) return r.Fail("no frame number (\"f\")");
+    if (!GetFrame(j, "f", e.frame))
+        return r.Fail("no frame number (\"f\") from 0 to " + std::to_string(kLongestGameFrames) +
+                      ", the longest game's last");
     if (!j.contains("e") || !j["e"].is_string() || !TapeKindFromName(j["e"].get<std::string>(), e.kind))
         return r.Fail("no known input (\"e\")");
     const std::string kind = TapeKindName(e.kind);
@@ -386,8 +433,9 @@ ReadOutcome ParseRecording(const std::string& name, const std::string& text, Rec
             continue;
         }
         if (j.contains("end")) {
-            if (!GetUint(j, "end", out.endFrame) || out.endFrame < lastFrame)
-                return r.Fail("the end line needs \"end\", the frames run, no fewer than its inputs name"),
+            if (!GetFrame(j, "end", out.endFrame) || out.endFrame < lastFrame)
+                return r.Fail("the end line needs \"end\", the frames run, no fewer than its inputs name and no "
+                              "more than the longest game's " + std::to_string(kLongestGameFrames)),
                        ReadOutcome::Malformed;
             if (j.contains("missed")) {
                 if (!j["missed"].is_array()) return r.Fail("\"missed\" is not a list"), ReadOutcome::Malformed;
@@ -414,24 +462,18 @@ ReadOutcome ParseRecording(const std::string& name, const std::string& text, Rec
     }
     // A game that died got no further than a second of frames past its last line (a tick comes
     // every second): played that far, the replay meets whatever stopped it.
+    // Both bounded: lastFrame by the longest game, the tick by a second of frames.
     if (!out.ended) out.endFrame = lastFrame + InputTape::kTickFrames;
     return ReadOutcome::Ok;
 }
 
 ReadOutcome ReadRecording(const std::string& path, Recording& out, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "\"" + path + "\" is not a recording one can read (no such regular file)";
+    std::string text, why;
+    if (!content::ReadFileUpTo(path, kLargestRecordingBytes, text, why)) {
+        error = "\"" + path + "\" is not a recording one can read: " + why;
         return ReadOutcome::Unreadable;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read \"" + path + "\": " + std::strerror(errno);
-        return ReadOutcome::Unreadable;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRecording(path, text.str(), out, error);
+    return ParseRecording(path, text, out, error);
 }
 
 }  // namespace lw::app

@@ -21,6 +21,12 @@ class World;
 
 namespace lw::app {
 
+// The longest game the command line plays (s, --seconds), and its frames at 60 a second: no
+// recording names a frame beyond it, so that a replay's frame counts stay far from overflow and a
+// replay always ends.
+inline constexpr double kLongestGameSeconds = 1.0e6;
+inline constexpr uint64_t kLongestGameFrames = 60'000'000;
+
 struct RideOptions {
     bool menus = false;      // start on the menu scene rather than in a ride
     std::string mode = "free";  // free, mission or wheels

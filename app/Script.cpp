@@ -168,7 +168,7 @@ void ScriptPlayer::Apply(World& world) {
             h.done = true;
             if (Button* b = h.button.Get()) {
                 b->Release();
-                if (h.press.tap && h.button) b->Click();
+                if (h.press.tap && h.button && UISystem::Pressable(*b)) b->Click();
             }
         }
     }

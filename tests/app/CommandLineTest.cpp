@@ -35,6 +35,14 @@ TEST(CommandLine, SaysWhetherTheGameWouldStartOrWithWhichCodeItStops) {
         {{"--key", "Hyper@1"}, 2},
         {{"--screenshot", "x.png", "--size", "99999999999x2"}, 2},
         {{"--bike", "21"}, 2},
+        // A seed is 0 to 2^64 - 1: nothing wraps round or saturates into another seed's game.
+        {{"--seed", "0"}, -1},
+        {{"--seed", "18446744073709551615"}, -1},
+        {{"--seed", "-1"}, 2},
+        {{"--seed", "18446744073709551616"}, 2},
+        {{"--seed", "36893488147419103232"}, 2},
+        {{"--seed", "1e3"}, 2},
+        {{"--seed", ""}, 2},
         {{"--no-such-option"}, 2},
     };
     for (const Case& c : cases) {

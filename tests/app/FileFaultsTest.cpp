@@ -1,7 +1,9 @@
 // The command line against bad numbers, bad paths and a data folder already in use.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -126,6 +128,8 @@ TEST(TuningFiles, ATableThatIsNotARegularFileStopsTheGameClearly) {
         {"folder", [](const fs::path& p) { fs::create_directory(p); }},
         {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
         {"missing", [](const fs::path&) {}},
+        // Refused from its size at once, never read into memory (nor an abort when memory runs out).
+        {"sparse terabyte", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, uint64_t{1} << 40); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +149,74 @@ TEST(TuningFiles, ATableThatIsNotARegularFileStopsTheGameClearly) {
         EXPECT_FALSE(fs::exists(data / "prefs.db-wal"));
         EXPECT_FALSE(fs::exists(data / "prefs.db-shm"));
     }
+}
+
+// A recording or a screenshot aimed at the game's own files is refused before anything is
+// written, under whatever name it reaches them, and the store keeps the player's progress.
+TEST(OutputPaths, NeitherARecordingNorAScreenshotGoesOverTheGamesOwnFiles) {
+    test::TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    {
+        auto store = PreferenceStore::Open(data / kPrefsFileName);
+        ASSERT_TRUE(store);
+        store->SetInt("CarsTotalcash", 4242);
+    }
+    { std::ofstream(data / kLockFileName); }
+    fs::create_directory_symlink(data, dir.Path() / "alias");
+    ASSERT_EQ(::link((data / kPrefsFileName).c_str(), (dir.Path() / "second-name.db").c_str()), 0);
+    const std::string storeBytes = ReadBytes(data / kPrefsFileName);
+    const std::vector<fs::path> outputs = {
+        data / kPrefsFileName,
+        data / "prefs.db-wal",  // none of the journal files is there now: caught by name
+        data / "prefs.db-shm",
+        data / "prefs.db-journal",
+        data / kLockFileName,
+        data / "." / kPrefsFileName,
+        dir.Path() / "alias" / kPrefsFileName,
+        dir.Path() / "alias" / "prefs.db-wal",
+        dir.Path() / "second-name.db",
+    };
+    for (const fs::path& output : outputs) {
+        for (const char* option : {"--record", "--screenshot"}) {
+            SCOPED_TRACE(std::string(option) + " " + output.string());
+            const test::GameRun run = test::RunGameBinary(
+                {"--headless", "--ride", "free", "--seconds", "1", option, output.string(), "--at", "0.5", "--size",
+                 "64x64", "--data-dir", data.string()},
+                kOffscreen);
+            EXPECT_EQ(run.exitCode, 2) << run.output;
+            EXPECT_NE(run.output.find("the game's own"), std::string::npos) << run.output;
+            EXPECT_EQ(ReadBytes(data / kPrefsFileName), storeBytes);
+            EXPECT_FALSE(fs::exists(data / "prefs.db-wal"));
+        }
+    }
+    EXPECT_EQ(PreferenceStore::Open(data / kPrefsFileName)->GetInt("CarsTotalcash"), 4242);
+
+    // A data folder the game has yet to make: its store's name is caught all the same.
+    const fs::path fresh = dir.Path() / "fresh";
+    const test::GameRun run = test::RunGameBinary({"--headless", "--ride", "free", "--seconds", "1", "--record",
+                                                   (dir.Path() / "alias" / ".." / "fresh" / kPrefsFileName).string(),
+                                                   "--data-dir", fresh.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+// Memory that runs out while the game starts (here under a limit on its address space, reading a
+// recording of a size a real one may have) ends it with one line and exit code 1, not an abort.
+TEST(OutOfMemory, AnAllocationThatFailsAtStartUpEndsTheGameInOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit would leave";
+#endif
+    test::TempDir dir;
+    const fs::path recording = dir.Path() / "long.jsonl";
+    { std::ofstream{recording}; }
+    fs::resize_file(recording, uint64_t{900} << 20);
+    const test::GameRun run = test::RunGameBinary(
+        {"--headless", "--replay", recording.string(), "--data-dir", (dir.Path() / "data").string()}, {}, [] {
+            const rlimit limit{rlim_t{512} << 20, rlim_t{512} << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "laneweaver: out of memory: the game could not get the memory it needs\n");
 }
 
 TEST(DataFolder, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {

@@ -27,6 +27,19 @@ TEST(MemorySample, AHeadlessRunPrintsOneSampleAStretchUpToItsEnd) {
     EXPECT_EQ(times, (std::vector<std::string>{"1.000", "2.000", "2.500"})) << run.output;
 }
 
+// Random play is a headless run like any other: sampled the same way.
+TEST(MemorySample, RandomPlayIsSampledToo) {
+    test::TempDir dir;
+    const test::GameRun run = test::RunGameBinary(
+        {"--monkey", "--seed", "3", "--seconds", "3", "--memory-every", "1", "--data-dir", dir.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::regex line(R"(memory game_s=([0-9.]+) wall_s=)");
+    std::vector<std::string> times;
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        times.push_back((*it)[1]);
+    EXPECT_EQ(times, (std::vector<std::string>{"1.000", "2.000", "3.000"})) << run.output;
+}
+
 // The samples only look: the game between them is the one an unsampled run plays, held keys and
 // their smoothed axes included (the wheel bike's throttle and steering read them every step).
 TEST(MemorySample, SamplingLeavesTheGameAsItWouldBe) {

@@ -4,8 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -176,6 +181,11 @@ TEST(Recording, MalformedLinesAreRefusedByFileAndLine) {
         {"{\"f\":5,\"e\":\"tick\"}\n{\"end\":4}", true, 3, "the end line"},
         {"{\"end\":4}\n{\"f\":4,\"e\":\"tick\"}", true, 3, "nothing may follow"},
         {"{\"end\":4,\"missed\":[3]}", true, 2, "other than text"},
+        // No frame beyond the longest game's last, so that no count wraps round and a replay ends.
+        {R"({"f":18446744073709551615,"e":"tick"})", true, 2, "no frame number"},
+        {R"({"f":60000001,"e":"tick"})", true, 2, "no frame number"},
+        {R"({"end":18446744073709551615,"missed":[]})", true, 2, "the end line"},
+        {R"({"end":60000001})", true, 2, "the end line"},
     };
     for (const Case& c : cases) {
         const std::string text = (c.headerToo ? Header() + "\n" : std::string()) + c.body + "\n";
@@ -192,7 +202,8 @@ TEST(Recording, MalformedLinesAreRefusedByFileAndLine) {
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"rally","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":21,"runs":1,"resumes":1,"seconds":1},"store":[]})",
           R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[{"key":"A","int":3000000000}]})",
-          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":false,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"mission","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})"}) {
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":false,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"mission","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1},"store":[]})",
+          R"({"laneweaver_replay":"V","seed":1,"options":{"menus":true,"night":false,"two_way":false,"arrows":false,"autopilot":false,"monkey":false,"ride":"free","mission":-1,"bike":1,"runs":1,"resumes":1,"seconds":1e7},"store":[]})"}) {
         std::string text = header;
         text.replace(text.find("\"V\""), 3, std::string("\"") + app::GameVersion() + "\"");
         app::Recording r;
@@ -200,6 +211,21 @@ TEST(Recording, MalformedLinesAreRefusedByFileAndLine) {
         EXPECT_EQ(app::ParseRecording("bad.jsonl", text, r, error), app::ReadOutcome::Malformed) << header;
         EXPECT_EQ(error.rfind("bad.jsonl:1: ", 0), 0u) << error;
     }
+}
+
+// The longest game's last frame is a frame a recording may name; cut short there, it plays a
+// second past it without a count wrapping round.
+TEST(Recording, TheLongestGamesLastFrameIsTheLastOneTaken) {
+    app::Recording r;
+    std::string error;
+    const std::string last = std::to_string(app::kLongestGameFrames);
+    ASSERT_EQ(app::ParseRecording("long.jsonl", Header() + "\n{\"f\":" + last + ",\"e\":\"tick\"}\n", r, error),
+              app::ReadOutcome::Ok)
+        << error;
+    EXPECT_EQ(r.endFrame, app::kLongestGameFrames + InputTape::kTickFrames);
+    ASSERT_EQ(app::ParseRecording("long.jsonl", Header() + "\n{\"end\":" + last + "}\n", r, error), app::ReadOutcome::Ok)
+        << error;
+    EXPECT_EQ(r.endFrame, app::kLongestGameFrames);
 }
 
 // ---- Whole games, through the command line ----
@@ -309,14 +335,99 @@ TEST(ReplayGame, ARecordingOfAnotherVersionOrOfNothingIsRefused) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find(broken.string() + ":2: "), std::string::npos) << run.output;
 
-    for (const fs::path& path : {dir.Path() / "missing.jsonl", dir.Path()}) {
+    // A sparse terabyte is refused from its size, never read.
+    const fs::path huge = dir.Path() / "huge.jsonl";
+    std::ofstream(huge) << Header() << "\n";
+    fs::resize_file(huge, uint64_t{1} << 40);
+    for (const fs::path& path : {dir.Path() / "missing.jsonl", dir.Path(), huge}) {
         run = test::RunGameBinary({"--headless", "--replay", path.string()});
-        EXPECT_EQ(run.exitCode, 2) << path;
+        EXPECT_EQ(run.exitCode, 2) << path << ": " << run.output;
+        EXPECT_NE(run.output.find("is not a recording one can read"), std::string::npos) << run.output;
     }
     // A recording brings its own seed and input.
     run = test::RunGameBinary({"--headless", "--replay", old.string(), "--seed", "3"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("not --seed"), std::string::npos) << run.output;
+}
+
+// A recording that presses a button the game is not showing then (the results page's during the
+// ride) went another way than the game: replayed, the press would leave the ride and its coins.
+TEST(ReplayGame, APressOnAButtonThatIsNotShowingIsADivergence) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "ride.jsonl";
+    const test::GameRun recorded =
+        test::RunGameBinary({"--headless", "--ride", "free", "--seed", "5", "--seconds", "10", "--record",
+                             file.string(), "--data-dir", (dir.Path() / "a").string()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    for (const char* kind : {"click", "press"}) {
+        SCOPED_TRACE(kind);
+        // Between the inputs of frame 400 and those after it.
+        std::vector<std::string> edited = {lines.front()};
+        bool placed = false;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const nlohmann::json j = nlohmann::json::parse(lines[i]);
+            if (!placed && (j.contains("end") || j["f"].get<uint64_t>() > 400)) {
+                edited.push_back(nlohmann::json{{"f", 400}, {"e", kind}, {"name", "Nextbuttonclicked"}, {"n", 0}}.dump());
+                placed = true;
+            }
+            edited.push_back(lines[i]);
+        }
+        const fs::path forged = dir.Path() / (std::string(kind) + ".jsonl");
+        {
+            std::ofstream out(forged);
+            for (const std::string& line : edited) out << line << "\n";
+        }
+        const test::GameRun replayed = test::RunGameBinary(
+            {"--headless", "--report", "--replay", forged.string(), "--data-dir", (dir.Path() / "b").string()});
+        EXPECT_EQ(replayed.exitCode, 1) << replayed.output;
+        EXPECT_NE(replayed.output.find("went another way than it was recorded: before frame 400 the button "
+                                       "\"Nextbuttonclicked\" (#0) is not showing"),
+                  std::string::npos)
+            << replayed.output;
+        EXPECT_FALSE(LastJson(replayed.output).is_object()) << "no report of a game that was not the recorded one";
+    }
+}
+
+// A recording that could not be written whole (here the file may grow no further, as on a full
+// disk) is reported in one line with exit code 1, and ends at its last whole line with no end
+// line: a replay reads it as a game cut short, never as a whole one.
+TEST(ReplayGame, ARecordingThatCouldNotBeWrittenWholeSaysSoAndNeverLooksWhole) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "ride.jsonl";
+    // Above the store's own files (its journal index takes 32 KiB), below the recording's 50 KiB.
+    constexpr rlim_t kLimit = 36 * 1024;
+    const test::GameRun run = test::RunGameBinary(
+        {"--headless", "--ride", "free", "--autopilot", "--seed", "7", "--seconds", "400", "--record", file.string(),
+         "--data-dir", (dir.Path() / "data").string()},
+        {}, [] {
+            ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the game
+            const rlimit limit{kLimit, kLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find("the recording \"" + file.string() + "\" is not whole (cannot write to it: File too large)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_LE(fs::file_size(file), kLimit);
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "no part of a line";
+    app::Recording r;
+    std::string error;
+    ASSERT_EQ(app::ParseRecording(file.string(), text, r, error), app::ReadOutcome::Ok) << error;
+    EXPECT_FALSE(r.ended);
+    EXPECT_GT(r.events.size(), 100u);
+    const test::GameRun replayed = test::RunGameBinary(
+        {"--headless", "--replay", file.string(), "--data-dir", (dir.Path() / "b").string()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("has no end line"), std::string::npos) << replayed.output;
 }
 
 TEST(ReplayGame, ABrokenInvariantNamesItselfAndTheRecordingThatShowsItAgain) {
@@ -401,6 +512,7 @@ TEST(ReplayGame, AReportKeepsATypedTextThatIsNoUtf8) {
     const nlohmann::json report = LastJson(run.output);
     ASSERT_TRUE(report.is_object()) << run.output;
     EXPECT_EQ(report["missed_presses"][0], "--type \xef\xbf\xbd");
+    EXPECT_NE(run.output.find("--type \xff: no text field was showing then"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BikeTable.h"
+#include "MissionTable.h"
 #include "VehicleTable.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,9 @@ TEST(TableFileTest, ReadsARegularFileWhole) {
     EXPECT_EQ(ReadTableFile(file), text);
     { std::ofstream(file, std::ios::binary | std::ios::trunc); }
     EXPECT_EQ(ReadTableFile(file), "");
+    // The largest table it takes, to the byte.
+    fs::resize_file(file, kLargestTableBytes);
+    EXPECT_EQ(ReadTableFile(file).size(), kLargestTableBytes);
 }
 
 TEST(TableFileTest, WhatIsNotAReadableRegularFileIsATableError) {
@@ -38,6 +42,11 @@ TEST(TableFileTest, WhatIsNotAReadableRegularFileIsATableError) {
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, "folder"},
         {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "pipe"},
         {"link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); }, "folder"},
+        // Refused from its size, before a byte of it is read or a byte of memory asked for.
+        {"sparse terabyte", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, uint64_t{1} << 40); },
+         "1099511627776 bytes"},
+        {"a byte too large", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, kLargestTableBytes + 1); },
+         "far more than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +57,8 @@ TEST(TableFileTest, WhatIsNotAReadableRegularFileIsATableError) {
         // The helper and every table loader built on it.
         for (const auto& load : std::vector<std::function<void()>>{[&] { ReadTableFile(file); },
                                                                     [&] { LoadBikeTable(file); },
-                                                                    [&] { LoadVehicleTable(file); }}) {
+                                                                    [&] { LoadVehicleTable(file); },
+                                                                    [&] { LoadMissionTable(file); }}) {
             try {
                 load();
                 ADD_FAILURE() << "no error";

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,10 @@ struct GameRun {
     std::string output;
 };
 
+// `inChild`, when given, runs in the child just before the game starts (to set a resource limit).
 inline GameRun RunGameBinary(const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                             const std::vector<std::pair<std::string, std::string>>& env = {},
+                             const std::function<void()>& inChild = {}) {
     GameRun run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -29,6 +32,7 @@ inline GameRun RunGameBinary(const std::vector<std::string>& args,
         close(out[0]);
         close(out[1]);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        if (inChild) inChild();
         std::vector<char*> argv;
         std::string binary = LANEWEAVER_BINARY;
         argv.push_back(binary.data());

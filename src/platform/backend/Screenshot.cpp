@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/backend/GLUtil.h"
@@ -85,6 +86,38 @@ void WriteToFd(void* context, void* data, int size) {
         left -= static_cast<size_t>(wrote);
     }
 }
+// Moves the written picture to `file`, replacing only what the check found there: where the name
+// was free, a move that never replaces (whatever appeared meanwhile, a pipe say, is left alone and
+// the screenshot refused); where it was a regular file, that same file.
+bool MoveIntoPlace(const std::string& temp, const std::string& file, const struct stat* before, std::string& error) {
+    if (!before) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+        int why = errno;
+        if (why == EINVAL || why == ENOSYS) {
+            // A file system without that move: a hard link does not replace either.
+            if (::link(temp.c_str(), file.c_str()) == 0) {
+                ::unlink(temp.c_str());
+                return true;
+            }
+            why = errno;
+        }
+        error = why == EEXIST ? "\"" + file + "\" appeared while the screenshot was written; it was left alone"
+                              : "cannot move the screenshot to " + file + ": " + std::strerror(why);
+        return false;
+    }
+    struct stat now{};
+    if (lstat(file.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != before->st_dev ||
+        now.st_ino != before->st_ino) {
+        error = "\"" + file + "\" was changed while the screenshot was written; it was left alone";
+        return false;
+    }
+    // rename() replaces the name itself: whatever sits there now is never opened.
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        error = "cannot move the screenshot to " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool WritePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& file, std::string& error) {
@@ -92,6 +125,9 @@ bool WritePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string&
         error = problem;
         return false;
     }
+    // What was there at the check: nothing, or this regular file. Only that is ever replaced.
+    struct stat before{};
+    const bool existed = lstat(file.c_str(), &before) == 0;
     // A name of our own, made with O_EXCL: nothing already there (a link or a pipe left under the
     // name) is followed or opened. Mode 0666 less the umask, as for any file the user saves.
     std::string temp;
@@ -115,9 +151,7 @@ bool WritePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string&
         ::unlink(temp.c_str());
         return false;
     }
-    // rename() replaces the name itself: whatever sits there now is never opened.
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        error = "cannot move the screenshot to " + file + ": " + std::strerror(errno);
+    if (!MoveIntoPlace(temp, file, existed ? &before : nullptr, error)) {
         ::unlink(temp.c_str());
         return false;
     }

@@ -124,63 +124,70 @@ void InputTape::ApplyDue() {
     while (next_ < events_.size() && divergence_.empty() && events_[next_].frame <= frame) {
         const TapeEvent& e = events_[next_++];
         injecting_ = true;
-        const bool applied = Apply(e);
+        const Applied applied = Apply(e);
         injecting_ = false;
-        if (!applied)
+        if (applied == Applied::NotThere)
             divergence_ = fmt::format("before frame {} the game has no {} named \"{}\" (#{}) to {}", e.frame,
                                       e.kind == TapeEvent::Kind::FocusField ? "text field" : "button", e.s, e.i,
                                       TapeKindName(e.kind));
+        else if (applied == Applied::NotShowing)
+            divergence_ = fmt::format("before frame {} the button \"{}\" (#{}) is not showing, so nothing can {} it",
+                                      e.frame, e.s, e.i, TapeKindName(e.kind));
     }
 }
 
-bool InputTape::Apply(const TapeEvent& e) {
+InputTape::Applied InputTape::Apply(const TapeEvent& e) {
     World& w = world_;
     switch (e.kind) {
-        case TapeEvent::Kind::FrameTime: frameTime_ = e.a; return true;
-        case TapeEvent::Kind::Tick: return true;
+        case TapeEvent::Kind::FrameTime: frameTime_ = e.a; return Applied::Done;
+        case TapeEvent::Kind::Tick: return Applied::Done;
         case TapeEvent::Kind::Key:
-            if (e.i < 0 || e.i >= static_cast<int>(Key::Count)) return true;
+            if (e.i < 0 || e.i >= static_cast<int>(Key::Count)) return Applied::Done;
             w.Module<InputSystem>().SetKey(static_cast<Key>(e.i), e.on);
-            return true;
-        case TapeEvent::Kind::Axis: w.Module<InputSystem>().SetAxis(e.s, static_cast<float>(e.a)); return true;
+            return Applied::Done;
+        case TapeEvent::Kind::Axis: w.Module<InputSystem>().SetAxis(e.s, static_cast<float>(e.a)); return Applied::Done;
         case TapeEvent::Kind::Tilt:
             w.Module<InputSystem>().SetAcceleration(
                 {static_cast<float>(e.a), static_cast<float>(e.b), static_cast<float>(e.c)});
-            return true;
-        case TapeEvent::Kind::Screen: w.Module<UISystem>().SetScreenSize(e.i, e.j); return true;
+            return Applied::Done;
+        case TapeEvent::Kind::Screen: w.Module<UISystem>().SetScreenSize(e.i, e.j); return Applied::Done;
         case TapeEvent::Kind::PointerDown:
             w.Module<UISystem>().PointerDown(e.i, static_cast<float>(e.a), static_cast<float>(e.b));
-            return true;
+            return Applied::Done;
         case TapeEvent::Kind::PointerMove:
             w.Module<UISystem>().PointerMove(e.i, static_cast<float>(e.a), static_cast<float>(e.b));
-            return true;
+            return Applied::Done;
         case TapeEvent::Kind::PointerUp:
             w.Module<UISystem>().PointerUp(e.i, static_cast<float>(e.a), static_cast<float>(e.b));
-            return true;
-        case TapeEvent::Kind::Text: w.Module<UISystem>().TypeText(e.s); return true;
-        case TapeEvent::Kind::Backspace: w.Module<UISystem>().Backspace(); return true;
-        case TapeEvent::Kind::EndEdit: w.Module<UISystem>().EndEditing(); return true;
+            return Applied::Done;
+        case TapeEvent::Kind::Text: w.Module<UISystem>().TypeText(e.s); return Applied::Done;
+        case TapeEvent::Kind::Backspace: w.Module<UISystem>().Backspace(); return Applied::Done;
+        case TapeEvent::Kind::EndEdit: w.Module<UISystem>().EndEditing(); return Applied::Done;
         case TapeEvent::Kind::FocusField: {
             InputField* field = Find<InputField>(w, e.s, e.i);
-            if (!field) return false;
+            if (!field) return Applied::NotThere;
             w.Module<UISystem>().FocusField(*field);
-            return true;
+            return Applied::Done;
         }
-        case TapeEvent::Kind::FocusMove: w.Module<UISystem>().MoveFocus(e.i); return true;
-        case TapeEvent::Kind::FocusClick: w.Module<UISystem>().ClickFocused(); return true;
+        case TapeEvent::Kind::FocusMove: w.Module<UISystem>().MoveFocus(e.i); return Applied::Done;
+        case TapeEvent::Kind::FocusClick: w.Module<UISystem>().ClickFocused(); return Applied::Done;
         case TapeEvent::Kind::Press:
         case TapeEvent::Kind::Release:
         case TapeEvent::Kind::Click: {
             Button* b = Find<Button>(w, e.s, e.i);
-            if (!b) return false;
+            if (!b) return Applied::NotThere;
+            // Only a button a player could press now: a press on one that is hidden (a results
+            // page not yet shown) is not what was recorded. A finger may lift from a button that
+            // went away meanwhile.
+            if (e.kind != TapeEvent::Kind::Release && !UISystem::Pressable(*b)) return Applied::NotShowing;
             if (e.kind == TapeEvent::Kind::Press) b->Press();
             else if (e.kind == TapeEvent::Kind::Release) b->Release();
             else b->Click();
-            return true;
+            return Applied::Done;
         }
-        case TapeEvent::Kind::Drive: return external_ ? external_(e) : true;
+        case TapeEvent::Kind::Drive: return !external_ || external_(e) ? Applied::Done : Applied::NotThere;
     }
-    return true;
+    return Applied::Done;
 }
 
 }  // namespace lw

@@ -125,7 +125,8 @@ public:
     };
 
 private:
-    bool Apply(const TapeEvent& e);
+    enum class Applied { Done, NotThere, NotShowing };
+    Applied Apply(const TapeEvent& e);
 
     World& world_;
     Mode mode_ = Mode::Off;

@@ -74,6 +74,13 @@ bool UISystem::AcceptsInput(const Widget& widget) {
     return true;
 }
 
+bool UISystem::Pressable(const Button& button) {
+    if (!button.IsActiveAndEnabled() || !button.Interactable() || !AcceptsInput(button)) return false;
+    for (const Transform* t = &button.GetTransform(); t; t = t->Parent())
+        if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) return true;
+    return false;
+}
+
 Widget* UISystem::TargetAt(const Vector2& p) const {
     std::vector<Widget*> widgets;
     CollectWidgets(widgets);

@@ -51,6 +51,9 @@ public:
     void FocusButton(Button& button);
     // Whether a widget and every widget above it accept input.
     static bool AcceptsInput(const Widget& widget);
+    // Whether a player could press this button now: drawn (active, on an active canvas),
+    // interactable, and on no page that is on its way out.
+    static bool Pressable(const Button& button);
 
     // Every active widget in drawing order: canvases by sort order, each depth first.
     void CollectWidgets(std::vector<Widget*>& out) const;
