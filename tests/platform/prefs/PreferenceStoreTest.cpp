@@ -373,8 +373,9 @@ TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
         std::function<bool(const fs::path& file)> openRefused;
     };
     const std::vector<Refusal> cases = {
-        {"full disk",
+        {"full disk, no store yet",
          [](const fs::path& file) {
+             fs::remove(file);
              FullDisk full;
              if (!full.Active()) return false;
              return PreferenceStore::Open(file) == nullptr;
@@ -404,16 +405,42 @@ TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
             ASSERT_NE(store, nullptr);
             store->SetInt("cash", 4100);
         }
+        const bool fresh = &refusal == cases.data();
         const std::string before = ReadBytes(file);
         Log::Clear();
         EXPECT_TRUE(refusal.openRefused(file));
         EXPECT_FALSE(fs::exists(Aside(file, 1)));
-        EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        if (!fresh) {
+            EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        }
 
         auto store = PreferenceStore::Open(file);
         ASSERT_NE(store, nullptr);
-        EXPECT_EQ(store->GetInt("cash"), 4100);
+        EXPECT_EQ(store->GetInt("cash"), fresh ? 0 : 4100);
     }
+}
+
+// Runs `body` in a child process that cannot write (or, for `unreadable`, read) `file` or its
+// folder: as root, one that gives up root; otherwise the permissions say so. Returns its exit code.
+int WithoutRights(const fs::path& file, bool unreadable, const std::function<int()>& body) {
+    const fs::path folder = file.parent_path();
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(file, unreadable ? fs::perms::owner_read | fs::perms::owner_write
+                                         : fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(file, unreadable ? fs::perms::none : fs::perms::owner_read);
+    }
+    const std::vector<int> codes = test::RunTogether(1, [&](int) {
+        if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return body();
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    return codes.size() == 1 ? codes[0] : -1;
 }
 
 TEST_F(PreferenceStoreTest, TheReasonForNoStoreNamesTheFileAndTheCause) {
@@ -421,16 +448,77 @@ TEST_F(PreferenceStoreTest, TheReasonForNoStoreNamesTheFileAndTheCause) {
         auto store = PreferenceStore::Open(file_);
         ASSERT_NE(store, nullptr);
     }
-    std::string error;
+    const std::string file = file_.string();
+    const int code = WithoutRights(file_, true, [&] {
+        std::string error;
+        if (PreferenceStore::Open(file_, &error) != nullptr) return 1;
+        if (error.find(file) == std::string::npos) return 2;
+        if (error.find("Permission denied") == std::string::npos) return 3;  // the system's own words
+        if (error.find("left it as it was") == std::string::npos) return 4;
+        return Log::Contains(error) ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "1: opened, 2: no file named, 3: no cause, 4: not said it was left, 5: not logged";
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+}
+
+// A good store whose folder cannot be written (a read-only filesystem), or whose disk has no room
+// for SQLite's shared-memory file, is read as it is; the game plays on and says in one line that
+// progress will not be kept, and the file is left as it was.
+TEST_F(PreferenceStoreTest, AGoodStoreThatCannotBeWrittenIsReadAndPlaysOn) {
+    auto make = [&](const fs::path& file) {
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("cash", 4100);
+        store->SetString("owned", "1001");
+    };
+    // Reads, refuses or cannot keep a write, and tells: 0 when all holds.
+    auto plays = [](const fs::path& file, const char* told) {
+        Log::Clear();
+        auto store = PreferenceStore::Open(file);
+        if (!store) return 1;
+        if (store->GetInt("cash") != 4100 || store->GetString("owned") != "1001") return 2;
+        if (store->SetInt("cash", 1)) return 3;
+        if (store->GetInt("cash") != 4100) return 4;
+        int lines = 0;
+        for (const std::string& line : Log::Lines())
+            if (line.find(file.string()) != std::string::npos && line.find("progress") != std::string::npos) ++lines;
+        if (lines != 1 || !Log::Contains(told)) return 5;
+        if (Log::Contains("No such file")) return 6;
+        return 0;
+    };
+
     {
-        FullDisk full;
-        ASSERT_TRUE(full.Active());
-        EXPECT_EQ(PreferenceStore::Open(file_, &error), nullptr);
+        SCOPED_TRACE("read-only folder");
+        const fs::path file = dir_ / "ro" / kPrefsFileName;
+        make(file);
+        if (HasFatalFailure()) return;
+        const std::string before = ReadBytes(file);
+        EXPECT_EQ(WithoutRights(file, false, [&] { return plays(file, "will not be kept"); }), 0)
+            << "1: no store, 2: values, 3: a write kept, 4: a write seen, 5: not told once, 6: wrong cause";
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(Aside(file, 1)));
     }
-    EXPECT_NE(error.find(file_.string()), std::string::npos) << error;
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;  // the system's own words
-    EXPECT_NE(error.find("left it as it was"), std::string::npos) << error;
-    EXPECT_TRUE(Log::Contains(error));
+    {
+        SCOPED_TRACE("no room for the shared-memory file");
+        const fs::path file = dir_ / "full" / kPrefsFileName;
+        make(file);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(fs::exists(fs::path(file) += "-shm"));
+        const std::string before = ReadBytes(file);
+        int code = -1;
+        {
+            FullDisk full;  // nothing that prints may run in here
+            ASSERT_TRUE(full.Active());
+            code = plays(file, "may not be kept");
+        }
+        EXPECT_EQ(code, 0) << "1: no store, 2: values, 3: a write kept, 4: a write seen, 5: not told once";
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(Aside(file, 1)));
+        auto store = PreferenceStore::Open(file);  // room again: all there, and writable
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("cash"), 4100);
+        EXPECT_TRUE(store->SetInt("cash", 4200));
+    }
 }
 
 // Games started together on a new folder: every one gets the store, and none takes the store
@@ -568,8 +656,9 @@ TEST_F(PreferenceStoreTest, CreditsFromTwoProcessesAtOnceAllCount) {
     const std::vector<int> codes = test::RunTogether(2, [&](int) {
         auto store = PreferenceStore::Open(file_);
         if (!store) return 1;
-        for (int i = 0; i < kCredits; ++i)
-            if (!store->AddInt("cash", 1)) return 2;
+        // A credit the other process holds off waits and is saved at a later write or at closing.
+        for (int i = 0; i < kCredits; ++i) store->AddInt("cash", 1);
+        store.reset();
         return 0;
     });
     EXPECT_EQ(codes, (std::vector<int>{0, 0}));
@@ -640,7 +729,10 @@ TEST_F(PreferenceStoreTest, AWriteThatFailsInsideATransactionUndoesAllOfIt) {
     EXPECT_EQ(store->GetInt("cash"), 100);
     EXPECT_EQ(store->GetString("owned"), "10");
     EXPECT_FALSE(store->HasKey("pad0"));
-    EXPECT_TRUE(LoggedTogether({"\"cash\"", "earlier change"}));
+    // Said once, when it failed; the refused write after it adds no line.
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_TRUE(LoggedTogether({"\"pad", "nothing of it was saved"}));
+    EXPECT_FALSE(Log::Contains("\"cash\""));
 
     // And the store goes on working afterwards.
     EXPECT_TRUE(store->AddInt("cash", 1));
