@@ -1053,6 +1053,8 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store, std::string_vi
         Log::Info("Preferences: could not {}: no store is available", what_);
         return;
     }
+    // Writes that wait go first, each as a change of its own: this one must not pass them.
+    const bool stillWaiting = store_.depth_ == 0 && !store_.readOnly_ && !store_.waiting_.empty() && !store_.SaveWaiting();
     counted_ = true;
     ++store_.depth_;
     if (store_.depth_ == 1) {
@@ -1062,8 +1064,7 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store, std::string_vi
             store_.failed_ = true;  // said when it opened
             return;
         }
-        if (!store_.waiting_.empty() && !store_.SaveWaiting()) {
-            // Its writes must not pass the earlier ones that wait.
+        if (stillWaiting) {
             store_.NoteFailure({}, {}, "earlier changes still wait for another program to let go of it");
             return;
         }
