@@ -28,6 +28,7 @@
 #include "platform/device/Device.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/PrefsSaver.h"
 #include "platform/ui/UISystem.h"
 #include "state/Vocabulary.h"
 
@@ -384,6 +385,7 @@ int Run(const Options& options) {
     int code = 0;
     try {
         World world(seed);
+        world.Module<PrefsSaver>();  // saves soon what another program held off
         content::RegisterContent();
         content::Bikes();  // a broken tuning table stops the game here, with its message
         content::Vehicles();

@@ -87,6 +87,7 @@ void Invariants::Observe(World& world, Observation& o) {
     o.missionMode = Menupage::Missionmode;
     o.missionNumber = UIcontrol::Missionnumber;
     o.missionWon = false;
+    o.missionReward = 0;
     o.haveBike = false;
     o.bikeRiding = false;
     o.haveRoad = false;
@@ -100,6 +101,8 @@ void Invariants::Observe(World& world, Observation& o) {
     if (const UIcontrol* ui = UIcontrol::Obj.Get()) {
         o.results = ui->Currentpage() == "results";
         o.missionWon = Menupage::Missionmode && !ui->Challengefailed;
+        o.missionReward = ui->Missionrewardpaid;
+        o.runCoins = Gamecontrol::Collectedcoins - ui->Missionrewardpaid;  // the reward is among them
         const std::pair<const char*, const Text*> hud[] = {{"distance", ui->Ingamedistancetravelled},
                                                            {"speed", ui->Bikespeedtext},
                                                            {"coins", ui->Ingamecollectedcoins}};
@@ -198,7 +201,9 @@ std::optional<Broken> Invariants::Progress(const Observation& now) {
     if (now.cash < 0) return Broken{"cash", fmt::format("the stored cash is {}", now.cash)};
     const bool newScene = now.sceneLoads != last_.sceneLoads;
     const bool leavingRun = newScene && inRun_;
-    const int rise = now.cash - last_.cash;  // both at least 0: no overflow
+    int rise = now.cash - last_.cash;  // both at least 0: no overflow
+    // A mission's reward goes into the cash with the mission it opens, in that moment.
+    if (now.unlocked > last_.unlocked && now.missionReward > 0 && rise >= now.missionReward) rise -= now.missionReward;
     if (now.results && !newScene) resultsSeen_ = true;
     if (rise > 0) {
         if (now.scene == Observation::Scene::Ingame && !newScene) {

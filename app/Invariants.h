@@ -34,6 +34,7 @@ struct Observation {
     // In a run.
     bool results = false;       // the results page shows
     int runCoins = 0;           // the run's coins as the results page credits them
+    int missionReward = 0;      // paid into the cash with the mission it opened, before the results
     bool missionMode = false;
     int missionNumber = 0;
     bool missionWon = false;    // the run's mission was completed

@@ -1,6 +1,9 @@
 #include "run/UIcontrol.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "bikes/AIcontrol.h"
 #include "menus/Menupage.h"
@@ -187,7 +190,11 @@ void UIcontrol::Showresultspage() {
         Travelleddistance->text = Digits(static_cast<long long>(std::ceil(Gamecontrol::Travelleddistance)));
     if (Overtakecounttext)
         Overtakecounttext->text = Digits(Missiontype == 2 ? OvertakeHeavyvehilcecount : Overtakenvehiclecount);
-    Upgradepage::Addcash(Gamecontrol::Collectedcoins);
+    // A mission's reward is already in the cash: it was paid with the opened mission, as one
+    // change (ShowmissionFinished). The rest of the run's coins are credited here.
+    Upgradepage::Addcash(static_cast<int>(std::clamp<int64_t>(int64_t{Gamecontrol::Collectedcoins} - Missionrewardpaid,
+                                                              std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max())));
     if (Totalcoins) Totalcoins->text = Digits(Upgradepage::CheckCash());
     PlayMusic(1, false, 0.5f);
     if (Gamecontrol* player = _playerref.Get())
@@ -311,10 +318,11 @@ void UIcontrol::ShowmissionFinished() {
     if (Gamecontrol* player = _playerref.Get()) player->Invoke("Stopgamenow", 3.0f);
     Invoke("Showresultspage", 3.0f);
     Challengefailed = false;
-    // The newest open mission unlocks the next and pays its reward; a mission already completed
-    // before pays nothing.
+    // The newest open mission unlocks the next and pays its reward into the cash, in one change
+    // to the store; a mission already completed before, or a change the store could not keep,
+    // pays nothing. The reward shows among the run's coins.
     const Missiondata* m = Currentmission();
-    if (m && Storedprogress::Unlocknextmission(Missionnumber)) {
+    if (m && Storedprogress::Unlocknextmission(Missionnumber, m->Missionrewardvalue)) {
         Missionrewardpaid = m->Missionrewardvalue;
         Gamecontrol::Collectedcoins += m->Missionrewardvalue;
     }

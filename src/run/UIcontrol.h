@@ -99,7 +99,9 @@ public:
     int Overtakevehicletarget = 0, OvertakeHeavyvehilcecount = 0;
     int Overtakenvehiclecount = 0;  // every vehicle passed, in every kind of run
     int Stuntstarget = 0, Performedstunts = 0;
-    int Missionrewardpaid = 0;  // coins the mission paid into this run's coins (0 on a replay)
+    // Coins the mission paid into the cash with the opened mission, and shows among this run's
+    // coins (0 on a replay).
+    int Missionrewardpaid = 0;
     double Missioncompletedat = -1;  // s after the scene loaded that the goal was met, or -1
 
     static constexpr float kResumeOfferSeconds = 5.0f;  // s the resume offer waits

@@ -27,9 +27,10 @@ public:
     static void Initializedata();
     static int CheckCash();
     // Cash arithmetic is one statement in the store, so that a credit from elsewhere is never
-    // lost, and saturates at the 32-bit limits instead of wrapping.
-    static void Addcash(int Cashvalue);
-    static void Deductcash(int Cashvalue);
+    // lost, and saturates at the 32-bit limits instead of wrapping. True when the store kept it
+    // (a write another program held off waits and is saved later; the store says so).
+    static bool Addcash(int Cashvalue);
+    static bool Deductcash(int Cashvalue);
 
     // Owned bikes. A stored string too short for the index counts the bike as not owned;
     // unlocking pads the string with "0" up to the slot.
@@ -40,9 +41,11 @@ public:
     // written its first values the count reads as the first of them, 1.
     static int Unlockedmissions();
     // Mission `Missionnumber` was completed: when it was the newest open mission, the next one
-    // opens, as one change to the store. Returns whether it was the newest (and so pays its
-    // reward); a mission completed before changes nothing.
-    static bool Unlocknextmission(int Missionnumber);
+    // opens and `Missionrewardvalue` is added to the cash, as one change to the store, all or
+    // nothing. Returns whether that change was kept (and so the reward paid); a mission completed
+    // before, or a change the store could not keep, changes nothing and pays nothing, so that the
+    // reward can never be paid twice for one opened mission.
+    static bool Unlocknextmission(int Missionnumber, int Missionrewardvalue = 0);
 
     // Buys bike `indexvalue` for `price` when the cash covers it and it is not owned yet: takes
     // the price and marks the slot owned as one change, all or nothing. Returns whether it bought.

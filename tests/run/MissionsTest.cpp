@@ -1,6 +1,6 @@
 // Missions: the goal set 1 s into the run with its banner and timer, the counting toward it, the
 // timer's steps, its expiry and the resume that gives 60 s more, the completion that wins, and
-// the unlock and reward that only the newest mission pays.
+// the unlock and reward that only the newest mission pays, and only with the mission it opens.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "state/Storedprogress.h"
 #include "support/RideFixture.h"
+#include "support/StoreLock.h"
 
 namespace lw {
 namespace {
@@ -274,6 +275,45 @@ TEST_F(MissionsTest, TimeRunningOutWhileAResumeCountsDownKeepsTheBikeStoppedUnde
     EXPECT_FLOAT_EQ(ui->Missiontimervalue, 60);
     RunSeconds(5.2);
     EXPECT_FALSE(Gamecontrol::Gamestopnow);
+}
+
+// Mission 0 completed while another program holds the store's write lock: the next mission
+// cannot be opened, so its reward is not paid either (the run's own coins wait and are saved once
+// the lock is let go). Played again, it opens the next mission and pays once; a third time, nothing.
+TEST_F(MissionsTest, AMissionsRewardIsPaidOnlyWithTheMissionItOpens) {
+    const int reward = content::Missions()[0].Missionrewardvalue;
+    ASSERT_GT(reward, 0);
+    struct Run {
+        bool locked;
+        int rewardPaid;
+        int unlockedAfter;
+        int cashAfter;
+    };
+    const Run runs[] = {{true, 0, 1, 4}, {false, reward, 2, 8 + reward}, {false, 0, 2, 12 + reward}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(testing::Message() << "run " << (&run - runs) << (run.locked ? ", locked" : ""));
+        StartMission(0);
+        Release();
+        for (int i = 0; i < 4; ++i) bike->CheckCoincollectfunc();
+        std::optional<test::StoreLock> lock;
+        if (run.locked) lock.emplace(StoreFile());
+        Log::Clear();
+        ui->ShowmissionFinished();
+        EXPECT_EQ(ui->Missionrewardpaid, run.rewardPaid);
+        EXPECT_EQ(Gamecontrol::Collectedcoins, 4 + run.rewardPaid);
+        RunSeconds(3.1);
+        ASSERT_EQ(ui->Currentpage(), "results");
+        if (run.locked) {
+            // Said once for the mission, once for the coins that wait.
+            EXPECT_EQ(Log::Lines().size(), 2u);
+            EXPECT_TRUE(Log::Contains("nothing of it was saved"));
+            lock.reset();
+            EXPECT_TRUE(store->RetryWaiting());
+        }
+        OpenStore();  // what the next launch finds
+        EXPECT_EQ(Unlocked(), run.unlockedAfter);
+        EXPECT_EQ(Upgradepage::CheckCash(), run.cashAfter);
+    }
 }
 
 TEST_F(MissionsTest, OnlyTheNewestOpenMissionUnlocksTheNextAndPaysItsReward) {

@@ -4,7 +4,8 @@
 // through a pipe once the store call has returned; the test kills it with SIGKILL at a seeded
 // moment, then opens the store as the next launch would and checks that every reported write is
 // there, that nothing else changed except possibly the one write under way, and that every
-// all-or-nothing change (a purchase's price and ownership, a credit and a refund) came whole.
+// all-or-nothing change (a purchase's price and ownership, a credit and a refund, a mission's
+// reward and the mission it opens) came whole.
 //
 // LANEWEAVER_KILL_ROUNDS and LANEWEAVER_KILL_SEED run longer or other schedules of the same test
 // (scripts/kill-soak.sh); the suite's own run is a few hundred kills.
@@ -150,8 +151,9 @@ void Apply(const Step& step, uint64_t seed, State& state) {
         state[Storedprogress::Bikesunlocked] = Storedprogress::Firstbikesunlocked;
         state[cash] = IntAt(state, cash) + 10 * step.amount;
         break;
-    case Step::Mission:
+    case Step::Mission:  // the newest mission completed: the next opens and its reward is paid
         state[Storedprogress::Totalchallengesunlocked] = IntAt(state, Storedprogress::Totalchallengesunlocked) + 1;
+        state[cash] = IntAt(state, cash) + step.amount;
         break;
     case Step::Camhelp:
         if (state.count(kCamhelp)) state.erase(kCamhelp);
@@ -181,7 +183,8 @@ bool Perform(const Step& step, uint64_t seed, PreferenceStore& store) {
         return store.SetString(Storedprogress::Bikesunlocked, Storedprogress::Firstbikesunlocked) &&
                store.AddInt(cash, 10 * step.amount) && change.Commit();
     }
-    case Step::Mission: return store.AddInt(Storedprogress::Totalchallengesunlocked, 1);
+    case Step::Mission:
+        return Storedprogress::Unlocknextmission(Storedprogress::Unlockedmissions() - 1, step.amount);
     case Step::Camhelp:
         return store.HasKey(kCamhelp) ? store.DeleteKey(kCamhelp) : store.SetString(kCamhelp, "true");
     }

@@ -12,6 +12,7 @@
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
 #include "support/Processes.h"
+#include "support/StoreLock.h"
 
 namespace lw {
 namespace {
@@ -184,6 +185,27 @@ TEST_F(StoredprogressTest, APurchaseThatCannotBeSavedChangesNothing) {
     EXPECT_FALSE(Upgradepage::IsBikeOwned(4));
     EXPECT_TRUE(Upgradepage::Purchasebike(4, 300));  // room again
     EXPECT_EQ(Upgradepage::CheckCash(), 500);
+}
+
+// Another program holding the store's write lock: the purchase is not made, nothing is taken, and
+// it says so in one line; once the lock is let go the same purchase goes through.
+TEST_F(StoredprogressTest, APurchaseTheStoreCannotTakeNowTakesNothing) {
+    LoadScene(Scenes::Menu);
+    ASSERT_TRUE(Upgradepage::Addcash(800));
+    {
+        test::StoreLock lock(StoreFile());
+        Log::Clear();
+        EXPECT_FALSE(Upgradepage::Purchasebike(4, 300));
+        EXPECT_EQ(Upgradepage::CheckCash(), 800);
+        EXPECT_FALSE(Upgradepage::IsBikeOwned(4));
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_TRUE(Log::Contains("buy bike index 4 for 300"));
+    }
+    OpenStore();
+    EXPECT_EQ(Upgradepage::CheckCash(), 800);
+    EXPECT_TRUE(Upgradepage::Purchasebike(4, 300));
+    EXPECT_EQ(Upgradepage::CheckCash(), 500);
+    EXPECT_TRUE(Upgradepage::IsBikeOwned(4));
 }
 
 // Two games on one store (started around the folder lock, say, or from a backup tool's copy):

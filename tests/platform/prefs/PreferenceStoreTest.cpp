@@ -19,10 +19,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsSaver.h"
 #include "support/Processes.h"
+#include "support/StoreLock.h"
 
 namespace lw {
 namespace {
@@ -373,8 +377,9 @@ TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
         std::function<bool(const fs::path& file)> openRefused;
     };
     const std::vector<Refusal> cases = {
-        {"full disk",
+        {"full disk, no store yet",
          [](const fs::path& file) {
+             fs::remove(file);
              FullDisk full;
              if (!full.Active()) return false;
              return PreferenceStore::Open(file) == nullptr;
@@ -404,16 +409,42 @@ TEST_F(PreferenceStoreTest, AGoodStoreIsLeftAloneWhenTheSystemRefusesIt) {
             ASSERT_NE(store, nullptr);
             store->SetInt("cash", 4100);
         }
+        const bool fresh = &refusal == cases.data();
         const std::string before = ReadBytes(file);
         Log::Clear();
         EXPECT_TRUE(refusal.openRefused(file));
         EXPECT_FALSE(fs::exists(Aside(file, 1)));
-        EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        if (!fresh) {
+            EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        }
 
         auto store = PreferenceStore::Open(file);
         ASSERT_NE(store, nullptr);
-        EXPECT_EQ(store->GetInt("cash"), 4100);
+        EXPECT_EQ(store->GetInt("cash"), fresh ? 0 : 4100);
     }
+}
+
+// Runs `body` in a child process that cannot write (or, for `unreadable`, read) `file` or its
+// folder: as root, one that gives up root; otherwise the permissions say so. Returns its exit code.
+int WithoutRights(const fs::path& file, bool unreadable, const std::function<int()>& body) {
+    const fs::path folder = file.parent_path();
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(file, unreadable ? fs::perms::owner_read | fs::perms::owner_write
+                                         : fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(file, unreadable ? fs::perms::none : fs::perms::owner_read);
+    }
+    const std::vector<int> codes = test::RunTogether(1, [&](int) {
+        if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return body();
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    return codes.size() == 1 ? codes[0] : -1;
 }
 
 TEST_F(PreferenceStoreTest, TheReasonForNoStoreNamesTheFileAndTheCause) {
@@ -421,16 +452,77 @@ TEST_F(PreferenceStoreTest, TheReasonForNoStoreNamesTheFileAndTheCause) {
         auto store = PreferenceStore::Open(file_);
         ASSERT_NE(store, nullptr);
     }
-    std::string error;
+    const std::string file = file_.string();
+    const int code = WithoutRights(file_, true, [&] {
+        std::string error;
+        if (PreferenceStore::Open(file_, &error) != nullptr) return 1;
+        if (error.find(file) == std::string::npos) return 2;
+        if (error.find("Permission denied") == std::string::npos) return 3;  // the system's own words
+        if (error.find("left it as it was") == std::string::npos) return 4;
+        return Log::Contains(error) ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "1: opened, 2: no file named, 3: no cause, 4: not said it was left, 5: not logged";
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+}
+
+// A good store whose folder cannot be written (a read-only filesystem), or whose disk has no room
+// for SQLite's shared-memory file, is read as it is; the game plays on and says in one line that
+// progress will not be kept, and the file is left as it was.
+TEST_F(PreferenceStoreTest, AGoodStoreThatCannotBeWrittenIsReadAndPlaysOn) {
+    auto make = [&](const fs::path& file) {
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("cash", 4100);
+        store->SetString("owned", "1001");
+    };
+    // Reads, refuses or cannot keep a write, and tells: 0 when all holds.
+    auto plays = [](const fs::path& file, const char* told) {
+        Log::Clear();
+        auto store = PreferenceStore::Open(file);
+        if (!store) return 1;
+        if (store->GetInt("cash") != 4100 || store->GetString("owned") != "1001") return 2;
+        if (store->SetInt("cash", 1)) return 3;
+        if (store->GetInt("cash") != 4100) return 4;
+        int lines = 0;
+        for (const std::string& line : Log::Lines())
+            if (line.find(file.string()) != std::string::npos && line.find("progress") != std::string::npos) ++lines;
+        if (lines != 1 || !Log::Contains(told)) return 5;
+        if (Log::Contains("No such file")) return 6;
+        return 0;
+    };
+
     {
-        FullDisk full;
-        ASSERT_TRUE(full.Active());
-        EXPECT_EQ(PreferenceStore::Open(file_, &error), nullptr);
+        SCOPED_TRACE("read-only folder");
+        const fs::path file = dir_ / "ro" / kPrefsFileName;
+        make(file);
+        if (HasFatalFailure()) return;
+        const std::string before = ReadBytes(file);
+        EXPECT_EQ(WithoutRights(file, false, [&] { return plays(file, "will not be kept"); }), 0)
+            << "1: no store, 2: values, 3: a write kept, 4: a write seen, 5: not told once, 6: wrong cause";
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(Aside(file, 1)));
     }
-    EXPECT_NE(error.find(file_.string()), std::string::npos) << error;
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;  // the system's own words
-    EXPECT_NE(error.find("left it as it was"), std::string::npos) << error;
-    EXPECT_TRUE(Log::Contains(error));
+    {
+        SCOPED_TRACE("no room for the shared-memory file");
+        const fs::path file = dir_ / "full" / kPrefsFileName;
+        make(file);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(fs::exists(fs::path(file) += "-shm"));
+        const std::string before = ReadBytes(file);
+        int code = -1;
+        {
+            FullDisk full;  // nothing that prints may run in here
+            ASSERT_TRUE(full.Active());
+            code = plays(file, "may not be kept");
+        }
+        EXPECT_EQ(code, 0) << "1: no store, 2: values, 3: a write kept, 4: a write seen, 5: not told once";
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(Aside(file, 1)));
+        auto store = PreferenceStore::Open(file);  // room again: all there, and writable
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("cash"), 4100);
+        EXPECT_TRUE(store->SetInt("cash", 4200));
+    }
 }
 
 // Games started together on a new folder: every one gets the store, and none takes the store
@@ -568,8 +660,9 @@ TEST_F(PreferenceStoreTest, CreditsFromTwoProcessesAtOnceAllCount) {
     const std::vector<int> codes = test::RunTogether(2, [&](int) {
         auto store = PreferenceStore::Open(file_);
         if (!store) return 1;
-        for (int i = 0; i < kCredits; ++i)
-            if (!store->AddInt("cash", 1)) return 2;
+        // A credit the other process holds off waits and is saved at a later write or at closing.
+        for (int i = 0; i < kCredits; ++i) store->AddInt("cash", 1);
+        store.reset();
         return 0;
     });
     EXPECT_EQ(codes, (std::vector<int>{0, 0}));
@@ -640,7 +733,10 @@ TEST_F(PreferenceStoreTest, AWriteThatFailsInsideATransactionUndoesAllOfIt) {
     EXPECT_EQ(store->GetInt("cash"), 100);
     EXPECT_EQ(store->GetString("owned"), "10");
     EXPECT_FALSE(store->HasKey("pad0"));
-    EXPECT_TRUE(LoggedTogether({"\"cash\"", "earlier change"}));
+    // Said once, when it failed; the refused write after it adds no line.
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_TRUE(LoggedTogether({"\"pad", "nothing of it was saved"}));
+    EXPECT_FALSE(Log::Contains("\"cash\""));
 
     // And the store goes on working afterwards.
     EXPECT_TRUE(store->AddInt("cash", 1));
@@ -668,6 +764,193 @@ TEST_F(PreferenceStoreTest, ATransactionHoldsOtherWritersOff) {
     }
     EXPECT_EQ(codes, std::vector<int>{0});
     EXPECT_EQ(store->GetInt("cash"), 70);
+}
+
+// Changes every copy of `from` in the file's bytes into `to`, as a failing device would; the count.
+int ReplaceBytes(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string bytes = ReadBytes(file);
+    int count = 0;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+        bytes.replace(at, from.size(), to);
+        ++count;
+    }
+    WriteBytes(file, bytes);
+    return count;
+}
+
+int64_t CountRows(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int64_t count = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// Damage below SQL that SQLite's own check lets through (a flipped byte in a key's name or in a
+// value, a value changed behind the checksums' back) is found: the store is set aside as it was
+// found and the game starts afresh, rather than writing first values over "missing" keys.
+TEST_F(PreferenceStoreTest, DamageTheChecksumsFindIsSetAsideLikeABrokenFile) {
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Damage> cases = {
+        {"a flipped byte in a key's name",
+         [](const fs::path& file) { ASSERT_GT(ReplaceBytes(file, "CarsTotalcash", "CarsTotalcasi"), 0); }},
+        {"a flipped byte in a text value",
+         [](const fs::path& file) { ASSERT_GT(ReplaceBytes(file, "1001011", "1001111"), 0); }},
+        {"a value changed behind the checksums",
+         [](const fs::path& file) {
+             RawExec(file, "DROP TRIGGER prefs_check_update; UPDATE prefs SET value = 8 WHERE key = 'missions'");
+         }},
+    };
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        const fs::path folder = dir_ / std::to_string(&damage - cases.data());
+        const fs::path file = folder / kPrefsFileName;
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetInt("CarsTotalcash", 123456));
+            ASSERT_TRUE(store->SetInt("missions", 7));
+            ASSERT_TRUE(store->SetString("owned", "1001011"));
+        }
+        damage.make(file);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(CountRows(file, "SELECT count(*) FROM pragma_quick_check WHERE quick_check = 'ok'"), 1)
+            << "SQLite's own check would have found this";
+        const std::string before = ReadBytes(file);
+        Log::Clear();
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(LoggedTogether({file.string(), Aside(file, 1).string(), "checksum"}));
+        EXPECT_EQ(ReadBytes(Aside(file, 1)), before);  // kept exactly as found
+        EXPECT_FALSE(store->HasKey("missions"));
+        EXPECT_FALSE(store->HasKey("owned"));
+    }
+}
+
+// A store from before the checksums, and rows another program writes through SQL (as the outside
+// checks do), are taken as they are: each such row gets its checksum when the store opens, and
+// the store is never set aside for them.
+TEST_F(PreferenceStoreTest, RowsWithNoChecksumAreTakenAsTheyAreAndGetOne) {
+    RawExec(file_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+                   "PRAGMA application_id = 1280790598; "
+                   "INSERT INTO prefs VALUES ('CarsTotalcash', 123456), ('missions', 7), ('owned', '1001')");
+    {
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("CarsTotalcash"), 123456);
+        EXPECT_EQ(store->GetInt("missions"), 7);
+        EXPECT_EQ(store->GetString("owned"), "1001");
+    }
+    EXPECT_EQ(CountRows(file_, "SELECT count(*) FROM prefs_check"), 3);
+
+    RawExec(file_, "insert or replace into prefs values ('Cash', 4242); "
+                   "insert or replace into prefs values ('CarsTotalcash', 5000); "
+                   "update prefs set key = 'renamed' where key = 'owned'; "
+                   "delete from prefs where key = 'missions'");
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "after the outside edits" : "once more");
+        auto store = PreferenceStore::Open(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("Cash"), 4242);
+        EXPECT_EQ(store->GetInt("CarsTotalcash"), 5000 + open);  // the credit below, kept
+        EXPECT_EQ(store->GetString("renamed"), "1001");
+        EXPECT_FALSE(store->HasKey("missions"));
+        EXPECT_TRUE(store->AddInt("CarsTotalcash", 1));
+        EXPECT_TRUE(store->SetString("owned", "11"));
+    }
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+    EXPECT_EQ(CountRows(file_, "SELECT count(*) FROM prefs_check"), 4);
+}
+
+// Another program holding the write lock is not waited out during play: each write held off waits
+// in memory, in order, where reads already see it, and is saved once the lock is let go; a change
+// that pays cannot pass the writes that wait.
+TEST_F(PreferenceStoreTest, WritesHeldOffByAnotherProgramWaitInOrderAndAreSavedLater) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetInt("best", 1));
+    ASSERT_TRUE(store->SetInt("cash", 100));
+    test::StoreLock lock(file_);
+    Log::Clear();
+    EXPECT_FALSE(store->SetInt("best", 2));
+    EXPECT_FALSE(store->AddInt("cash", 50));
+    EXPECT_FALSE(store->SetString("name", "Vega"));
+    EXPECT_FALSE(store->DeleteKey("best"));
+    EXPECT_FALSE(store->AddInt("best", 3));  // after the deletion: 0 + 3
+    EXPECT_EQ(store->Waiting(), 5u);
+    EXPECT_EQ(Log::Lines().size(), 5u);
+    EXPECT_TRUE(LoggedTogether({"\"name\"", "waits"}));
+    EXPECT_EQ(store->GetInt("best"), 3);
+    EXPECT_EQ(store->GetInt("cash"), 150);
+    EXPECT_EQ(store->GetString("name"), "Vega");
+    const std::vector<PreferenceStore::Entry> entries = store->Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "best");
+    EXPECT_EQ(entries[0].intValue, 3);
+
+    {
+        PreferenceStore::Transaction purchase(*store, "buy bike index 4 for 120");
+        EXPECT_FALSE(purchase.Ok());
+        EXPECT_FALSE(store->AddInt("cash", -120));
+        EXPECT_FALSE(purchase.Commit());
+    }
+    EXPECT_EQ(store->GetInt("cash"), 150);
+    EXPECT_EQ(store->Waiting(), 5u);
+    EXPECT_EQ(Log::Lines().size(), 6u);  // the purchase said once that it was not made
+    EXPECT_TRUE(LoggedTogether({"buy bike index 4", "nothing of it was saved"}));
+    EXPECT_FALSE(store->RetryWaiting());
+
+    lock.Release();
+    EXPECT_TRUE(store->RetryWaiting());
+    EXPECT_EQ(store->Waiting(), 0u);
+    EXPECT_TRUE(Log::Contains("saved 5 changes"));
+    store.reset();
+    auto reopened = PreferenceStore::Open(file_);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("best"), 3);
+    EXPECT_EQ(reopened->GetInt("cash"), 150);
+    EXPECT_EQ(reopened->GetString("name"), "Vega");
+}
+
+// What still waits when the game closes is saved then, waiting for the lock as opening does; while
+// the game plays, the World's saver tries again once a second.
+TEST_F(PreferenceStoreTest, WaitingWritesAreSavedSoonAndAtClosing) {
+    auto store = PreferenceStore::Open(file_);
+    ASSERT_NE(store, nullptr);
+    Prefs::Use(store.get());
+    {
+        test::StoreLock lock(file_);
+        EXPECT_FALSE(Prefs::SetInt("best", 9));
+        World world(1);
+        world.Module<PrefsSaver>();
+        for (int i = 0; i < 90; ++i) world.Frame(1.0 / 60);
+        EXPECT_EQ(store->Waiting(), 1u);
+        lock.Release();
+        for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60);
+        EXPECT_EQ(store->Waiting(), 0u);
+    }
+    {
+        test::StoreLock lock(file_);
+        EXPECT_FALSE(store->SetInt("best", 10));
+        std::thread letGo([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock.Release();
+        });
+        Prefs::Use(nullptr);
+        store.reset();
+        letGo.join();
+    }
+    auto reopened = PreferenceStore::Open(file_);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("best"), 10);
 }
 
 TEST_F(PreferenceStoreTest, PrefsReachTheInstalledStoreOrATemporaryOne) {
