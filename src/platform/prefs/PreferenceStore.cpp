@@ -414,7 +414,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Connect(const fs::path& file, 
     }
     if (!store->PrepareStatements()) return fail(sqlite3_extended_errcode(db));
     if (!memory && sqlite3_db_readonly(db, "main") == 1)
-        Log::Info("Preferences: \"{}\" is read-only; changes will not be saved", file.string());
+        Log::Warning("Preferences: \"{}\" is read-only; changes will not be saved", file.string());
     return store;
 }
 
@@ -424,7 +424,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
         fs::create_directories(file.parent_path(), ec);  // a failure shows up as the open failing
     }
     auto give_up = [&](std::string message) -> std::unique_ptr<PreferenceStore> {
-        Log::Info("Preferences: {}", message);
+        Log::Warning("Preferences: {}", message);
         if (error != nullptr) *error = std::move(message);
         return nullptr;
     };
@@ -443,7 +443,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
     if (!aside)
         return give_up(fmt::format("\"{}\" is not a usable store ({}) and could not be moved aside: {}",
                                    file.string(), reason, moveError));
-    Log::Info("Preferences: \"{}\" is not a usable store ({}); moved it to \"{}\" and started an empty one",
+    Log::Warning("Preferences: \"{}\" is not a usable store ({}); moved it to \"{}\" and started an empty one",
               file.string(), reason, aside->string());
     if (auto store = Connect(file, failure, reason)) return store;
     return give_up(fmt::format("could not create a fresh store at \"{}\": {}", file.string(), reason));
@@ -473,7 +473,7 @@ bool PreferenceStore::LookUp(std::string_view key) const {
     if (rc == SQLITE_OK) rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE)
-        Log::Info("Preferences: could not read \"{}\" from \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not read \"{}\" from \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
@@ -531,14 +531,14 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 
 bool PreferenceStore::CanWrite(std::string_view action, std::string_view key) {
     if (db_ == nullptr) {
-        Log::Info("Preferences: could not {} \"{}\": no store is available", action, Printable(key));
+        Log::Warning("Preferences: could not {} \"{}\": no store is available", action, Printable(key));
         return false;
     }
     // SQLite ends a transaction by itself after some failures (a full disk among them); a write
     // after that would be committed on its own, outside the all-or-nothing change it belongs to.
     if (depth_ > 0 && (failed_ || sqlite3_get_autocommit(db_))) {
         failed_ = true;
-        Log::Info("Preferences: did not {} \"{}\" in \"{}\": an earlier change of the same transaction failed",
+        Log::Warning("Preferences: did not {} \"{}\" in \"{}\": an earlier change of the same transaction failed",
                   action, Printable(key), file_.string());
         return false;
     }
@@ -557,7 +557,7 @@ bool PreferenceStore::RunWrite(sqlite3_stmt* statement, std::string_view action,
         // A single statement is its own transaction; make sure a failed one leaves nothing open.
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    Log::Info("Preferences: could not {} \"{}\" in \"{}\": {}", action, Printable(key), file_.string(), error);
+    Log::Warning("Preferences: could not {} \"{}\" in \"{}\": {}", action, Printable(key), file_.string(), error);
     return false;
 }
 
@@ -566,7 +566,7 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
     if (!CanWrite("save", key)) return false;
     if (BindText(upsert_, 1, key) != SQLITE_OK || sqlite3_bind_int64(upsert_, 2, value) != SQLITE_OK) {
         ResetOnExit reset{upsert_};
-        Log::Info("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
         return false;
     }
@@ -578,7 +578,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     if (!CanWrite("save", key)) return false;
     if (BindText(upsert_, 1, key) != SQLITE_OK || BindText(upsert_, 2, value) != SQLITE_OK) {
         ResetOnExit reset{upsert_};
-        Log::Info("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not save \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
         return false;
     }
@@ -594,7 +594,7 @@ bool PreferenceStore::AddInt(std::string_view key, int64_t delta) {
     if (!CanWrite("add to", key)) return false;
     if (BindText(add_, 1, key) != SQLITE_OK || sqlite3_bind_int64(add_, 2, delta) != SQLITE_OK) {
         ResetOnExit reset{add_};
-        Log::Info("Preferences: could not add to \"{}\" in \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not add to \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
         return false;
     }
@@ -606,7 +606,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     if (!CanWrite("delete", key)) return false;
     if (BindText(delete_, 1, key) != SQLITE_OK) {
         ResetOnExit reset{delete_};
-        Log::Info("Preferences: could not delete \"{}\" in \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not delete \"{}\" in \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
         return false;
     }
@@ -616,7 +616,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 bool PreferenceStore::Exec(const char* sql, std::string_view what) {
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
-    Log::Info("Preferences: could not {} in \"{}\": {}", what, file_.string(), Describe(db_, rc));
+    Log::Warning("Preferences: could not {} in \"{}\": {}", what, file_.string(), Describe(db_, rc));
     return false;
 }
 
@@ -624,7 +624,7 @@ bool PreferenceStore::Exec(const char* sql, std::string_view what) {
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store), lock_(store.mutex_) {
     if (store_.db_ == nullptr) {
-        Log::Info("Preferences: could not begin a change: no store is available");
+        Log::Warning("Preferences: could not begin a change: no store is available");
         return;
     }
     if (store_.depth_ == 0) {
@@ -709,7 +709,7 @@ PreferenceStore& Prefs::Current() {
         if (!installed.temporary) installed.temporary.reset(new PreferenceStore(":memory:"));
     }
     if (!installed.announced) {
-        Log::Info("Preferences: no store is installed; using a temporary in-memory one that will not be kept");
+        Log::Warning("Preferences: no store is installed; using a temporary in-memory one that will not be kept");
         installed.announced = true;
     }
     return *installed.temporary;
@@ -754,7 +754,7 @@ fs::path DefaultDataDir() {
     if (!home) home = AccountHome();
     if (home) return fs::path(*home) / ".local" / "share" / "laneweaver";
     // No home at all (a stripped-down service account): keep the data next to the game.
-    Log::Info("Preferences: no home directory is known; keeping data in ./laneweaver");
+    Log::Warning("Preferences: no home directory is known; keeping data in ./laneweaver");
     return fs::path("laneweaver");
 }
 
