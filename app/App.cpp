@@ -71,6 +71,7 @@ struct Options {
     bool windowed = false;
     std::string record;  // write every input here
     std::string replay;  // play this recording back
+    bool verbose = false;  // every log line on standard error, not only warnings and errors
 };
 
 std::filesystem::path DataDir(const Options& options) {
@@ -465,6 +466,8 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
     cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles it)");
     cli.add_flag("--windowed", options.windowed,
                  "Stay in a window: no switch to full screen a second after the first launch opens");
+    cli.add_flag("--verbose", options.verbose,
+                 "Write every line of the game's log to standard error, not only its warnings and errors");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -549,7 +552,9 @@ int Main(int argc, char** argv) {
     try {
         Options options;
         const int code = ParseCommandLine(argc, argv, options);
-        return code >= 0 ? code : Run(options);
+        if (code >= 0) return code;
+        if (options.verbose) Log::SetEchoLevel(LogLevel::Info);
+        return Run(options);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     }

@@ -213,8 +213,8 @@ void RideDriver::Watch(World& world) {
     if (const Gamecontrol* bike = Gamecontrol::Obj.Get(); bike && world.SceneName() == Scenes::Ingame) {
         if (bike->Crashes > lastCrashes_ && !firstCrash_) firstCrash_ = world.TimeSinceSceneLoad();
         if (bike->Crashes > lastCrashes_ && autopilot_ && options_.botLog)
-            Log::Info("The bot crashed at {:.2f} s of the run; its last second:\n{}", world.TimeSinceSceneLoad(),
-                      autopilot_->LastSecond());
+            Log::Notice("The bot crashed at {:.2f} s of the run; its last second:\n{}",
+                        world.TimeSinceSceneLoad(), autopilot_->LastSecond());
         lastCrashes_ = bike->Crashes;
     }
 }

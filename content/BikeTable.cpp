@@ -103,7 +103,16 @@ std::vector<BikeSpec> ParseBikeTable(const std::string& text, const std::filesys
 
 std::filesystem::path AssetsDir() {
     const char* env = std::getenv("LANEWEAVER_ASSETS_DIR");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path(LANEWEAVER_ASSETS_DIR);
+    if (env && *env) return std::filesystem::path(env);
+    // An installed game finds its tables beside it (bin/../share/laneweaver, wherever the prefix
+    // was put); a game in its build folder finds none there and reads the source tree's.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = self.parent_path() / LANEWEAVER_INSTALLED_ASSETS_DIR;
+        if (std::filesystem::exists(installed / "bikes.json", error)) return installed.lexically_normal();
+    }
+    return std::filesystem::path(LANEWEAVER_ASSETS_DIR);
 }
 
 const std::vector<BikeSpec>& Bikes() {

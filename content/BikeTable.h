@@ -26,8 +26,10 @@ std::vector<BikeSpec> LoadBikeTable(const std::filesystem::path& file);
 // Checks the text of a bike table read from `file`, which only names it in the messages.
 std::vector<BikeSpec> ParseBikeTable(const std::string& text, const std::filesystem::path& file);
 
-// The game's table, loaded once from the assets folder ($LANEWEAVER_ASSETS_DIR overrides it).
+// The game's table, loaded once from the assets folder.
 const std::vector<BikeSpec>& Bikes();
+// The assets folder: $LANEWEAVER_ASSETS_DIR when set and not empty, else the installed one beside
+// the running game when it holds the tables, else the source tree's.
 std::filesystem::path AssetsDir();
 
 }  // namespace lw::content

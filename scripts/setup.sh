@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs whatever Debian package from scripts/packages.txt is missing, then configures and
-# builds the given CMake preset (release by default). Safe to run again: it only installs and
-# rebuilds what is out of date.
+# builds the given CMake preset (release by default): every target, or only those named after the
+# preset (play.sh builds the game alone). Safe to run again: it only installs and rebuilds what is
+# out of date.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-release}"
+targets=("${@:2}")
 
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/scripts/packages.txt")
 missing=()
@@ -26,4 +28,8 @@ fi
 
 cd "$here"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if ((${#targets[@]})); then
+  cmake --build --preset "$preset" --target "${targets[@]}"
+else
+  cmake --build --preset "$preset"
+fi

@@ -32,7 +32,7 @@ void RatePage::RateClick() {
     // A rating counts once the page it is given on has opened; if it did not, the player can
     // try again from the menu's rate button.
     if (!DeviceSystem::Get().GetLinks().OpenURL(GamePageUrl)) {
-        Log::Info("the game's page did not open: the rating is not recorded");
+        Log::Warning("the game's page did not open: the rating is not recorded");
         Close();
         return;
     }

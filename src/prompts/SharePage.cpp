@@ -28,7 +28,7 @@ void SharePage::ShareClick() {
     if (DeviceSystem::Get().GetLinks().SetClipboardText(ShareText()))
         Prefs::SetString(Storedkeys::IsFBShared, Storedkeys::Done);
     else
-        Log::Info("the link could not be copied: nothing was shared");
+        Log::Warning("the link could not be copied: nothing was shared");
     Close();
 }
 

@@ -46,7 +46,7 @@ bool Storedprogress::IsBikeOwned(int bikeIndex) {
 
 void Storedprogress::UnlockBike(int bikeIndex) {
     if (bikeIndex < 0) {
-        Log::Info("Unlock of bike index {} refused: indices start at 0", bikeIndex);
+        Log::Warning("Unlock of bike index {} refused: indices start at 0", bikeIndex);
         return;
     }
     PreferenceStore& store = Prefs::Current();
@@ -81,7 +81,7 @@ bool Storedprogress::Unlocknextmission(int Missionnumber, int Missionrewardvalue
 
 bool Storedprogress::Purchasebike(int indexvalue, int price) {
     if (indexvalue < 0 || price < 0) {
-        Log::Info("Purchase of bike index {} at {} refused: neither may be negative", indexvalue, price);
+        Log::Warning("Purchase of bike index {} at {} refused: neither may be negative", indexvalue, price);
         return false;
     }
     PreferenceStore& store = Prefs::Current();

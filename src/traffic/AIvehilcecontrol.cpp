@@ -52,8 +52,8 @@ void AIvehilcecontrol::Start() {
     AIgeneratetime = Istwoway ? 0.8f : 1.0f;
     if (Gamecontrol::Obj) Playerobj = &Gamecontrol::Obj->GetGameObject();
     Playerrigidbody = Playerobj ? Playerobj->GetComponent<Rigidbody>() : nullptr;
-    if (!Playerrigidbody) Log::Info("Set-up fault: the spawner \"{}\" has no player's bike to keep traffic ahead of",
-                                    GetGameObject().Name());
+    if (!Playerrigidbody) Log::SetupFault("the spawner \"{}\" has no player's bike to keep traffic ahead of",
+                                         GetGameObject().Name());
     InvokeRepeating("CheckPlayerspeed", 1.0f, AIgeneratetime);
     InvokeRepeating("CheckBoosters", 1.0f, 5.0f);
     InvokeRepeating("Moretraffic", 1.0f, 60.0f);
@@ -122,7 +122,7 @@ void AIvehilcecontrol::CreateVehicle() {
     Allvehilces.push_back(root);
     Allvehiclesrigidbodies.emplace_back(proper ? proper->GetComponent<Rigidbody>() : nullptr);
     if (!proper) {
-        Log::Info("Set-up fault: vehicle \"{}\" has no vehicle proper as its first child", root->Name());
+        Log::SetupFault("vehicle \"{}\" has no vehicle proper as its first child", root->Name());
         return;
     }
     const float x = pos.x;

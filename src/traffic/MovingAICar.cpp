@@ -73,10 +73,10 @@ void MovingAICar::Start() {
     Setwheelstatus(false);
     StartSounds();
     if (Brakelights.size() < 2 || !Brakelights[0] || !Brakelights[1])
-        Log::Info("Set-up fault: vehicle \"{}\" needs two brake lights", GetGameObject().Name());
+        Log::SetupFault("vehicle \"{}\" needs two brake lights", GetGameObject().Name());
     if (!Raycastobj || !Scoretriggerobj || !Bodyobj)
-        Log::Info("Set-up fault: vehicle \"{}\" lacks its probe origin, overtaking trigger or body",
-                  GetGameObject().Name());
+        Log::SetupFault("vehicle \"{}\" lacks its probe origin, overtaking trigger or body",
+                        GetGameObject().Name());
     SetBrakeLights(false);
     _AIvehicleref = AIvehilcecontrol::Obj;
     Ismoving = true;

@@ -17,6 +17,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "support/RunGame.h"
 #include "support/TempDir.h"
+#include "support/HiddenWindow.h"
 
 namespace lw {
 namespace {
@@ -113,7 +114,7 @@ TEST(ScreenshotPath, ARegularFileIsReplacedWholeWithNothingLeftBeside) {
          (dir.Path() / "data").string()},
         {{"SDL_VIDEODRIVER", "offscreen"}, {"ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1"}});
     if (run.exitCode != 0 && run.output.find("OpenGL") != std::string::npos)
-        GTEST_SKIP() << "no OpenGL context on this machine: " << run.output;
+        LW_SKIP_WITHOUT_RENDERER() << "no OpenGL context on this machine: " << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadBytes(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"data", "shot.png"}));

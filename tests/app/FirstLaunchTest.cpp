@@ -20,6 +20,7 @@
 #include "state/Vocabulary.h"
 #include "support/RunGame.h"
 #include "support/TempDir.h"
+#include "support/HiddenWindow.h"
 
 namespace lw {
 namespace {
@@ -121,7 +122,7 @@ TEST(FirstLaunch, ThePlayersWindowSwitchesUnlessAskedToStayAWindow) {
     test::TempDir usual, windowed;
     WindowedGame first(usual.Path(), false), stays(windowed.Path(), true);
     for (int i = 0; i < 900 && !(RanPastTheSwitch(usual.Path()) && RanPastTheSwitch(windowed.Path())); ++i) {
-        if (first.Gone() || stays.Gone()) GTEST_SKIP() << "the game found no window to open on this machine";
+        if (first.Gone() || stays.Gone()) LW_SKIP_WITHOUT_RENDERER() << "the game found no window to open on this machine";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     nlohmann::json staysReport = stays.Close();

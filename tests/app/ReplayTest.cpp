@@ -20,6 +20,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "support/RunGame.h"
 #include "support/TempDir.h"
+#include "support/HiddenWindow.h"
 
 namespace lw {
 namespace {
@@ -315,7 +316,7 @@ TEST(ReplayGame, AReplayInTheWindowEndsWhereTheHeadlessGameDid) {
     const test::GameRun watched = test::RunGameBinary(
         {"--replay", file, "--report", "--data-dir", (dir.Path() / "b").string()}, {{"SDL_VIDEODRIVER", "offscreen"}});
     if (watched.exitCode == 1 && watched.output.find("To play without a window") != std::string::npos)
-        GTEST_SKIP() << "no window on this machine: " << watched.output;
+        LW_SKIP_WITHOUT_RENDERER() << "no window on this machine: " << watched.output;
     ASSERT_EQ(watched.exitCode, 0) << watched.output;
     EXPECT_EQ(LastJson(watched.output), LastJson(recorded.output));
 }

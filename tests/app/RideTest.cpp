@@ -198,8 +198,9 @@ TEST(CommandLine, AnswersRefusesAndReports) {
     EXPECT_EQ(j["bike"].get<int>(), 1);
     EXPECT_FALSE(j.contains("rival_distance")) << "a free ride has no rival";
 
-    // A race: the rival rides from the release with the player, toward the finish.
-    out = RunGame("--headless --ride race --seconds 8 --seed 7 --report" + data, code);
+    // A race: the rival rides from the release with the player, toward the finish. Its log line
+    // of the finish's distance reaches the terminal with --verbose.
+    out = RunGame("--headless --ride race --seconds 8 --seed 7 --verbose --report" + data, code);
     EXPECT_EQ(code, 0) << out;
     j = nlohmann::json::parse(out.substr(out.find('{')), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << out;

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         RideFixture::SetUp();
         window = test::OpenHiddenWindow(kW, kH, error);
-        if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
+        if (!window) LW_SKIP_WITHOUT_RENDERER() << "no OpenGL context on this machine: " << error;
         renderer = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer->Init(error)) << error;
         StartRide();

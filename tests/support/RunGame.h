@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game binary with arguments (no shell in between) and extra environment variables, and
-// collects what it wrote to standard output and standard error.
+// Runs the game binary (or another program) with arguments (no shell in between), extra
+// environment variables and, if given, another working folder, and collects what it wrote to
+// standard output and standard error.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,10 @@ struct GameRun {
     std::string output;
 };
 
-// `inChild`, when given, runs in the child just before the game starts (to set a resource limit).
-inline GameRun RunGameBinary(const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env = {},
-                             const std::function<void()>& inChild = {}) {
+// `inChild`, when given, runs in the child just before the program starts (to set a resource limit).
+inline GameRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env = {},
+                          const std::string& workingDir = {}, const std::function<void()>& inChild = {}) {
     GameRun run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -32,9 +33,10 @@ inline GameRun RunGameBinary(const std::vector<std::string>& args,
         close(out[0]);
         close(out[1]);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(127);
         if (inChild) inChild();
         std::vector<char*> argv;
-        std::string binary = LANEWEAVER_BINARY;
+        std::string binary = program;
         argv.push_back(binary.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) argv.push_back(arg.data());
@@ -54,6 +56,12 @@ inline GameRun RunGameBinary(const std::vector<std::string>& args,
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;
+}
+
+inline GameRun RunGameBinary(const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env = {},
+                             const std::function<void()>& inChild = {}) {
+    return RunProgram(LANEWEAVER_BINARY, args, env, {}, inChild);
 }
 
 }  // namespace lw::test

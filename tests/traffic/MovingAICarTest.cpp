@@ -313,9 +313,13 @@ TEST_F(MovingAICarTest, SlowingDownHoldsTheDragUntilTheNextProbe) {
     EXPECT_FLOAT_EQ(car.Myrigidbody->Drag(), 0.0f);
 }
 
+// Each refusal is a set-up fault that names the wheel's object, as random play's checker counts them.
 TEST(WheelColliderTest, RefusesValuesThatMeanNothing) {
+    Log::SetEcho(false);
+    Log::Clear();
     World world;
     WheelCollider& wheel = world.CreateObject("Wheel").AddComponent<WheelCollider>();
+    const uint64_t faults = Log::SetupFaultCount();
     EXPECT_TRUE(wheel.SetRadius(0.4f));
     for (float bad : {-0.1f, std::nanf(""), INFINITY}) {
         EXPECT_FALSE(wheel.SetRadius(bad)) << bad;
@@ -327,6 +331,11 @@ TEST(WheelColliderTest, RefusesValuesThatMeanNothing) {
     EXPECT_FALSE(wheel.SetBrakeTorque(-1));
     EXPECT_FALSE(wheel.SetSteerAngle(std::nanf("")));
     EXPECT_EQ(wheel.SteerAngle(), -30.0f);
+    EXPECT_FALSE(wheel.SetForwardFriction({0.8f, 1.0f, 0.4f, 0.5f, 1.0f}));  // asymptote before extremum
+    EXPECT_EQ(Log::SetupFaultCount() - faults, 9u);
+    EXPECT_NE(Log::LastSetupFault().find("wheel collider on \"Wheel\" refuses forward friction"), std::string::npos)
+        << Log::LastSetupFault();
+    Log::SetEcho(true);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@ namespace lw::backend {
 
 bool SdlLinks::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
-    Log::Info("could not open {}: {}", url, SDL_GetError());
+    Log::Warning("could not open {}: {}", url, SDL_GetError());
     return false;
 }
 
 bool SdlLinks::SetClipboardText(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-    Log::Info("could not copy to the clipboard: {}", SDL_GetError());
+    Log::Warning("could not copy to the clipboard: {}", SDL_GetError());
     return false;
 }
 

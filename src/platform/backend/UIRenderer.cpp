@@ -211,7 +211,7 @@ bool UIRenderer::Init(std::string& error) {
     }
     if (fontPath_[1].empty()) fontPath_[1] = fontPath_[0];
     if (fontPath_[0].empty())
-        Log::Write("renderer: DejaVu fonts not found (install fonts-dejavu-core); text will not be drawn");
+        Log::Warning("renderer: DejaVu fonts not found (install fonts-dejavu-core); text will not be drawn");
     return true;
 }
 
@@ -231,7 +231,7 @@ UIRenderer::Font* UIRenderer::FontFor(bool bold, int px) {
     Font& f = fonts_[key];
     f.ttf = TTF_OpenFont(fontPath_[bold ? 1 : 0].c_str(), px);
     if (!f.ttf) {
-        Log::Info("renderer: cannot open font: {}", TTF_GetError());
+        Log::Warning("renderer: cannot open font: {}", TTF_GetError());
         return nullptr;
     }
     TTF_SetFontHinting(f.ttf, TTF_HINTING_LIGHT);

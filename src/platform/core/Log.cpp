@@ -9,6 +9,7 @@ struct Sink {
     std::vector<std::string> lines;
     std::set<std::string, std::less<>> faults;  // set-up faults already written
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Notice;
     uint64_t faultCount = 0;
     std::string lastFault;
 };
@@ -18,12 +19,13 @@ Sink& TheSink() {
 }
 }  // namespace
 
-void Log::Write(std::string_view line) {
+void Log::Write(LogLevel level, std::string_view line) {
     Sink& sink = TheSink();
     // Bound the sink so that a long run cannot grow it without limit.
     if (sink.lines.size() >= 10000) sink.lines.erase(sink.lines.begin(), sink.lines.begin() + 5000);
     sink.lines.emplace_back(line);
-    if (sink.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (sink.echo && level >= sink.echoLevel)
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void Log::WriteSetupFault(std::string_view message) {
@@ -36,7 +38,7 @@ void Log::WriteSetupFault(std::string_view message) {
     sink.faults.insert(line);
     ++sink.faultCount;
     sink.lastFault = line;
-    Write(line);
+    Write(LogLevel::Error, line);
 }
 
 uint64_t Log::SetupFaultCount() { return TheSink().faultCount; }
@@ -53,5 +55,7 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 void Log::SetEcho(bool echo) { TheSink().echo = echo; }
+void Log::SetEchoLevel(LogLevel level) { TheSink().echoLevel = level; }
+LogLevel Log::EchoLevel() { return TheSink().echoLevel; }
 
 }  // namespace lw

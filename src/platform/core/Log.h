@@ -1,5 +1,5 @@
 #pragma once
-// Plain log lines, to standard error and to an in-memory sink that tests read.
+// Plain log lines, to an in-memory sink that tests read and, from a level up, to standard error.
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -9,17 +9,38 @@
 
 namespace lw {
 
+// How much a line matters to whoever watches the terminal. The sink keeps every line whatever its
+// level; standard error hears a line at the echo level or above.
+enum class LogLevel : uint8_t {
+    Info,     // the game's own diagnostics: what happened, for whoever reads the log
+    Notice,   // what an option asked to be told (the bot rider's crash log)
+    Warning,  // something went wrong and the game plays on: a change not saved, a link not opened
+    Error,    // a fault of the set-up or of the engine
+};
+
 class Log {
 public:
-    static void Write(std::string_view line);
+    static void Write(LogLevel level, std::string_view line);
 
     template <typename... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args) {
-        Write(fmt::format(format, std::forward<Args>(args)...));
+        Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Notice(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Notice, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
     }
 
     // A fault of the scene or resource set-up: "Set-up fault: " and the message, which names the
-    // object where there is one. Each distinct fault is written once (until
+    // object where there is one, at the error level. Each distinct fault is written once (until
     // the next Clear), so a fault met every frame does not flood the log.
     template <typename... Args>
     static void SetupFault(fmt::format_string<Args...> format, Args&&... args) {
@@ -31,13 +52,17 @@ public:
     static uint64_t SetupFaultCount();
     static const std::string& LastSetupFault();
 
-    // The in-memory sink keeps every line written since the last Clear.
+    // The in-memory sink keeps every line written since the last Clear, at every level.
     static const std::vector<std::string>& Lines();
     static void Clear();
     // True when some line written since the last Clear contains `text`.
     static bool Contains(std::string_view text);
-    // Whether lines are also echoed to standard error (on by default).
+    // Whether lines are echoed to standard error at all (on by default).
     static void SetEcho(bool echo);
+    // The lowest level echoed: Notice by default, so that a player's terminal shows what went
+    // wrong and what was asked for, not the game's chatter; Info shows every line (--verbose).
+    static void SetEchoLevel(LogLevel level);
+    static LogLevel EchoLevel();
 };
 
 }  // namespace lw

@@ -75,7 +75,7 @@ World::~World() {
 }
 
 void World::NoCurrentFault() {
-    Log::Info("Engine fault: no World is running");
+    Log::Error("Engine fault: no World is running");
     std::abort();
 }
 

@@ -14,11 +14,11 @@ namespace {
 class HeadlessLinks : public Links {
 public:
     bool OpenURL(const std::string& url) override {
-        Log::Info("no browser to open {} without a window", url);
+        Log::Warning("no browser to open {} without a window", url);
         return false;
     }
     bool SetClipboardText(const std::string&) override {
-        Log::Info("no clipboard to copy to without a window");
+        Log::Warning("no clipboard to copy to without a window");
         return false;
     }
 };

@@ -14,7 +14,7 @@ const ContactPoint& Collision::GetContact(size_t index) const {
     if (index < contactCount_) return contacts_[index];
     // Reading past the end is a fault of the handler: say so rather than read stray memory.
     static const ContactPoint kNone{};
-    Log::Info("Engine fault: contact {} asked of a collision with {}", index, contactCount_);
+    Log::Error("Engine fault: contact {} asked of a collision with {}", index, contactCount_);
     return kNone;
 }
 

@@ -54,7 +54,7 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 bool WheelCollider::Take(float& field, float value, bool mayBeNegative, const char* what) {
     if (!std::isfinite(value) || (!mayBeNegative && value < 0)) {
-        Log::Info("Set-up fault: wheel collider on \"{}\" refuses {} {}", GetGameObject().Name(), what, value);
+        Log::SetupFault("wheel collider on \"{}\" refuses {} {}", GetGameObject().Name(), what, value);
         return false;
     }
     field = value;
@@ -66,9 +66,9 @@ bool WheelCollider::TakeCurve(WheelFrictionCurve& field, const WheelFrictionCurv
                   std::isfinite(c.asymptoteValue) && std::isfinite(c.stiffness);
     if (!finite || c.extremumSlip <= 0 || c.asymptoteSlip <= c.extremumSlip || c.extremumValue < 0 ||
         c.asymptoteValue < 0 || c.stiffness < 0) {
-        Log::Info("Set-up fault: wheel collider on \"{}\" refuses {} friction ({}, {}; {}, {}; stiffness {})",
-                  GetGameObject().Name(), what, c.extremumSlip, c.extremumValue, c.asymptoteSlip, c.asymptoteValue,
-                  c.stiffness);
+        Log::SetupFault("wheel collider on \"{}\" refuses {} friction ({}, {}; {}, {}; stiffness {})",
+                        GetGameObject().Name(), what, c.extremumSlip, c.extremumValue, c.asymptoteSlip,
+                        c.asymptoteValue, c.stiffness);
         return false;
     }
     field = c;

@@ -518,7 +518,7 @@ PreferenceStore::~PreferenceStore() {
             for (std::size_t i = 0; i < waiting_.size() && i < 5; ++i)
                 keys += (i > 0 ? ", \"" : "\"") + Printable(waiting_[i].key) + "\"";
             if (waiting_.size() > 5) keys += ", ...";
-            Log::Info("Preferences: {} of {} changes that waited for \"{}\" could not be saved before it closed: {}",
+            Log::Warning("Preferences: {} of {} changes that waited for \"{}\" could not be saved before it closed: {}",
                       waiting_.size(), before, file_.string(), keys);
         }
     }
@@ -690,7 +690,7 @@ void PreferenceStore::Adopt(bool tell) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // The values are good; they are checked again at the next open that can write.
     if (tell)
-        Log::Info("Preferences: could not add checksums to \"{}\" ({}); its values are used as they are",
+        Log::Warning("Preferences: could not add checksums to \"{}\" ({}); its values are used as they are",
                   file_.string(), reason);
 }
 
@@ -700,7 +700,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
         fs::create_directories(file.parent_path(), ec);  // a failure shows up as the open failing
     }
     auto give_up = [&](std::string message) -> std::unique_ptr<PreferenceStore> {
-        Log::Info("Preferences: {}", message);
+        Log::Warning("Preferences: {}", message);
         if (error != nullptr) *error = std::move(message);
         return nullptr;
     };
@@ -709,7 +709,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
     int code = SQLITE_OK;
     if (auto store = Connect(file, Access::Shared, failure, reason, code)) {
         if (store->readOnly_)
-            Log::Info("Preferences: \"{}\" is read-only ({}); progress will not be kept", file.string(),
+            Log::Warning("Preferences: \"{}\" is read-only ({}); progress will not be kept", file.string(),
                       WhyReadOnly(file, "SQLite opened it read-only"));
         return store;
     }
@@ -723,11 +723,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
         for (const Access access : {Access::Alone, Access::ReadOnly}) {
             if (auto store = Connect(file, access, otherFailure, otherReason, otherCode)) {
                 if (access == Access::Alone && !store->readOnly_)
-                    Log::Info("Preferences: \"{}\" could not be opened as usual ({}); it is open for this game alone, "
+                    Log::Warning("Preferences: \"{}\" could not be opened as usual ({}); it is open for this game alone, "
                               "and progress may not be kept",
                               file.string(), reason);
                 else
-                    Log::Info("Preferences: \"{}\" cannot be written ({}); it is open read-only and progress will "
+                    Log::Warning("Preferences: \"{}\" cannot be written ({}); it is open read-only and progress will "
                               "not be kept",
                               file.string(), WhyReadOnly(file, reason));
                 return store;
@@ -751,7 +751,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, std
     if (!aside)
         return give_up(fmt::format("\"{}\" is not a usable store ({}) and could not be moved aside: {}",
                                    file.string(), reason, moveError));
-    Log::Info("Preferences: \"{}\" is not a usable store ({}); moved it to \"{}\" and started an empty one",
+    Log::Warning("Preferences: \"{}\" is not a usable store ({}); moved it to \"{}\" and started an empty one",
               file.string(), reason, aside->string());
     if (auto store = Connect(file, Access::Shared, failure, reason, code)) return store;
     return give_up(fmt::format("could not create a fresh store at \"{}\": {}", file.string(), reason));
@@ -787,7 +787,7 @@ bool PreferenceStore::LookUp(std::string_view key) const {
     if (rc == SQLITE_OK) rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE)
-        Log::Info("Preferences: could not read \"{}\" from \"{}\": {}", Printable(key), file_.string(),
+        Log::Warning("Preferences: could not read \"{}\" from \"{}\": {}", Printable(key), file_.string(),
                   sqlite3_errmsg(db_));
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
@@ -888,18 +888,18 @@ void PreferenceStore::NoteFailure(std::string_view action, std::string_view key,
         if (failed_) return;  // said once, when the change failed
         failed_ = true;
         if (key.empty())
-            Log::Info("Preferences: could not {} in \"{}\" ({}); nothing of it was saved", what_, file_.string(), reason);
+            Log::Warning("Preferences: could not {} in \"{}\" ({}); nothing of it was saved", what_, file_.string(), reason);
         else
-            Log::Info("Preferences: could not {} in \"{}\" (could not {} \"{}\": {}); nothing of it was saved", what_,
+            Log::Warning("Preferences: could not {} in \"{}\" (could not {} \"{}\": {}); nothing of it was saved", what_,
                       file_.string(), action, Printable(key), reason);
         return;
     }
-    Log::Info("Preferences: could not {} \"{}\" in \"{}\": {}", action, Printable(key), file_.string(), reason);
+    Log::Warning("Preferences: could not {} \"{}\" in \"{}\": {}", action, Printable(key), file_.string(), reason);
 }
 
 bool PreferenceStore::CanWrite(std::string_view action, std::string_view key) {
     if (db_ == nullptr) {
-        Log::Info("Preferences: could not {} \"{}\": no store is available", action, Printable(key));
+        Log::Warning("Preferences: could not {} \"{}\": no store is available", action, Printable(key));
         return false;
     }
     if (readOnly_) return false;  // said when it opened: progress will not be kept
@@ -981,7 +981,7 @@ bool PreferenceStore::SaveWaiting() {
         waiting_.erase(waiting_.begin());
     }
     if (saved > 0 && waiting_.empty())
-        Log::Info("Preferences: saved {} change{} that had waited for \"{}\"", saved, saved == 1 ? "" : "s",
+        Log::Warning("Preferences: saved {} change{} that had waited for \"{}\"", saved, saved == 1 ? "" : "s",
                   file_.string());
     return waiting_.empty();
 }
@@ -1010,7 +1010,7 @@ bool PreferenceStore::Make(const Write& write) {
     }
     // Another program holds the store: keep the write, in order, and try again soon.
     waiting_.push_back(write);
-    Log::Info("Preferences: could not {} \"{}\" in \"{}\" now ({}); it waits and is tried again", action,
+    Log::Warning("Preferences: could not {} \"{}\" in \"{}\" now ({}); it waits and is tried again", action,
               Printable(write.key), file_.string(), reason);
     return false;
 }
@@ -1050,7 +1050,7 @@ bool PreferenceStore::Writable() const { return db_ != nullptr && !readOnly_; }
 PreferenceStore::Transaction::Transaction(PreferenceStore& store, std::string_view what)
     : store_(store), lock_(store.mutex_), what_(what) {
     if (store_.db_ == nullptr) {
-        Log::Info("Preferences: could not {}: no store is available", what_);
+        Log::Warning("Preferences: could not {}: no store is available", what_);
         return;
     }
     // Writes that wait go first, each as a change of its own: this one must not pass them.
@@ -1167,7 +1167,7 @@ PreferenceStore& Prefs::Current() {
         if (!installed.temporary) installed.temporary.reset(new PreferenceStore(":memory:"));
     }
     if (!installed.announced) {
-        Log::Info("Preferences: no store is installed; using a temporary in-memory one that will not be kept");
+        Log::Warning("Preferences: no store is installed; using a temporary in-memory one that will not be kept");
         installed.announced = true;
     }
     return *installed.temporary;
@@ -1212,7 +1212,7 @@ fs::path DefaultDataDir() {
     if (!home) home = AccountHome();
     if (home) return fs::path(*home) / ".local" / "share" / "laneweaver";
     // No home at all (a stripped-down service account): keep the data next to the game.
-    Log::Info("Preferences: no home directory is known; keeping data in ./laneweaver");
+    Log::Warning("Preferences: no home directory is known; keeping data in ./laneweaver");
     return fs::path("laneweaver");
 }
 

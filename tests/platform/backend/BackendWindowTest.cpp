@@ -25,6 +25,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/UISystem.h"
 #include "support/HiddenWindow.h"
+#include "support/RunGame.h"
 
 namespace lw {
 namespace {
@@ -57,8 +58,9 @@ protected:
 
     void SetUp() override {
         window = test::OpenHiddenWindow(kW, kH, error);
-        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine (" << error
-                                  << "); the window tests need Mesa: libgl1-mesa-dri and libegl-mesa0";
+        if (!window)
+            LW_SKIP_WITHOUT_RENDERER() << "no OpenGL 3.3 context can be made on this machine (" << error
+                                       << "); the window tests need Mesa: libgl1-mesa-dri and libegl-mesa0";
         renderer = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer->Init(error)) << error;
         world.Module<UISystem>().SetScreenSize(kW, kH);
@@ -688,7 +690,7 @@ TEST(BackendHeadless, ScreenshotRunsTheWorldThenWritesAPicture) {
     std::filesystem::path file = std::filesystem::temp_directory_path() / ("lw_backend_headless_" + std::to_string(::getpid()) + ".png");
     std::string error;
     bool ok = Screenshot(world, 0.5, 160, 90, file.string(), error);
-    if (!ok && error.find("OpenGL") != std::string::npos) GTEST_SKIP() << error;
+    if (!ok && error.find("OpenGL") != std::string::npos) LW_SKIP_WITHOUT_RENDERER() << error;
     ASSERT_TRUE(ok) << error;
     EXPECT_NEAR(world.RealTime(), 0.5, 1.0 / 60.0);
     EXPECT_GT(std::filesystem::file_size(file), 100u);
@@ -709,6 +711,19 @@ TEST(BackendHeadless, AVisibleWindowWithoutADisplayFailsWithOneClearLine) {
     if (driver) setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
     if (display) setenv("DISPLAY", display->c_str(), 1);
     if (wayland) setenv("WAYLAND_DISPLAY", wayland->c_str(), 1);
+}
+
+// A machine with no renderer (here: a video driver SDL does not have) skips the window tests,
+// except in continuous integration, whose machine must have Mesa: there they fail.
+TEST(BackendHeadless, WindowTestsWithoutARendererSkipButFailInContinuousIntegration) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> one = {"--gtest_filter=BackendWindow.OpensOnTheOffscreenDriverWithACoreContext"};
+    const test::GameRun skipped = test::RunProgram(self, one, {{"SDL_VIDEODRIVER", "nosuchdriver"}, {"CI", ""}});
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
+    EXPECT_NE(skipped.output.find("[  SKIPPED ] BackendWindow."), std::string::npos) << skipped.output;
+    const test::GameRun failed = test::RunProgram(self, one, {{"SDL_VIDEODRIVER", "nosuchdriver"}, {"CI", "true"}});
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("continuous integration needs the renderer"), std::string::npos) << failed.output;
 }
 
 }  // namespace

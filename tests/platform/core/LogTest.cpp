@@ -1,8 +1,10 @@
 // The log's set-up faults: one prefix, each distinct fault written once until the log is cleared.
+// Its levels: the sink keeps every line, the terminal hears warnings, errors and notices only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -15,7 +17,10 @@ protected:
         Log::SetEcho(false);
         Log::Clear();
     }
-    void TearDown() override { Log::SetEcho(true); }
+    void TearDown() override {
+        Log::SetEcho(true);
+        Log::SetEchoLevel(LogLevel::Notice);
+    }
     static long Count(const std::string& line) {
         const auto& lines = Log::Lines();
         return std::count(lines.begin(), lines.end(), line);
@@ -51,6 +56,33 @@ TEST_F(LogTest, AFaultMetEveryFrameMakesOneLine) {
     EXPECT_EQ(Count("Set-up fault: Invoke(\"Nosuchmethod\") on Nagger: no method of that name can be called by name"), 1);
     EXPECT_EQ(Count("Set-up fault: there is no scene named \"Nosuchscene\""), 1);
     EXPECT_EQ(Log::Lines().size(), 2u);
+}
+
+// The game's chatter stays in the sink; what went wrong, and what an option asked for, reaches
+// standard error too, and a lower echo level lets every line through.
+TEST_F(LogTest, StandardErrorHearsWarningsAndErrorsUnlessEveryLineIsAskedFor) {
+    auto written = [](LogLevel echoLevel) {
+        Log::Clear();
+        Log::SetEcho(true);
+        Log::SetEchoLevel(echoLevel);
+        testing::internal::CaptureStderr();
+        Log::Info("chatter {}", 1);
+        Log::Notice("asked for");
+        Log::Warning("a change was not saved");
+        Log::Error("Engine fault: a broken contact");
+        Log::SetupFault("\"Car\" lacks a wheel");
+        std::string err = testing::internal::GetCapturedStderr();
+        Log::SetEcho(false);
+        return err;
+    };
+    const std::string quiet = written(LogLevel::Notice);
+    EXPECT_EQ(quiet, "asked for\na change was not saved\nEngine fault: a broken contact\n"
+                     "Set-up fault: \"Car\" lacks a wheel\n");
+    EXPECT_EQ(Log::Lines(), (std::vector<std::string>{"chatter 1", "asked for", "a change was not saved",
+                                                      "Engine fault: a broken contact",
+                                                      "Set-up fault: \"Car\" lacks a wheel"}));
+    EXPECT_EQ(written(LogLevel::Info), "chatter 1\n" + quiet);
+    EXPECT_EQ(written(LogLevel::Error), "Engine fault: a broken contact\nSet-up fault: \"Car\" lacks a wheel\n");
 }
 
 }  // namespace
