@@ -28,9 +28,11 @@ public:
 
     void SetKey(Key key, bool down);
     bool GetKey(Key key) const { return keys_[Index(key)].down; }
-    // True during the frame in which the key went down (or up).
-    bool GetKeyDown(Key key) const { return keys_[Index(key)].downFrame == world_.FrameCount() && keys_[Index(key)].down; }
-    bool GetKeyUp(Key key) const { return keys_[Index(key)].upFrame == world_.FrameCount() && !keys_[Index(key)].down; }
+    // True during the frame before which the key went down (or up), however short the press: a
+    // tap that went down and up again between two frames is both down and up in the next one,
+    // though GetKey never sees it held.
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].downFrame == world_.FrameCount(); }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].upFrame == world_.FrameCount(); }
 
     // Named axes in [-1, 1] ("Horizontal", "Vertical"); an unknown axis reads 0.
     void SetAxis(std::string_view name, float value);
