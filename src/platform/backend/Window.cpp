@@ -11,7 +11,6 @@
 #include <map>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/backend/Tilt.h"
 #include "platform/core/World.h"
 #include "platform/ui/UISystem.h"
 
@@ -76,8 +75,7 @@ struct Window::Impl {
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     float stickX = 0, stickY = 0, rightTrigger = 0, leftTrigger = 0;
     SDL_Sensor* accelerometer = nullptr;
-    backend::TiltSimulator tilt;
-    backend::KeyAxis horizontal, vertical;
+    KeyAxes axes;  // the keyboard's smoothed axes, as a headless game has them
 
     ~Impl() {
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
@@ -358,22 +356,17 @@ bool Window::PumpEvents(World& world) {
         }
     }
 
-    // Steering: a real accelerometer when there is one, else the simulated tilt.
-    bool left = in.GetKey(Key::Left) || in.GetKey(Key::A), right = in.GetKey(Key::Right) || in.GetKey(Key::D);
-    bool up = in.GetKey(Key::Up) || in.GetKey(Key::W), down = in.GetKey(Key::Down) || in.GetKey(Key::S);
-    w.tilt.Update(dt, left, right, w.stickX);
+    // The device's tilt: a real accelerometer when there is one, else a gamepad's stick leans a
+    // simulated device as far as held keys would. Held steering keys lean it in the input module,
+    // every physics step, as they do headless.
+    const bool stickX = std::fabs(w.stickX) > KeyAxes::kStickDeadZone;
     if (w.accelerometer) {
         in.SetAcceleration(w.ScreenAcceleration());
     } else {
-        float x = w.tilt.X();
+        float x = stickX ? w.stickX * TiltSimulator::kFullTilt : 0.0f;
         in.SetAcceleration({x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))});
     }
-    w.horizontal.Update(dt, left, right);
-    w.vertical.Update(dt, down, up);
-    bool stickX = std::fabs(w.stickX) > backend::TiltSimulator::kDeadZone;
-    bool stickY = std::fabs(w.stickY) > backend::TiltSimulator::kDeadZone;
-    in.SetAxis("Horizontal", stickX ? w.stickX : w.horizontal.Value());
-    in.SetAxis("Vertical", stickY ? -w.stickY : w.vertical.Value());
+    w.axes.Update(in, dt, w.stickX, -w.stickY);
 
     bool typing = ui.FocusedField() != nullptr;
     if (typing != w.typing) {

@@ -384,13 +384,16 @@ TEST_F(BackendWindow, KeysSteerTheSimulatedTiltAndQuitEndsTheLoop) {
     ASSERT_TRUE(window->PumpEvents(world));
     EXPECT_TRUE(in.GetKey(Key::Left));
     PumpFor(0.3);
-    EXPECT_NEAR(in.Acceleration().x, -0.2f, 1e-4f) << "a quarter second of held left leans fully left";
     EXPECT_LT(in.GetAxis("Horizontal"), -0.5f);
+    // The tilt leans by the game's physics steps, not by the window's clock.
+    EXPECT_EQ(in.Acceleration().x, 0.0f);
+    world.RunFor(0.3);
+    EXPECT_NEAR(in.Acceleration().x, -0.2f, 1e-4f) << "a quarter second of held left leans fully left";
     left.kind = SyntheticEvent::Kind::KeyUp;
     window->Push(left);
     ASSERT_TRUE(window->PumpEvents(world));
     EXPECT_FALSE(in.GetKey(Key::Left));
-    PumpFor(0.3);
+    world.RunFor(0.3);
     EXPECT_NEAR(in.Acceleration().x, 0.0f, 1e-4f);
 
     window->Push({SyntheticEvent::Kind::Quit});
