@@ -400,6 +400,25 @@ TEST_F(BackendWindow, KeysSteerTheSimulatedTiltAndQuitEndsTheLoop) {
     EXPECT_FALSE(window->PumpEvents(world));
 }
 
+// SDL's offscreen driver, like X11 with no window manager after a full-screen switch, counts the
+// size it asked for while the surface drawn into keeps its own: the layout follows the surface.
+TEST_F(BackendWindow, TheLayoutFollowsTheSurfaceDrawnIntoNotTheSizeAskedFor) {
+    UISystem& ui = world.Module<UISystem>();
+    window->SetSize(2 * kW, 2 * kH);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(window->Width(), kW);
+    EXPECT_EQ(window->Height(), kH);
+    EXPECT_FLOAT_EQ(ui.Scale(), static_cast<float>(kH) / Canvas::kReferenceHeight);
+    EXPECT_FLOAT_EQ(ui.CanvasSize().x, Canvas::kReferenceWidth);
+    // A press where the button is drawn still reaches it.
+    Vector2 at = ButtonCentrePx();
+    window->Push({SyntheticEvent::Kind::MouseDown, at.x, at.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(button->Pressed());
+    window->Push({SyntheticEvent::Kind::MouseUp, at.x, at.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+}
+
 TEST_F(BackendWindow, LosingFocusPausesSound) {
     window->Push({SyntheticEvent::Kind::FocusLost});
     ASSERT_TRUE(window->PumpEvents(world));
