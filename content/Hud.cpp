@@ -282,11 +282,16 @@ UIcontrol& BuildHud(World& world) {
 
     const Color steer{0.15f, 0.55f, 0.95f, 0.85f}, brake{0.90f, 0.20f, 0.18f, 0.85f}, gas{0.20f, 0.75f, 0.30f, 0.85f},
         boost{1.0f, 0.55f, 0.05f, 0.90f}, cam{0.10f, 0.12f, 0.16f, 0.70f};
-    Button& left = HoldButton(world, arrows, "Leftmove", "arrow_left", {0, 1}, {95, -105}, 130, steer);
-    Button& right = HoldButton(world, arrows, "Rightmove", "arrow_right", {0, 1}, {245, -105}, 130, steer);
-    Button& brakeButton = HoldButton(world, controls, "Deaccel", "arrow_down", {1, 1}, {-300, -90}, 120, brake);
-    Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-140, -110}, 150, gas);
-    Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-110, -285}, 110, boost);
+    // The controls keep to the corners and the screen's edges, clear of the bike in every lane and
+    // view: the camera stays on the road's centre line, so a bike in an outer lane stands far
+    // out to the side and low (on a 4:3 screen within 130 units of either edge), and the chase
+    // views show it down to a tenth of the height above the bottom edge. The lean buttons sit
+    // side by side in the bottom left corner, the pedals one above another along the right edge.
+    Button& left = HoldButton(world, arrows, "Leftmove", "arrow_left", {0, 1}, {58, -58}, 96, steer);
+    Button& right = HoldButton(world, arrows, "Rightmove", "arrow_right", {0, 1}, {162, -58}, 96, steer);
+    Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-68, -68}, 112, gas);
+    Button& brakeButton = HoldButton(world, controls, "Deaccel", "arrow_down", {1, 1}, {-68, -192}, 104, brake);
+    Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-68, -312}, 104, boost);
     Button& camButton = HoldButton(world, hud, "Checkcamveiew", "camera", {1, 0}, {-250, 60}, 80, cam);
     // Top left under the coins: the banner covers the top centre and takes the presses there.
     Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {0, 0}, {60, 180}, 80, cam);
@@ -302,11 +307,12 @@ UIcontrol& BuildHud(World& world) {
     gasButton.AddRelease([director] { director->Disablebooster(); });
     boostButton.AddPress([director] { director->BoosterClicked(); });
     boostButton.AddRelease([director] { director->Disablebooster(); });
-    // The steering mode switches, above the lean buttons: each shows while the other mode is on.
+    // The steering mode switches, at the bottom centre under the bike: each shows while the other
+    // mode is on.
     Button& toTilt = SwitchButton(world, controls, "Showarrowcontrol", "SWITCH TO TILT", {},
-                                  {0, 1}, {162, -215});
+                                  {0.5f, 1}, {0, -36});
     Button& toArrows = SwitchButton(world, controls, "ShowTitlcontrol", "SWITCH TO ARROWS", {"arrow_left", "arrow_right"},
-                                    {0, 1}, {162, -215});
+                                    {0.5f, 1}, {0, -36});
     ui.Tiltcontrolbutton = &toTilt.GetGameObject();
     ui.Arrowcontrolbutton = &toArrows.GetGameObject();
     toTilt.AddClick([director] { director->Showarrowcontrol(); });
