@@ -419,6 +419,40 @@ TEST_F(BackendWindow, TheLayoutFollowsTheSurfaceDrawnIntoNotTheSizeAskedFor) {
     ASSERT_TRUE(window->PumpEvents(world));
 }
 
+// The immediate-mode box keeps its text on one line inside it, smaller when it must: the
+// frame-rate box is 200 x 40 pixels whatever it says.
+TEST_F(BackendWindow, ABoxKeepsItsTextOnOneLineInsideIt) {
+    struct Boxer : Behaviour {
+        void OnGUI() override {
+            const float s = UISystem::Get().Scale();
+            GUI::Box({90 / s, 20 / s, 200 / s, 40 / s}, "60.00 | QSetting: Full 100%");
+        }
+    };
+    constexpr int w = 1280, h = 720;
+    world.Module<UISystem>().SetScreenSize(w, h);
+    canvasObject->SetActive(false);
+    world.CreateObject("Boxer").AddComponent<Boxer>();
+    world.Frame(1.0 / 60);
+    Frame f = Draw(w, h);
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 400; ++x) {
+            Rgb c = f.At(x, y);
+            if (c.r < 0.8f || c.g < 0.8f || c.b < 0.8f) continue;  // the white of the text
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << "no text drawn";
+    EXPECT_GE(top, 20);
+    EXPECT_LE(bottom, 60);
+    EXPECT_LE(bottom - top, 20) << "one line";
+    EXPECT_GE(left, 90);
+    EXPECT_LE(right, 290);
+    EXPECT_GT(right - left, 150) << "the whole text, across the box";
+}
+
 TEST_F(BackendWindow, LosingFocusPausesSound) {
     window->Push({SyntheticEvent::Kind::FocusLost});
     ASSERT_TRUE(window->PumpEvents(world));
