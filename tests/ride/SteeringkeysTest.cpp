@@ -9,6 +9,8 @@
 
 #include "platform/backend/Window.h"
 #include "support/HiddenWindow.h"
+#include "platform/scene/Camera.h"
+#include "ride/hands.h"
 #include "support/RideFixture.h"
 
 namespace lw {
@@ -70,6 +72,38 @@ TEST_F(SteeringkeysTest, AHeldKeyMovesTheBikeAlikeAtAnyFrameRateHeadlessAndInThe
         }
     }
     if (!window) GTEST_SKIP() << "headless only: no window on this machine: " << error;
+}
+
+// In the first-person view the camera rides on the bike's body, which turns with the chassis, at
+// most Steerinput x 10 degrees, as it was when the view was entered; only the handlebar turns
+// further (Steerinput x 30 degrees), and the arms with it.
+TEST_F(SteeringkeysTest, AHeldKeyTurnsTheFirstPersonViewNoFurtherThanTheChassis) {
+    auto yaw = [](const Transform& t) {
+        float y = t.EulerAngles().y;
+        return std::fabs(y > 180 ? y - 360 : y);
+    };
+    for (double fps : {30.0, 60.0, 144.0}) {
+        StartQuietRide(true);
+        const double frame = 1.0 / fps;
+        world->Frame(frame);
+        while (Gamecontrol::Intronow) world->Frame(frame);
+        // Into a turn, then the first-person view while still turning.
+        InputSystem::Get().SetKey(Key::Left, true);
+        for (int i = 0; i < fps * 0.5; ++i) world->Frame(frame);
+        Camfollow::Obj->Checkcamveiew();
+        Camfollow::Obj->Checkcamveiew();
+        ASSERT_EQ(Camfollow::Obj->Camviewvalue, 3);
+        float most = 0, bar = 0;
+        for (int i = 0; i < fps * 1.0; ++i) {
+            world->Frame(frame);
+            most = std::max(most, yaw(Camfollow::Obj->_Camobj->GetTransform()));
+            if (hands* h = bike->Handsobj->GetComponent<hands>()) bar = std::max(bar, std::fabs(h->steerangle));
+        }
+        InputSystem::Get().SetKey(Key::Left, false);
+        EXPECT_LE(most, 10.0f + 1e-3f) << fps;
+        EXPECT_GT(bar, 25.0f) << "the handlebar turns with the held key, " << fps;
+        EXPECT_LE(bar, 30.0f) << fps;
+    }
 }
 
 }  // namespace
