@@ -92,33 +92,37 @@ const Color kCard{0.08f, 0.10f, 0.14f, 0.92f};
 void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     // Coins of this run, under the booster gauge.
     Image& coin = Node(world, hud, "Coinicon").AddComponent<Image>();
-    coin.Place({0, 0}, {44, 104}, {40, 40});
+    coin.Place({0, 0}, {44, 162}, {40, 40});
     coin.sprite = "coin";
-    Text& coins = Label(world, hud, "Ingamecollectedcoins", "0", {0, 0}, {150, 104}, {150, 44}, 34, true);
+    Text& coins = Label(world, hud, "Ingamecollectedcoins", "0", {0, 0}, {150, 162}, {150, 44}, 34, true);
     coins.align = TextAlign::Left;
     ui.Ingamecollectedcoins = &coins;
 
-    // Score pop-ups: a pool that rise and fade, and the exclamation of a strong score.
+    // Score pop-ups: a pool that rise and fade, out to the side of the passed vehicle (the
+    // director sets the side), and the exclamation of a strong score between them. Each keeps
+    // clear of the others, of the distance, the goal's banner, the race's bar and the mission
+    // timer over its whole rise, and of the bike below.
     for (int i = 0; i < 6; ++i) {
-        Text& t = Label(world, hud, "Scoretext", "+0", {0.5f, 0.5f}, {0, -30}, {220, 64}, 50, true);
+        Text& t = Label(world, hud, "Scoretext", "+0", {0.5f, 0.5f}, {0, -16}, {160, 64}, 50, true);
         t.color = kAccent;
-        t.GetGameObject().AddComponent<Risingtext>();
+        t.GetGameObject().AddComponent<Risingtext>().Risespeed = 20;
         t.GetGameObject().SetActive(false);
         ui.Scoretexts.push_back(&t);
     }
-    Text& expert = Label(world, hud, "Experttext", "", {0.5f, 0.5f}, {0, -150}, {700, 80}, 60, true);
+    ui.Scorepopupspread = 400;
+    Text& expert = Label(world, hud, "Experttext", "", {0.5f, 0.5f}, {0, 45}, {480, 56}, 48, true);
     expert.color = {1.0f, 0.9f, 0.3f, 1.0f};
     Risingtext& rise = expert.GetGameObject().AddComponent<Risingtext>();
     rise.Seconds = 1.3f;
-    rise.Risespeed = 30;
+    rise.Risespeed = 0;  // it fades where it shows: the pop-ups rise into the room above it
     expert.GetGameObject().SetActive(false);
     ui.Experttext = &expert;
     ui.Experttextobj = &expert.GetGameObject();
 
-    // The goal of a mission or a race, under the distance.
+    // The goal of a mission or a race, under the distance and the race's bar.
     GameObject& banner = Node(world, hud, "Missionobj");
-    Panel(world, banner, "Missionpanel", {0.5f, 0}, {0, 236}, {620, 56}, kPanel);
-    ui.MissionText = &Label(world, banner, "MissionText", "", {0.5f, 0}, {0, 236}, {600, 48}, 30, true);
+    Panel(world, banner, "Missionpanel", {0.5f, 0}, {0, 260}, {620, 56}, kPanel);
+    ui.MissionText = &Label(world, banner, "MissionText", "", {0.5f, 0}, {0, 260}, {600, 48}, 30, true);
     banner.AddComponent<Disableit>().Timedelay = 4;
     banner.SetActive(false);
     ui.Missionobj = &banner;
@@ -130,9 +134,9 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     timer.SetActive(false);
     ui.Missiontimerobj = &timer;
 
-    // The race's progress bar: the markers move along its 400 units.
+    // The race's progress bar, just under the distance: the markers move along its 400 units.
     GameObject& race = Node(world, hud, "Multiplayerset");
-    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 284}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
+    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 214}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
     bar.cornerRadius = 5;
     for (const char* name : {"Playericon", "AIplayericon"}) {
         Image& icon = Node(world, bar.GetGameObject(), name).AddComponent<Image>();
@@ -147,7 +151,8 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     // 3-2-1-go, gone a moment after the go.
     GameObject& countdown = Node(world, hud, "Countdownset");
     Image& count = Node(world, countdown, "Countdownimg").AddComponent<Image>();
-    count.Place({0.5f, 0.5f}, {0, -70}, {220, 220});
+    // Below the goal's banner, which shows from the first second.
+    count.Place({0.5f, 0.5f}, {0, 60}, {200, 200});
     count.sprite = ui.Count3;
     count.color = {1.0f, 0.85f, 0.25f, 1.0f};
     countdown.AddComponent<Disableit>().Timedelay = 4.6f;
@@ -262,10 +267,10 @@ UIcontrol& BuildHud(World& world) {
     Label(world, hud, "Speedlabel", "SPEED", {1, 0}, {-110, 92}, {160, 20}, 15);
     ui.Bikespeedtext = &Label(world, hud, "Bikespeedtext", "0", {1, 0}, {-110, 54}, {160, 48}, 44, true);
 
-    // Booster gauge, top left.
-    Label(world, hud, "Boosterlabel", "BOOST", {0, 0}, {80, 30}, {120, 22}, 16, true);
-    Panel(world, hud, "Boosterback", {0, 0}, {150, 58}, {260, 22}, kPanel);
-    Image& fill = Panel(world, hud, "Boosterfillimg", {0, 0}, {150, 58}, {252, 14}, kAccent, "");
+    // Booster gauge, top left, below where the frame-rate box shows (20 to 60 pixels down).
+    Label(world, hud, "Boosterlabel", "BOOST", {0, 0}, {80, 92}, {120, 22}, 16, true);
+    Panel(world, hud, "Boosterback", {0, 0}, {150, 118}, {260, 22}, kPanel);
+    Image& fill = Panel(world, hud, "Boosterfillimg", {0, 0}, {150, 118}, {252, 14}, kAccent, "");
     fill.fillMethod = FillMethod::Horizontal;
     fill.fillAmount = 0;
     fill.cornerRadius = 6;
@@ -282,14 +287,19 @@ UIcontrol& BuildHud(World& world) {
 
     const Color steer{0.15f, 0.55f, 0.95f, 0.85f}, brake{0.90f, 0.20f, 0.18f, 0.85f}, gas{0.20f, 0.75f, 0.30f, 0.85f},
         boost{1.0f, 0.55f, 0.05f, 0.90f}, cam{0.10f, 0.12f, 0.16f, 0.70f};
-    Button& left = HoldButton(world, arrows, "Leftmove", "arrow_left", {0, 1}, {95, -105}, 130, steer);
-    Button& right = HoldButton(world, arrows, "Rightmove", "arrow_right", {0, 1}, {245, -105}, 130, steer);
-    Button& brakeButton = HoldButton(world, controls, "Deaccel", "arrow_down", {1, 1}, {-300, -90}, 120, brake);
-    Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-140, -110}, 150, gas);
-    Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-110, -285}, 110, boost);
+    // The controls keep to the corners and the screen's edges, clear of the bike in every lane and
+    // view: the camera stays on the road's centre line, so a bike in an outer lane stands far
+    // out to the side and low (on a 4:3 screen within 130 units of either edge), and the chase
+    // views show it down to a tenth of the height above the bottom edge. The lean buttons sit
+    // side by side in the bottom left corner, the pedals one above another along the right edge.
+    Button& left = HoldButton(world, arrows, "Leftmove", "arrow_left", {0, 1}, {58, -58}, 96, steer);
+    Button& right = HoldButton(world, arrows, "Rightmove", "arrow_right", {0, 1}, {162, -58}, 96, steer);
+    Button& gasButton = HoldButton(world, controls, "Accelnow", "arrow_up", {1, 1}, {-68, -68}, 112, gas);
+    Button& brakeButton = HoldButton(world, controls, "Deaccel", "arrow_down", {1, 1}, {-68, -192}, 104, brake);
+    Button& boostButton = HoldButton(world, controls, "BoosterClicked", "boost", {1, 1}, {-68, -312}, 104, boost);
     Button& camButton = HoldButton(world, hud, "Checkcamveiew", "camera", {1, 0}, {-250, 60}, 80, cam);
     // Top left under the coins: the banner covers the top centre and takes the presses there.
-    Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {0, 0}, {60, 180}, 80, cam);
+    Button& pauseButton = HoldButton(world, controls, "Showpauseset", "pause", {0, 0}, {60, 244}, 80, cam);
 
     UIcontrol* director = &ui;
     left.AddPress([director] { director->Leftmove(); });
@@ -302,11 +312,12 @@ UIcontrol& BuildHud(World& world) {
     gasButton.AddRelease([director] { director->Disablebooster(); });
     boostButton.AddPress([director] { director->BoosterClicked(); });
     boostButton.AddRelease([director] { director->Disablebooster(); });
-    // The steering mode switches, above the lean buttons: each shows while the other mode is on.
+    // The steering mode switches, at the bottom centre under the bike: each shows while the other
+    // mode is on.
     Button& toTilt = SwitchButton(world, controls, "Showarrowcontrol", "SWITCH TO TILT", {},
-                                  {0, 1}, {162, -215});
+                                  {0.5f, 1}, {0, -36});
     Button& toArrows = SwitchButton(world, controls, "ShowTitlcontrol", "SWITCH TO ARROWS", {"arrow_left", "arrow_right"},
-                                    {0, 1}, {162, -215});
+                                    {0.5f, 1}, {0, -36});
     ui.Tiltcontrolbutton = &toTilt.GetGameObject();
     ui.Arrowcontrolbutton = &toArrows.GetGameObject();
     toTilt.AddClick([director] { director->Showarrowcontrol(); });

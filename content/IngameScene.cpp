@@ -118,6 +118,11 @@ void BuildRivalTag(World& world, GameObject& hud) {
     Nametag& tag = world.CreateObject("Rivalnametag", &hud.GetTransform()).AddComponent<Nametag>();
     tag.Label = &label;
     label.GetGameObject().SetActive(false);
+    // The HUD's boxes and pop-ups it keeps clear of.
+    for (const char* name : {"Distancepanel", "Missionpanel", "Multiplayerbar", "Experttext", "Scoretext"})
+        for (const auto& o : world.Objects())
+            if (o->Name() == name)
+                if (Widget* w = o->GetComponent<Widget>()) tag.Keepclearof.push_back(w);
 }
 
 void BuildIngame(World& world) {

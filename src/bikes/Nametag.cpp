@@ -47,6 +47,40 @@ void Nametag::LateUpdate() {
         if (ahead >= 10.0f) text += "  " + std::to_string(static_cast<long long>(std::lround(ahead))) + " m";
     }
     Label->text = std::move(text);
+    KeepClear(canvas);
+}
+
+void Nametag::KeepClear(const Vector2& canvas) {
+    constexpr float kGap = 4;  // reference units between the tag and what it keeps clear of
+    const Rect tag = Label->RectOn(canvas);
+    // The tag hangs from its bottom edge (pivot y 1), at the offset. Where it may stand instead:
+    // just above or just below each showing widget in its way across; the nearest place that
+    // covers none of them is taken.
+    auto covers = [&](float bottom) {
+        for (const Widget* w : Keepclearof) {
+            if (!w || !w->GetGameObject().ActiveInHierarchy()) continue;
+            const Rect r = w->RectOn(canvas);
+            if (tag.x < r.x + r.width && r.x < tag.x + tag.width && bottom - tag.height < r.y + r.height + kGap &&
+                r.y - kGap < bottom)
+                return true;
+        }
+        return false;
+    };
+    const float wanted = tag.y + tag.height;
+    if (!covers(wanted)) return;
+    float best = wanted, bestShift = -1;
+    for (const Widget* w : Keepclearof) {
+        if (!w || !w->GetGameObject().ActiveInHierarchy()) continue;
+        const Rect r = w->RectOn(canvas);
+        for (float bottom : {r.y - kGap, r.y + r.height + kGap + tag.height}) {
+            const float shift = std::fabs(bottom - wanted);
+            if ((bestShift < 0 || shift < bestShift) && !covers(bottom)) {
+                best = bottom;
+                bestShift = shift;
+            }
+        }
+    }
+    Label->offset.y += best - wanted;
 }
 
 }  // namespace lw

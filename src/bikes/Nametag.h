@@ -2,12 +2,14 @@
 // A name over a rider that the player can follow in the chase view: a HUD label kept where the
 // rider shows through the main camera, with how far ahead of the player's bike the rider is.
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
 namespace lw {
 
 class Text;
+class Widget;
 
 class Nametag : public Behaviour {
 public:
@@ -17,6 +19,11 @@ public:
     float Heightabove = 1.8f;          // m over the rider's origin
     float Farthest = 1500.0f;          // m from the camera: further off, the tag is not shown
 
+    // HUD widgets the tag keeps clear of while they show (the distance box, the goal's banner, the
+    // score pop-ups and the exclamation): it moves up or down, whichever is the shorter way, off
+    // one it would cover. Widgets placed on the canvas, or on widgets placed on it.
+    std::vector<Widget*> Keepclearof;
+
     // The rider followed: the race's rival unless the set-up names another.
     Ref<GameObject> Target;
 
@@ -25,6 +32,9 @@ public:
 
     // Whether the tag showed in the last frame, and its text.
     bool Showing() const;
+
+private:
+    void KeepClear(const Vector2& canvas);
 };
 
 }  // namespace lw

@@ -152,7 +152,7 @@ void UIcontrol::ShowScoretext(int score) {
         if (!t || t->GetGameObject().ActiveSelf()) continue;
         t->text = "+" + Digits(score);
         // Where the pop-up starts is the content's; the side says which way from the centre.
-        t->offset.x = static_cast<float>(Scorepopupside) * 260.0f;
+        t->offset.x = static_cast<float>(Scorepopupside) * Scorepopupspread;
         t->GetGameObject().SetActive(true);
         break;
     }

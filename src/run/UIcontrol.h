@@ -89,6 +89,8 @@ public:
     float resettimervalue = 5;     // s left on the resume page
     // Which side of the screen the next score pop-up rises on: -1 left, 0 centre, +1 right.
     int Scorepopupside = 0;
+    // Reference units from the centre to a side's pop-up, from the set-up.
+    float Scorepopupspread = 260;
 
     // ---- Mission state ----
     int Missiontype = -1;       // the run's goal; -1 when the run is no mission

@@ -52,5 +52,23 @@ TEST_F(KeyboardcontrolsTest, KeysPressAndReleaseTheRidingControls) {
     EXPECT_EQ(Camfollow::Obj->Camviewvalue, 2);
 }
 
+TEST_F(KeyboardcontrolsTest, ATapShorterThanAFrameStillActs) {
+    StartRide();
+    Release();
+    auto tap = [](lw::Key k) {
+        InputSystem::Get().SetKey(k, true);
+        InputSystem::Get().SetKey(k, false);
+    };
+    tap(Key::C);
+    Step();
+    EXPECT_EQ(Camfollow::Obj->Camviewvalue, 2) << "the camera button's key";
+    tap(Key::Right);
+    Step();
+    EXPECT_FALSE(Gamecontrol::Rightlean) << "a lean pressed and let go again";
+    tap(Key::Escape);
+    Step();
+    EXPECT_TRUE(UIcontrol::Obj->Pauseset->ActiveSelf()) << "a tap of Escape pauses";
+}
+
 }  // namespace
 }  // namespace lw

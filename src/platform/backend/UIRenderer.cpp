@@ -366,6 +366,26 @@ void UIRenderer::Shape(const Rect& px, const Color& c, Mode mode, float radius, 
          static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient);
 }
 
+float UIRenderer::TextWidth(std::string_view text, float fontPx, bool bold) {
+    Font* font = FontFor(bold, static_cast<int>(std::lround(fontPx)));
+    if (!font || text.empty()) return 0;
+    std::vector<uint32_t>& cps = codepoints_;
+    DecodeUtf8(text, cps);
+    int widest = 0, width = 0;
+    uint32_t prev = 0;
+    for (uint32_t cp : cps) {
+        if (cp == '\n') {
+            width = 0;
+            prev = 0;
+            continue;
+        }
+        width += (prev ? TTF_GetFontKerningSizeGlyphs32(font->ttf, prev, cp) : 0) + GlyphFor(*font, cp).advance;
+        widest = std::max(widest, width);
+        prev = cp;
+    }
+    return static_cast<float>(widest);
+}
+
 float UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
                           bool bold, bool shadow, bool wrap, bool top) {
     float end = align == TextAlign::Left ? px.x : align == TextAlign::Right ? px.x + px.width : px.x + px.width * 0.5f;
@@ -608,9 +628,12 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
         for (const UISystem::GuiBox& box : ui->GuiBoxes()) {
             Rect r = toPx(box.rect);
             Shape(r, Color{0.05f, 0.05f, 0.07f, 0.70f}, kRoundRect, 4.0f * s, 0, 0);
+            // One line, made smaller until it fits: a box is a fixed size in pixels, and a line
+            // broken over two would spill out of it.
+            Rect inner{r.x + 3 * s, r.y + 2 * s, r.width - 6 * s, r.height - 4 * s};
             float px = std::clamp(r.height * 0.7f, 10.0f, 16.0f * s);
-            DrawText(box.text, {r.x + 3 * s, r.y + 2 * s, r.width - 6 * s, r.height - 2 * s}, px, Color{1, 1, 1, 1}, TextAlign::Center,
-                     false, false, true, true);
+            while (px > 8.0f && TextWidth(box.text, px, false) > inner.width) px -= 1.0f;
+            DrawText(box.text, inner, px, Color{1, 1, 1, 1}, TextAlign::Center, false, false, false, false);
         }
     }
     Flush(drawCalls, triangles);

@@ -66,6 +66,8 @@ private:
               float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
               float mode, float extra);
     // Returns where the pen ended, in pixels: after the last line's last character.
+    // Pixels the widest line of the text takes at this size, unwrapped.
+    float TextWidth(std::string_view text, float fontPx, bool bold);
     float DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
                   bool bold, bool shadow, bool wrap, bool top = false);
     Font* FontFor(bool bold, int px);

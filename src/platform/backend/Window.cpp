@@ -11,7 +11,7 @@
 #include <map>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/backend/Tilt.h"
+#include "platform/backend/Surface.h"
 #include "platform/core/World.h"
 #include "platform/ui/UISystem.h"
 
@@ -76,8 +76,7 @@ struct Window::Impl {
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     float stickX = 0, stickY = 0, rightTrigger = 0, leftTrigger = 0;
     SDL_Sensor* accelerometer = nullptr;
-    backend::TiltSimulator tilt;
-    backend::KeyAxis horizontal, vertical;
+    KeyAxes axes;  // the keyboard's smoothed axes, as a headless game has them
 
     ~Impl() {
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
@@ -102,12 +101,32 @@ struct Window::Impl {
                 if (held[k] & (uint64_t{1} << b)) SetSource(in, static_cast<Key>(k), b, false);
     }
 
-    void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
-    // Window coordinates (points) to drawable pixels.
+    // Pixels as SDL counts them, which is how it scales the pointers' and fingers' positions.
+    void SdlDrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+    // Pixels of the surface drawn into, as the window system has it (see Surface.h), read again
+    // at every size change and once a frame; the layout and the picture follow it.
+    void UpdateSurfaceSize() {
+        int w = 0, h = 0;
+        SdlDrawableSize(w, h);
+        int sw = 0, sh = 0;
+        if (backend::CurrentSurfaceSize(window, sw, sh)) {
+            w = sw;
+            h = sh;
+        }
+        surfaceW = w;
+        surfaceH = h;
+    }
+    void DrawableSize(int& w, int& h) const {
+        w = surfaceW;
+        h = surfaceH;
+    }
+    int surfaceW = 0, surfaceH = 0;
+    // Window coordinates (points) to drawable pixels: SDL's own ratio between the two (a high
+    // density display's), applied to positions the window system reports in its own window.
     void ToPixels(float& x, float& y) const {
         int ww, wh, dw, dh;
         SDL_GetWindowSize(window, &ww, &wh);
-        DrawableSize(dw, dh);
+        SdlDrawableSize(dw, dh);
         if (ww > 0 && wh > 0) {
             x *= static_cast<float>(dw) / static_cast<float>(ww);
             y *= static_cast<float>(dh) / static_cast<float>(wh);
@@ -224,6 +243,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             impl->accelerometer = SDL_SensorOpen(i);
             if (impl->accelerometer) break;
         }
+    impl->UpdateSurfaceSize();
     impl->lastPump = SDL_GetPerformanceCounter();
     impl->focused = !options.hidden;
     SDL_StopTextInput();  // on only while an input field has the focus (phones show their keyboard)
@@ -235,6 +255,7 @@ bool Window::PumpEvents(World& world) {
     InputSystem& in = world.Module<InputSystem>();
     UISystem& ui = world.Module<UISystem>();
     int dw, dh;
+    w.UpdateSurfaceSize();
     w.DrawableSize(dw, dh);
     ui.SetScreenSize(dw, dh);  // before any press, so that presses find the drawn buttons
 
@@ -254,6 +275,8 @@ bool Window::PumpEvents(World& world) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) w.SetFocus(world, false);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) w.SetFocus(world, true);
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    // The size the window really has, not the one the event announces.
+                    w.UpdateSurfaceSize();
                     w.DrawableSize(dw, dh);
                     ui.SetScreenSize(dw, dh);
                 }
@@ -301,15 +324,17 @@ bool Window::PumpEvents(World& world) {
                 break;
             }
             case SDL_FINGERMOTION: {
-                w.DrawableSize(dw, dh);
-                ui.PointerMove(static_cast<int>(e.tfinger.fingerId) + 1, e.tfinger.x * static_cast<float>(dw),
-                               e.tfinger.y * static_cast<float>(dh));
+                int fw, fh;
+                w.SdlDrawableSize(fw, fh);  // SDL gives fingers in fractions of its own size
+                ui.PointerMove(static_cast<int>(e.tfinger.fingerId) + 1, e.tfinger.x * static_cast<float>(fw),
+                               e.tfinger.y * static_cast<float>(fh));
                 break;
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
-                w.DrawableSize(dw, dh);
-                float x = e.tfinger.x * static_cast<float>(dw), y = e.tfinger.y * static_cast<float>(dh);
+                int fw, fh;
+                w.SdlDrawableSize(fw, fh);
+                float x = e.tfinger.x * static_cast<float>(fw), y = e.tfinger.y * static_cast<float>(fh);
                 int id = static_cast<int>(e.tfinger.fingerId) + 1;
                 if (e.type == SDL_FINGERDOWN) ui.PointerDown(id, x, y);
                 else ui.PointerUp(id, x, y);
@@ -358,22 +383,17 @@ bool Window::PumpEvents(World& world) {
         }
     }
 
-    // Steering: a real accelerometer when there is one, else the simulated tilt.
-    bool left = in.GetKey(Key::Left) || in.GetKey(Key::A), right = in.GetKey(Key::Right) || in.GetKey(Key::D);
-    bool up = in.GetKey(Key::Up) || in.GetKey(Key::W), down = in.GetKey(Key::Down) || in.GetKey(Key::S);
-    w.tilt.Update(dt, left, right, w.stickX);
+    // The device's tilt: a real accelerometer when there is one, else a gamepad's stick leans a
+    // simulated device as far as held keys would. Held steering keys lean it in the input module,
+    // every physics step, as they do headless.
+    const bool stickX = std::fabs(w.stickX) > KeyAxes::kStickDeadZone;
     if (w.accelerometer) {
         in.SetAcceleration(w.ScreenAcceleration());
     } else {
-        float x = w.tilt.X();
+        float x = stickX ? w.stickX * TiltSimulator::kFullTilt : 0.0f;
         in.SetAcceleration({x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))});
     }
-    w.horizontal.Update(dt, left, right);
-    w.vertical.Update(dt, down, up);
-    bool stickX = std::fabs(w.stickX) > backend::TiltSimulator::kDeadZone;
-    bool stickY = std::fabs(w.stickY) > backend::TiltSimulator::kDeadZone;
-    in.SetAxis("Horizontal", stickX ? w.stickX : w.horizontal.Value());
-    in.SetAxis("Vertical", stickY ? -w.stickY : w.vertical.Value());
+    w.axes.Update(in, dt, w.stickX, -w.stickY);
 
     bool typing = ui.FocusedField() != nullptr;
     if (typing != w.typing) {
@@ -407,6 +427,8 @@ int Window::Height() const {
     return h;
 }
 
+void Window::SetSize(int width, int height) { SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1)); }
+
 void Window::ToggleFullscreen() {
     impl_->fullscreen = !impl_->fullscreen;
     SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -436,7 +458,7 @@ void Window::Push(const SyntheticEvent& ev) {
     Uint32 id = SDL_GetWindowID(w.window);
     int ww, wh, dw, dh;
     SDL_GetWindowSize(w.window, &ww, &wh);
-    w.DrawableSize(dw, dh);
+    w.SdlDrawableSize(dw, dh);
     float toWindowX = dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.0f;
     float toWindowY = dh > 0 ? static_cast<float>(wh) / static_cast<float>(dh) : 1.0f;
     using K = SyntheticEvent::Kind;

@@ -65,8 +65,13 @@ public:
     // Shows the frame drawn into the default framebuffer (waits for vsync when on).
     void Present();
 
-    int Width() const;   // drawable pixels
+    // Drawable pixels: the size of the surface drawn into, as the window system has it, read at
+    // every size change and at the start of every PumpEvents.
+    int Width() const;
     int Height() const;
+    // Asks the window system for a window of this size (points); the layout follows the size the
+    // window then really has.
+    void SetSize(int width, int height);
     void ToggleFullscreen();
     bool Fullscreen() const;
     bool Focused() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/input/InputTape.h"
 
@@ -58,6 +59,22 @@ void InputSystem::SetAcceleration(const Vector3& g) {
     acceleration_ = g;
 }
 
+bool InputSystem::SteeringKeyHeld() const {
+    return GetKey(Key::Left) || GetKey(Key::A) || GetKey(Key::Right) || GetKey(Key::D);
+}
+
+Vector3 InputSystem::Acceleration() const {
+    if (!SteeringKeyHeld() && keyTilt_.X() == 0.0f) return acceleration_;
+    // A device held level but for the keys' lean about its long axis.
+    const float x = keyTilt_.X();
+    return {x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))};
+}
+
+void InputSystem::FixedStep(double stepSeconds) {
+    const bool left = GetKey(Key::Left) || GetKey(Key::A), right = GetKey(Key::Right) || GetKey(Key::D);
+    keyTilt_.Update(static_cast<float>(stepSeconds), left, right);
+}
+
 float InputSystem::GetAxis(std::string_view name) const {
     for (const auto& a : axes_)
         if (a.first == name) return a.second;
@@ -86,11 +103,6 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-float Ease(float value, bool negative, bool positive, float seconds) {
-    float target = negative == positive ? 0.0f : (negative ? -1.0f : 1.0f);
-    return MoveTowards(value, target, 3.0f * std::max(seconds, 0.0f));
-}
-
 }  // namespace
 
 bool KeyFromName(std::string_view name, Key& key) {
@@ -111,13 +123,13 @@ std::string KeyNames() {
     return out;
 }
 
-void KeyAxes::Update(InputSystem& in, float seconds) {
+void KeyAxes::Update(InputSystem& in, float seconds, float stickX, float stickY) {
     bool left = in.GetKey(Key::Left) || in.GetKey(Key::A), right = in.GetKey(Key::Right) || in.GetKey(Key::D);
     bool up = in.GetKey(Key::Up) || in.GetKey(Key::W), down = in.GetKey(Key::Down) || in.GetKey(Key::S);
-    horizontal_ = Ease(horizontal_, left, right, seconds);
-    vertical_ = Ease(vertical_, down, up, seconds);
-    in.SetAxis("Horizontal", horizontal_);
-    in.SetAxis("Vertical", vertical_);
+    horizontal_.Update(seconds, left, right);
+    vertical_.Update(seconds, down, up);
+    in.SetAxis("Horizontal", std::fabs(stickX) > kStickDeadZone ? stickX : horizontal_.Value());
+    in.SetAxis("Vertical", std::fabs(stickY) > kStickDeadZone ? stickY : vertical_.Value());
 }
 
 }  // namespace lw

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/input/KeyTilt.h"
 
 namespace lw {
 
@@ -28,17 +29,26 @@ public:
 
     void SetKey(Key key, bool down);
     bool GetKey(Key key) const { return keys_[Index(key)].down; }
-    // True during the frame in which the key went down (or up).
-    bool GetKeyDown(Key key) const { return keys_[Index(key)].downFrame == world_.FrameCount() && keys_[Index(key)].down; }
-    bool GetKeyUp(Key key) const { return keys_[Index(key)].upFrame == world_.FrameCount() && !keys_[Index(key)].down; }
+    // True during the frame before which the key went down (or up), however short the press: a
+    // tap that went down and up again between two frames is both down and up in the next one,
+    // though GetKey never sees it held.
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].downFrame == world_.FrameCount(); }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].upFrame == world_.FrameCount(); }
 
     // Named axes in [-1, 1] ("Horizontal", "Vertical"); an unknown axis reads 0.
     void SetAxis(std::string_view name, float value);
     float GetAxis(std::string_view name) const;
 
-    // The device's acceleration in units of standard gravity: x to the right of the screen.
+    // The device's acceleration in units of standard gravity: x to the right of the screen. While
+    // a steering key (left/right, A/D) is held, and until the tilt it leaned has come back to
+    // level, it reads the keys' simulated tilt instead of the device's.
     void SetAcceleration(const Vector3& g);
-    const Vector3& Acceleration() const { return acceleration_; }
+    Vector3 Acceleration() const;
+    float KeyTiltX() const { return keyTilt_.X(); }  // g
+
+    // Every physics step: the keys' simulated tilt follows the keys held, by the step's length,
+    // so that it leans alike at any frame rate, in a window or headless.
+    void FixedStep(double stepSeconds) override;
 
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k); }
@@ -49,8 +59,10 @@ private:
     };
     World& world_;
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+    bool SteeringKeyHeld() const;
     std::vector<std::pair<std::string, float>> axes_;
     Vector3 acceleration_;
+    TiltSimulator keyTilt_;
 };
 
 // Keys by their usual names ("Up", "Left Shift", "Left Ctrl", "Page Up", "Q"); letters either
@@ -59,14 +71,15 @@ bool KeyFromName(std::string_view name, Key& key);
 // Every name KeyFromName takes, comma-separated, for help texts.
 std::string KeyNames();
 
-// The "Horizontal" and "Vertical" axes from the arrow and WASD keys, each easing to its target
-// at 3 per second, as the window's keyboard does; for runs with no window.
+// The "Horizontal" and "Vertical" axes from the arrow and WASD keys (KeyAxis), once a frame, in
+// the window and headless alike. A gamepad's stick outside its dead zone sets an axis directly.
 class KeyAxes {
 public:
-    void Update(InputSystem& input, float seconds);
+    static constexpr float kStickDeadZone = 0.15f;
+    void Update(InputSystem& input, float seconds, float stickX = 0.0f, float stickY = 0.0f);
 
 private:
-    float horizontal_ = 0, vertical_ = 0;
+    KeyAxis horizontal_, vertical_;
 };
 
 namespace Input {

@@ -1,51 +1,14 @@
-// The backend's pure parts, with no window: the simulated tilt and key axes, the frame budget's
-// choice of scene scale, and the generated textures and sprites.
+// The backend's pure parts, with no window: the frame budget's choice of scene scale, and the
+// generated textures and sprites.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/backend/FrameBudget.h"
 #include "platform/backend/Textures.h"
-#include "platform/backend/Tilt.h"
 
 namespace lw::backend {
 namespace {
-
-TEST(BackendTilt, HeldKeysLeanToAFifthOfGravityInAQuarterSecondAndBack) {
-    TiltSimulator t;
-    t.Update(0.125f, true, false);
-    EXPECT_NEAR(t.X(), -0.1f, 1e-6f);
-    t.Update(0.125f, true, false);
-    EXPECT_NEAR(t.X(), -0.2f, 1e-6f);
-    t.Update(1.0f, true, false);
-    EXPECT_NEAR(t.X(), -0.2f, 1e-6f) << "no further than 0.2 g";
-    t.Update(0.25f, false, false);
-    EXPECT_NEAR(t.X(), 0.0f, 1e-6f);
-    t.Update(0.1f, false, true);
-    EXPECT_NEAR(t.X(), 0.08f, 1e-6f);
-    t.Update(0.1f, true, true);  // both held: back toward the middle
-    EXPECT_NEAR(t.X(), 0.0f, 1e-6f);
-}
-
-TEST(BackendTilt, TheStickSetsTheLeanDirectly) {
-    TiltSimulator t;
-    t.Update(0.01f, false, false, 0.5f);
-    EXPECT_NEAR(t.X(), 0.1f, 1e-6f);
-    t.Update(0.01f, false, false, -1.0f);
-    EXPECT_NEAR(t.X(), -0.2f, 1e-6f);
-    t.Update(0.01f, false, false, 0.05f);  // inside the dead zone: the keys (none) ramp it back
-    EXPECT_NEAR(t.X(), -0.192f, 1e-6f);
-}
-
-TEST(BackendTilt, KeyAxisRampsAndSnapsThroughZero) {
-    KeyAxis a;
-    a.Update(0.1f, false, true);
-    EXPECT_NEAR(a.Value(), 0.3f, 1e-6f);
-    a.Update(1.0f, false, true);
-    EXPECT_NEAR(a.Value(), 1.0f, 1e-6f);
-    a.Update(0.1f, true, false);
-    EXPECT_NEAR(a.Value(), -0.3f, 1e-6f);
-}
 
 float EdgeStep(const Pixmap& p, bool acrossU) {
     // Mean colour step across the wrap seam against the mean step between neighbours inside.

@@ -386,17 +386,73 @@ TEST_F(BackendWindow, KeysSteerTheSimulatedTiltAndQuitEndsTheLoop) {
     ASSERT_TRUE(window->PumpEvents(world));
     EXPECT_TRUE(in.GetKey(Key::Left));
     PumpFor(0.3);
-    EXPECT_NEAR(in.Acceleration().x, -0.2f, 1e-4f) << "a quarter second of held left leans fully left";
     EXPECT_LT(in.GetAxis("Horizontal"), -0.5f);
+    // The tilt leans by the game's physics steps, not by the window's clock.
+    EXPECT_EQ(in.Acceleration().x, 0.0f);
+    world.RunFor(0.3);
+    EXPECT_NEAR(in.Acceleration().x, -0.2f, 1e-4f) << "a quarter second of held left leans fully left";
     left.kind = SyntheticEvent::Kind::KeyUp;
     window->Push(left);
     ASSERT_TRUE(window->PumpEvents(world));
     EXPECT_FALSE(in.GetKey(Key::Left));
-    PumpFor(0.3);
+    world.RunFor(0.3);
     EXPECT_NEAR(in.Acceleration().x, 0.0f, 1e-4f);
 
     window->Push({SyntheticEvent::Kind::Quit});
     EXPECT_FALSE(window->PumpEvents(world));
+}
+
+// SDL's offscreen driver, like X11 with no window manager after a full-screen switch, counts the
+// size it asked for while the surface drawn into keeps its own: the layout follows the surface.
+TEST_F(BackendWindow, TheLayoutFollowsTheSurfaceDrawnIntoNotTheSizeAskedFor) {
+    UISystem& ui = world.Module<UISystem>();
+    window->SetSize(2 * kW, 2 * kH);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(window->Width(), kW);
+    EXPECT_EQ(window->Height(), kH);
+    EXPECT_FLOAT_EQ(ui.Scale(), static_cast<float>(kH) / Canvas::kReferenceHeight);
+    EXPECT_FLOAT_EQ(ui.CanvasSize().x, Canvas::kReferenceWidth);
+    // A press where the button is drawn still reaches it.
+    Vector2 at = ButtonCentrePx();
+    window->Push({SyntheticEvent::Kind::MouseDown, at.x, at.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(button->Pressed());
+    window->Push({SyntheticEvent::Kind::MouseUp, at.x, at.y});
+    ASSERT_TRUE(window->PumpEvents(world));
+}
+
+// The immediate-mode box keeps its text on one line inside it, smaller when it must: the
+// frame-rate box is 200 x 40 pixels whatever it says.
+TEST_F(BackendWindow, ABoxKeepsItsTextOnOneLineInsideIt) {
+    struct Boxer : Behaviour {
+        void OnGUI() override {
+            const float s = UISystem::Get().Scale();
+            GUI::Box({90 / s, 20 / s, 200 / s, 40 / s}, "60.00 | QSetting: Full 100%");
+        }
+    };
+    constexpr int w = 1280, h = 720;
+    world.Module<UISystem>().SetScreenSize(w, h);
+    canvasObject->SetActive(false);
+    world.CreateObject("Boxer").AddComponent<Boxer>();
+    world.Frame(1.0 / 60);
+    Frame f = Draw(w, h);
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 400; ++x) {
+            Rgb c = f.At(x, y);
+            if (c.r < 0.8f || c.g < 0.8f || c.b < 0.8f) continue;  // the white of the text
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << "no text drawn";
+    EXPECT_GE(top, 20);
+    EXPECT_LE(bottom, 60);
+    EXPECT_LE(bottom - top, 20) << "one line";
+    EXPECT_GE(left, 90);
+    EXPECT_LE(right, 290);
+    EXPECT_GT(right - left, 150) << "the whole text, across the box";
 }
 
 TEST_F(BackendWindow, LosingFocusPausesSound) {

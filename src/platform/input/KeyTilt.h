@@ -1,33 +1,29 @@
 #pragma once
-// The device tilt that a desktop stands in for. The bike steers by the accelerometer's x (in g,
-// full steering at 1/6 g); without one, held steering keys lean a simulated device toward
-// -0.2 g (left) or +0.2 g (right) over about a quarter of a second and back when released, and
-// a gamepad's stick sets the lean directly. Also the keyboard's smoothed "Horizontal" and
-// "Vertical" axes. Pure: no SDL, so it is tested on its own.
+// What the keyboard stands in for where a phone has its accelerometer and a desktop its gamepad:
+// a simulated tilt that held steering keys lean, and the smoothed "Horizontal" and "Vertical"
+// axes. The input module advances the tilt every physics step, headless and in the window alike,
+// so that one held key steers the same at any frame rate. Pure: tested on its own.
 #include <algorithm>
 #include <cmath>
 
-namespace lw::backend {
+namespace lw {
 
+// Held steering keys lean a simulated device toward -0.2 g (left) or +0.2 g (right) over a
+// quarter of a second, and back to level when let go (both held: level). The bike steers fully
+// from 1/6 g.
 class TiltSimulator {
 public:
-    static constexpr float kFullTilt = 0.2f;    // g
-    static constexpr float kRampSeconds = 0.25f;
+    static constexpr float kFullTilt = 0.2f;      // g
+    static constexpr float kRampSeconds = 0.25f;  // s from level to full tilt
 
-    // Advances by `seconds` with the steering keys held as given; a stick value outside the
-    // dead zone overrides the keys.
-    void Update(float seconds, bool left, bool right, float stick = 0.0f) {
-        if (std::fabs(stick) > kDeadZone) {
-            tilt_ = std::clamp(stick, -1.0f, 1.0f) * kFullTilt;
-            return;
-        }
+    void Update(float seconds, bool left, bool right) {
         float target = left == right ? 0.0f : (left ? -kFullTilt : kFullTilt);
         float step = kFullTilt / kRampSeconds * std::max(seconds, 0.0f);
         if (std::fabs(target - tilt_) <= step) tilt_ = target;
         else tilt_ += target > tilt_ ? step : -step;
     }
     float X() const { return tilt_; }  // g, to the right of the screen
-    static constexpr float kDeadZone = 0.15f;
+    void Reset() { tilt_ = 0.0f; }
 
 private:
     float tilt_ = 0.0f;
@@ -50,4 +46,4 @@ private:
     float value_ = 0.0f;
 };
 
-}  // namespace lw::backend
+}  // namespace lw
