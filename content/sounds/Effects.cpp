@@ -62,20 +62,21 @@ std::vector<float> MakeEngineHum() {
     Biquad rasp = Biquad::BandPass(r.Number("rasp_hz"), r.Number("rasp_q"));        // the crackle on top
     Biquad valves = Biquad::BandPass(r.Number("valves_hz"), r.Number("valves_q"));  // tappets and chain
     Biquad intake = Biquad::LowPass(r.Number("intake_hz"), 0.7);
-    const float drive = r.Float("drive");
+    const float drive = r.Float("drive"), pipeGain = r.Float("pipe_gain"), barkGain = r.Float("bark_gain"),
+                snarlGain = r.Float("snarl_gain"), raspGain = r.Float("rasp_gain");
     OnePole crack(90.0f), dcBlock(22.0f), roughness(400.0f);
     std::vector<float> out = Circulate(firings, [&](size_t n, float x) {
         float cyclePhase = static_cast<float>(n % cycle) / cycle;
-        float r = hiss[n];
-        float grit = 1.0f + 0.7f * roughness.LowPass(r) * 3.0f;
-        float body = 4.0f * pipe.Process(x) + 6.0f * bark.Process(x) + 4.0f * snarl.Process(x) +
-                     3.0f * rasp.Process(x * grit) + 0.8f * crack.HighPass(x);
+        float air = hiss[n];
+        float grit = 1.0f + 0.7f * roughness.LowPass(air) * 3.0f;
+        float body = pipeGain * pipe.Process(x) + barkGain * bark.Process(x) + snarlGain * snarl.Process(x) +
+                     raspGain * rasp.Process(x * grit) + 0.8f * crack.HighPass(x);
         body = Saturate(drive * body);
         // Valve gear ticks four times a cycle; the intake breathes with each firing.
         float tick = std::exp(-std::fmod(cyclePhase * 4.0f, 1.0f) * 9.0f);
         float firingPhase = cyclePhase < 0.375f ? cyclePhase / 0.375f : (cyclePhase - 0.375f) / 0.625f;
         float breath = std::exp(-firingPhase * 4.0f);
-        float mechanical = valves.Process(r) * tick * 0.10f + intake.Process(r) * breath * 0.35f;
+        float mechanical = valves.Process(air) * tick * 0.10f + intake.Process(air) * breath * 0.35f;
         return dcBlock.HighPass(body + mechanical);
     });
     Normalize(out, r.Float("peak"));
@@ -256,10 +257,13 @@ std::vector<float> MakeCrash() {
             }
         }
     }
+    const float thumpLevel = r.Float("thump_level"), burstLevel = r.Float("burst_level"), metalLevel = r.Float("metal_level"),
+                scrapeLevel = r.Float("scrape_level"), glassLevel = r.Float("glass_level"), drive = r.Float("drive");
     std::vector<float> out(count);
     for (size_t i = 0; i < count; ++i) {
-        float x = 0.9f * thump[i] + 0.5f * burst[i] + metal[i] + 0.3f * scrape[i] + 0.45f * glass[i];
-        out[i] = Saturate(1.4f * x);
+        float x = thumpLevel * thump[i] + burstLevel * burst[i] + metalLevel * metal[i] + scrapeLevel * scrape[i] +
+                  glassLevel * glass[i];
+        out[i] = Saturate(drive * x);
     }
     Normalize(out, r.Float("peak"));
     FadeEnds(out, 0.0005, r.Number("fade_out_s"));
@@ -312,6 +316,7 @@ std::vector<float> MakeLanding() {
     std::vector<float> out(count, 0.0f);
     double phase = 0;
     Biquad dull = Biquad::LowPass(r.Number("slap_hz"), 0.7), scrub = Biquad::BandPass(r.Number("scrub_hz"), 1.5);
+    const float thudLevel = r.Float("thud_level"), slapLevel = r.Float("slap_level"), tyreLevel = r.Float("tyre_level");
     for (size_t i = 0; i < count; ++i) {
         double t = Seconds(i);
         phase += (55.0 + 50.0 * std::exp(-t / 0.04)) / kRateHz;
@@ -320,7 +325,7 @@ std::vector<float> MakeLanding() {
                      static_cast<float>(std::exp(-t / 0.09)) * Attack(t, 0.002);
         float slap = dull.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.03)) * Attack(t, 0.001);
         float tyre = scrub.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.05));
-        out[i] = 1.0f * thud + 0.9f * slap + 0.25f * tyre;
+        out[i] = thudLevel * thud + slapLevel * slap + tyreLevel * tyre;
     }
     // The creak: stick-slip, bursts of friction that speed up and slow down as the spring
     // compresses and rebounds, each ringing the fork's tubes.
@@ -335,9 +340,10 @@ std::vector<float> MakeLanding() {
     }
     const std::vector<std::vector<double>>& tubes = r.Rows("tubes");  // Hz, s
     Mode tube1(tubes[0][0], tubes[0][1]), tube2(tubes[1][0], tubes[1][1]), tube3(tubes[2][0], tubes[2][1]);
+    const float creakLevel = r.Float("creak_level");
     for (size_t i = 0; i < count; ++i) {
         float x = slips[i];
-        out[i] += 0.012f * (tube1.Process(x) + 0.8f * tube2.Process(x) + 0.5f * tube3.Process(x));
+        out[i] += creakLevel * (tube1.Process(x) + 0.8f * tube2.Process(x) + 0.5f * tube3.Process(x));
     }
     Normalize(out, r.Float("peak"));
     FadeEnds(out, 0.0005, r.Number("fade_out_s"));

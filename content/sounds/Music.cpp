@@ -55,6 +55,15 @@ std::vector<Note> Melody(const std::vector<std::vector<double>>& rows) {
     return melody;
 }
 
+// The calm loops' levels of drums, bass, keys, flute and room in the final mix.
+struct Mix {
+    float drums, bass, keys, flute, room;
+};
+Mix MixOf(const SoundRecipe& r) {
+    return {r.Float("drums_level"), r.Float("bass_level"), r.Float("keys_level"), r.Float("flute_level"),
+            r.Float("room_level")};
+}
+
 // ---- Drums ----
 
 // The six detuned square waves of a classic drum machine's cymbals: metallic, not tonal.
@@ -366,7 +375,7 @@ std::vector<float> MakeMusicRide() {
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), pads(length, 0.0f), arp(length, 0.0f),
         lead(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 45.0, 110.0, 0.22);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> snare = Snare(noise, 0.25, 0.05, 0.09);
     const std::vector<float> closedHat = Cymbal(noise, 0.06, 0.012, 7000);
     const std::vector<float> openHat = Cymbal(noise, 0.3, 0.09, 6500);
@@ -407,13 +416,15 @@ std::vector<float> MakeMusicRide() {
     const std::vector<float> echoes = Echo(lead, grid.At(r.Number("echo_beats")), r.Float("echo_feedback"));
 
     const std::vector<float> duckCurve = Duck(grid, r.Number("duck_depth"));
+    const float bassLevel = r.Float("bass_level"), padsLevel = r.Float("pads_level"), arpLevel = r.Float("arp_level"),
+                leadLevel = r.Float("lead_level"), echoLevel = r.Float("echo_level"), drive = r.Float("drive");
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
         double beat = static_cast<double>(n) / grid.BeatSamples();
         float duck = duckCurve[static_cast<size_t>((beat - std::floor(beat)) * grid.BeatSamples())];
-        float x = drums[n] + 0.42f * bass[n] + duck * (0.2f * pads[n] + 0.07f * arp[n]) + 0.2f * lead[n] +
-                  0.08f * echoes[n];
-        out[n] = Saturate(1.1f * x);
+        float x = drums[n] + bassLevel * bass[n] + duck * (padsLevel * pads[n] + arpLevel * arp[n]) + leadLevel * lead[n] +
+                  echoLevel * echoes[n];
+        out[n] = Saturate(drive * x);
     }
     Normalize(out, r.Float("peak"));
     return out;
@@ -429,7 +440,7 @@ std::vector<float> MakeMusicResults() {
     Noise noise(r.Seed("seed"));
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 40.0, 60.0, 0.2);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> rim = Snare(noise, 0.12, 0.015, 0.03);
     const std::vector<float> shaker = Shaker(noise);
     for (int beat = 0; beat < grid.beats; ++beat) {
@@ -460,9 +471,10 @@ std::vector<float> MakeMusicResults() {
     for (size_t n = 0; n < length; ++n) send[n] = 0.5f * keys[n] + 0.6f * flute[n] + 0.15f * drums[n];
     const std::vector<float> room = Room(send);
 
+    const Mix mix = MixOf(r);
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
-        float x = 0.9f * drums[n] + 0.5f * bass[n] + 0.16f * keys[n] + 0.22f * flute[n] + 0.35f * room[n];
+        float x = mix.drums * drums[n] + mix.bass * bass[n] + mix.keys * keys[n] + mix.flute * flute[n] + mix.room * room[n];
         out[n] = Saturate(x);
     }
     Normalize(out, r.Float("peak"));
@@ -479,7 +491,7 @@ std::vector<float> MakeMusicMenu() {
     Noise noise(r.Seed("seed"));
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 45.0, 70.0, 0.18);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> shaker = Shaker(noise);
     const std::vector<float> snare = Snare(noise, 0.16, 0.02, 0.05);
     for (int beat = 0; beat < grid.beats; ++beat) {
@@ -507,9 +519,10 @@ std::vector<float> MakeMusicMenu() {
     for (size_t n = 0; n < length; ++n) send[n] = 0.5f * keys[n] + 0.5f * flute[n] + 0.1f * drums[n];
     const std::vector<float> room = Room(send);
 
+    const Mix mix = MixOf(r);
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
-        float x = 0.8f * drums[n] + 0.5f * bass[n] + 0.18f * keys[n] + 0.2f * flute[n] + 0.35f * room[n];
+        float x = mix.drums * drums[n] + mix.bass * bass[n] + mix.keys * keys[n] + mix.flute * flute[n] + mix.room * room[n];
         out[n] = Saturate(x);
     }
     Normalize(out, r.Float("peak"));

@@ -28,6 +28,7 @@ constexpr Range kPeak{0.01, 1};          // of full scale
 constexpr Range kClipSeconds{0.01, 10};  // s
 constexpr Range kFadeSeconds{0, 1};      // s
 constexpr Range kMidiNote{0, 127, true};
+constexpr Range kLevel{0, 4};  // a part's gain in a mix
 
 struct NumberRule {
     const char* field;
@@ -58,6 +59,7 @@ const std::vector<RecipeRule>& Rules() {
           {"kick_rise_samples", {1, 500}}, {"jitter_samples", {0, 100}}, {"second_cylinder_strength", {0, 2}},
           {"pipe_hz", kHz}, {"pipe_q", kQ}, {"bark_hz", kHz}, {"bark_q", kQ}, {"snarl_hz", kHz}, {"snarl_q", kQ},
           {"rasp_hz", kHz}, {"rasp_q", kQ}, {"valves_hz", kHz}, {"valves_q", kQ}, {"intake_hz", kHz},
+          {"pipe_gain", {0, 20}}, {"bark_gain", {0, 20}}, {"snarl_gain", {0, 20}}, {"rasp_gain", {0, 20}},
           {"drive", {0.1, 10}}, {"peak", kPeak}}},
         {"Boost",
          {{"length_s", kClipSeconds}, {"seed", kSeed}, {"roar_seed", kSeed}, {"rush_hz", kHz}, {"rush_q", kQ},
@@ -67,7 +69,9 @@ const std::vector<RecipeRule>& Rules() {
           {"low_cut_hz", kHz}, {"horn_hz", kHz}, {"horn_q", kQ}, {"peak", kPeak}}},
         {"Crash",
          {{"length_s", kClipSeconds}, {"seed", kSeed}, {"modes", {1, 200, true}}, {"mode_low_hz", kHz},
-          {"mode_high_hz", kHz}, {"shards", {0, 1000, true}}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
+          {"mode_high_hz", kHz}, {"shards", {0, 1000, true}}, {"thump_level", kLevel}, {"burst_level", kLevel},
+          {"metal_level", kLevel}, {"scrape_level", kLevel}, {"glass_level", kLevel}, {"drive", {0.1, 10}},
+          {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
          {},
          {{"blows", 1, 32, {{"at_s", {0, 10}}, {"strength", {0, 2}}}}}},
         {"Coin",
@@ -76,7 +80,8 @@ const std::vector<RecipeRule>& Rules() {
          {{"notes", 1, 16, {{"at_s", {0, 10}}, {"note", kMidiNote}, {"decay_s", {0.001, 2}}, {"cut_s", {0, 2}}}}}},
         {"Landing",
          {{"length_s", kClipSeconds}, {"seed", kSeed}, {"slap_hz", kHz}, {"scrub_hz", kHz}, {"creak_from_s", {0, 10}},
-          {"creak_to_s", {0, 10}}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
+          {"creak_to_s", {0, 10}}, {"thud_level", kLevel}, {"slap_level", kLevel}, {"tyre_level", kLevel},
+          {"creak_level", kLevel}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
          {},
          {{"tubes", 3, 3, {{"hz", kHz}, {"decay_s", {0.0005, 1}}}}}},
         {"Click",
@@ -103,18 +108,24 @@ const std::vector<RecipeRule>& Rules() {
           {"deep_hz", kHz}, {"body_hz", kHz}, {"swish_hz", kHz}, {"pebble_hz", kHz}, {"peak", kPeak}}},
         // A loop of whole beats: 32 beats at 64 bpm are the longest, 30 s.
         {"MusicRide",
-         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"echo_beats", {0, 4}},
-          {"echo_feedback", {0, 0.95}}, {"duck_depth", {0, 1}}, {"peak", kPeak}},
+         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
+          {"kick_decay_s", {0.01, 1}}, {"echo_beats", {0, 4}}, {"echo_feedback", {0, 0.95}}, {"duck_depth", {0, 1}},
+          {"bass_level", kLevel}, {"pads_level", kLevel}, {"arp_level", kLevel}, {"lead_level", kLevel},
+          {"echo_level", kLevel}, {"drive", {0.1, 10}}, {"peak", kPeak}},
          {{"roots", 8, 8, kMidiNote}, {"bounce", 8, 8, {0, 24, true}}},
          {{"chords", 8, 8, {{"low", kMidiNote}, {"middle", kMidiNote}, {"high", kMidiNote}}},
           {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
         {"MusicResults",
-         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"peak", kPeak}},
+         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
+          {"kick_decay_s", {0.01, 1}}, {"drums_level", kLevel}, {"bass_level", kLevel}, {"keys_level", kLevel},
+          {"flute_level", kLevel}, {"room_level", kLevel}, {"peak", kPeak}},
          {{"roots", 4, 4, kMidiNote}},
          {{"chords", 4, 4, {{"first", kMidiNote}, {"second", kMidiNote}, {"third", kMidiNote}, {"fourth", kMidiNote}}},
           {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
         {"MusicMenu",
-         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"peak", kPeak}},
+         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
+          {"kick_decay_s", {0.01, 1}}, {"drums_level", kLevel}, {"bass_level", kLevel}, {"keys_level", kLevel},
+          {"flute_level", kLevel}, {"room_level", kLevel}, {"peak", kPeak}},
          {{"roots", 4, 4, kMidiNote}},
          {{"chords", 4, 4, {{"first", kMidiNote}, {"second", kMidiNote}, {"third", kMidiNote}, {"fourth", kMidiNote}}},
           {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
