@@ -2,6 +2,7 @@
 // replaced, and nothing painted for a name, an id or a size that is not there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Pictures.h"
@@ -41,7 +42,7 @@ TEST(PictureRegistry, ATextureKeepsItsIdWhenItsPainterIsReplaced) {
 
 TEST(PictureRegistry, NothingIsPaintedForWhatIsNotThere) {
     Pictures::RegisterSprite("registry test: dot", [](int size) { return Flat(size, size, 255); });
-    Pictures::RegisterTexture("registry test: broken", [] { return Flat(4, 4, 1).width == 4 ? Picture{4, 4, {}} : Picture{}; });
+    Pictures::RegisterTexture("registry test: broken", [] { return Picture{4, 4, {}}; });  // no pixels
     Pictures::RegisterSprite("registry test: wrong size", [](int size) { return Flat(size + 1, size, 255); });
     Picture p;
     EXPECT_EQ(Pictures::FindTexture(""), Pictures::kNoTexture);
