@@ -21,6 +21,7 @@
 #include "Ride.h"
 #include "platform/backend/AudioDevice.h"
 #include "platform/backend/Backend.h"
+#include "sounds/SoundTable.h"
 #include "sounds/Sounds.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Engine.h"
@@ -349,6 +350,7 @@ int RunReplay(const Options& options) {
         content::Bikes();
         content::Vehicles();
         content::Missions();
+        content::SoundRecipes();
         code = Play(options, world, recording.header.seed, &recording);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
@@ -391,6 +393,7 @@ int Run(const Options& options) {
         content::Bikes();  // a broken tuning table stops the game here, with its message
         content::Vehicles();
         content::Missions();
+        content::SoundRecipes();
         code = Play(options, world, seed, nullptr);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());

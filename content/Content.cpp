@@ -1,6 +1,7 @@
 #include "Content.h"
 
 #include "Scenes.h"
+#include "pictures/Paint.h"
 
 namespace lw::content {
 
@@ -12,6 +13,8 @@ void RegisterContent() {
     RegisterTraffic();
     RegisterWheelride();
     RegisterGates();
+    paint::RegisterSurfaces();
+    paint::RegisterSprites();
 }
 
 }  // namespace lw::content

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the game's scenes and stored resources with the engine. Call once at start-up.
+// Registers the game's scenes, stored resources and pictures with the engine. Call once at
+// start-up.
 namespace lw::content {
 
 void RegisterContent();

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (preset fuzz, build-fuzz/) and runs one of them with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/fuzz.sh TARGET [SECONDS] [-- LIBFUZZER OPTIONS...]
-#   TARGET: bike_table, vehicle_table, mission_table, command_line or replay; SECONDS defaults
+#   TARGET: bike_table, vehicle_table, mission_table, sound_table, command_line or replay; SECONDS defaults
 #   to 600. mission_table and replay need the mission table and the recordings in the tree.
 # The corpus grows in build-fuzz/corpus/TARGET, seeded from the real tables in assets/, the
 # command lines in fuzz/seeds/command-line, or recordings of two short games made with
@@ -19,9 +19,10 @@ case "$target" in
   bike_table) seeds=("$here/assets/bikes.json"); dict="$here/fuzz/tables.dict" ;;
   vehicle_table) seeds=("$here/assets/vehicles.json"); dict="$here/fuzz/tables.dict" ;;
   mission_table) seeds=("$here/assets/missions.json"); dict="$here/fuzz/tables.dict" ;;
+  sound_table) seeds=("$here/assets/sounds.json"); dict="$here/fuzz/tables.dict" ;;
   command_line) seeds=("$here"/fuzz/seeds/command-line/*); dict="$here/fuzz/command-line.dict" ;;
   replay) seeds=(); dict="$here/fuzz/replay.dict" ;;
-  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, mission_table, command_line, replay)" >&2
+  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, mission_table, sound_table, command_line, replay)" >&2
      exit 2 ;;
 esac
 needs=""

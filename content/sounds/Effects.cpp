@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "sounds/SoundTable.h"
 #include "sounds/Synth.h"
 
 namespace lw::content::synth {
@@ -22,69 +23,79 @@ inline double LoopPhase(size_t n, size_t length, double cycles) {
 }  // namespace
 
 // A 90-degree V-twin: one crank cycle (two turns) is 1470 samples, 30 Hz, about 3600 rpm at
-// pitch 1. Its cylinders fire 270 and 450 degrees apart, the lopsided beat of a big twin.
-constexpr size_t kCycle = 1470;
-constexpr size_t kSecondCylinder = 551;
-constexpr size_t kCycles = 60;  // 2 s: long enough that the firings' small differences don't repeat audibly
-
-size_t EngineHumLength() { return kCycle * kCycles; }
+// pitch 1. Its cylinders fire 270 and 450 degrees apart (the second 551 samples after the
+// first), the lopsided beat of a big twin. 60 cycles, 2 s: long enough that the firings' small
+// differences don't repeat audibly.
+size_t EngineHumLength() {
+    const SoundRecipe& r = SoundRecipes().Recipe("EngineHum");
+    return r.Count("cycle_samples") * r.Count("cycles");
+}
 
 std::vector<float> MakeEngineHum() {
+    const SoundRecipe& r = SoundRecipes().Recipe("EngineHum");
+    const size_t cycle = r.Count("cycle_samples"), secondCylinder = r.Count("second_cylinder_samples"),
+                 cycles = r.Count("cycles");
     const size_t length = EngineHumLength();
-    Noise noise(11);
+    Noise noise(r.Seed("seed"));
 
     // Each firing a short pressure kick, no two quite alike.
-    std::vector<float> kick(Samples(0.012));
+    std::vector<float> kick(Samples(r.Number("kick_s")));
+    const double kickRise = r.Number("kick_rise_samples");
     for (size_t j = 0; j < kick.size(); ++j) {
-        double u = static_cast<double>(j) / 18.0;
+        double u = static_cast<double>(j) / kickRise;
         kick[j] = static_cast<float>(u * std::exp(1.0 - u));
     }
     std::vector<float> firings(length, 0.0f);
-    for (size_t c = 0; c < kCycles; ++c) {
+    const float jitter = r.Float("jitter_samples"), second = r.Float("second_cylinder_strength");
+    for (size_t c = 0; c < cycles; ++c) {
         for (int cylinder = 0; cylinder < 2; ++cylinder) {
-            size_t at = c * kCycle + (cylinder ? kSecondCylinder : 0) + static_cast<size_t>(noise.Uniform() * 4.0f);
-            float strength = (cylinder ? 0.88f : 1.0f) * noise.Range(0.9f, 1.1f);
+            size_t at = c * cycle + (cylinder ? secondCylinder : 0) + static_cast<size_t>(noise.Uniform() * jitter);
+            float strength = (cylinder ? second : 1.0f) * noise.Range(0.9f, 1.1f);
             AddWrapped(firings, at, kick, strength);
         }
     }
-    std::vector<float> hiss = NoiseTable(length, 12);
+    std::vector<float> hiss = NoiseTable(length, r.Seed("hiss_seed"));
 
-    Biquad pipe = Biquad::BandPass(88, 1.1);     // the exhaust's boom
-    Biquad bark = Biquad::BandPass(330, 1.6);    // the chest of the note
-    Biquad snarl = Biquad::BandPass(680, 2.0);   // the growl a small speaker carries
-    Biquad rasp = Biquad::BandPass(1250, 2.5);   // the crackle on top
-    Biquad valves = Biquad::BandPass(3400, 1.3); // tappets and chain
-    Biquad intake = Biquad::LowPass(650, 0.7);
+    Biquad pipe = Biquad::BandPass(r.Number("pipe_hz"), r.Number("pipe_q"));        // the exhaust's boom
+    Biquad bark = Biquad::BandPass(r.Number("bark_hz"), r.Number("bark_q"));        // the chest of the note
+    Biquad snarl = Biquad::BandPass(r.Number("snarl_hz"), r.Number("snarl_q"));     // the growl a small speaker carries
+    Biquad rasp = Biquad::BandPass(r.Number("rasp_hz"), r.Number("rasp_q"));        // the crackle on top
+    Biquad valves = Biquad::BandPass(r.Number("valves_hz"), r.Number("valves_q"));  // tappets and chain
+    Biquad intake = Biquad::LowPass(r.Number("intake_hz"), 0.7);
+    const float drive = r.Float("drive"), pipeGain = r.Float("pipe_gain"), barkGain = r.Float("bark_gain"),
+                snarlGain = r.Float("snarl_gain"), raspGain = r.Float("rasp_gain");
     OnePole crack(90.0f), dcBlock(22.0f), roughness(400.0f);
     std::vector<float> out = Circulate(firings, [&](size_t n, float x) {
-        float cyclePhase = static_cast<float>(n % kCycle) / kCycle;
-        float r = hiss[n];
-        float grit = 1.0f + 0.7f * roughness.LowPass(r) * 3.0f;
-        float body = 4.0f * pipe.Process(x) + 6.0f * bark.Process(x) + 4.0f * snarl.Process(x) +
-                     3.0f * rasp.Process(x * grit) + 0.8f * crack.HighPass(x);
-        body = Saturate(2.2f * body);
+        float cyclePhase = static_cast<float>(n % cycle) / cycle;
+        float air = hiss[n];
+        float grit = 1.0f + 0.7f * roughness.LowPass(air) * 3.0f;
+        float body = pipeGain * pipe.Process(x) + barkGain * bark.Process(x) + snarlGain * snarl.Process(x) +
+                     raspGain * rasp.Process(x * grit) + 0.8f * crack.HighPass(x);
+        body = Saturate(drive * body);
         // Valve gear ticks four times a cycle; the intake breathes with each firing.
         float tick = std::exp(-std::fmod(cyclePhase * 4.0f, 1.0f) * 9.0f);
         float firingPhase = cyclePhase < 0.375f ? cyclePhase / 0.375f : (cyclePhase - 0.375f) / 0.625f;
         float breath = std::exp(-firingPhase * 4.0f);
-        float mechanical = valves.Process(r) * tick * 0.10f + intake.Process(r) * breath * 0.35f;
+        float mechanical = valves.Process(air) * tick * 0.10f + intake.Process(air) * breath * 0.35f;
         return dcBlock.HighPass(body + mechanical);
     });
-    Normalize(out, 0.8f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 
-size_t BoostLength() { return Samples(2.0); }
+size_t BoostLength() { return Samples(SoundRecipes().Recipe("Boost").Number("length_s")); }
 
 std::vector<float> MakeBoost() {
+    const SoundRecipe& r = SoundRecipes().Recipe("Boost");
     const size_t length = BoostLength();
-    const std::vector<float> white = NoiseTable(length, 21);
-    const std::vector<float> white2 = NoiseTable(length, 22);
+    const std::vector<float> white = NoiseTable(length, r.Seed("seed"));
+    const std::vector<float> white2 = NoiseTable(length, r.Seed("roar_seed"));
+    const double rushHz = r.Number("rush_hz"), rushQ = r.Number("rush_q");
 
     // The rush: band-passed noise whose centre swells twice a loop...
     Svf rushFilter;
     std::vector<float> rush = Circulate(white, [&](size_t n, float x) {
-        if (n % kSweepStride == 0) rushFilter.Set(1500.0 * (1.0 + 0.3 * FastSine(LoopPhase(n, length, 2.0))), 1.1);
+        if (n % kSweepStride == 0) rushFilter.Set(rushHz * (1.0 + 0.3 * FastSine(LoopPhase(n, length, 2.0))), rushQ);
         return rushFilter.Process(x).band;
     });
     // ...through a slowly sweeping comb, the jet's whoosh.
@@ -97,36 +108,38 @@ std::vector<float> MakeBoost() {
         float delayed = rush[i % length] + (rush[(i + 1) % length] - rush[i % length]) * frac;
         whoosh[n] = rush[n] + 0.85f * delayed;
     }
-    Biquad roarFilter = Biquad::LowPass(170, 0.8);
+    Biquad roarFilter = Biquad::LowPass(r.Number("roar_hz"), 0.8);
     std::vector<float> roar = Circulate(white2, [&](size_t, float x) { return roarFilter.Process(x); });
-    Biquad hissFilter = Biquad::HighPass(6000, 0.7);
+    Biquad hissFilter = Biquad::HighPass(r.Number("hiss_hz"), 0.7);
+    const double whineHz = r.Number("whine_hz");
     std::vector<float> hiss = Circulate(white2, [&](size_t, float x) { return hissFilter.Process(x); });
 
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
         // The turbine's whine, wavering by a few hertz, a whole number of cycles a loop.
-        double whinePhase = 2205.0 * Seconds(n) + 3.0 * std::sin(kTau * LoopPhase(n, length, 3.0));
+        double whinePhase = whineHz * Seconds(n) + 3.0 * std::sin(kTau * LoopPhase(n, length, 3.0));
         float whine = 0.05f * Sine(whinePhase) + 0.02f * Sine(2.0 * whinePhase);
         auto breathing = static_cast<float>(1.0 + 0.15 * std::sin(kTau * LoopPhase(n, length, 2.0) + 1.0));
         float x = (1.6f * whoosh[n] + 5.0f * roar[n] + 0.35f * hiss[n] + whine) * breathing;
         out[n] = Saturate(1.3f * x);
     }
-    Normalize(out, 0.8f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 
-size_t SirenLength() { return Samples(2.8); }
+size_t SirenLength() { return Samples(SoundRecipes().Recipe("Siren").Number("length_s")); }
 
 std::vector<float> MakeSiren() {
     // An electronic wail: up in 1.1 s, easing over the top, down in 1.7 s.
+    const SoundRecipe& r = SoundRecipes().Recipe("Siren");
     const size_t length = SirenLength();
-    constexpr double kLowHz = 620, kHighHz = 1420, kRise = 0.4;
+    const double lowHz = r.Number("low_hz"), highHz = r.Number("high_hz"), rise = r.Number("rise");
     std::vector<double> phase(length + 1, 0.0);
     for (size_t n = 0; n < length; ++n) {
         double u = static_cast<double>(n) / static_cast<double>(length);
-        double shape = u < kRise ? 1.0 - (1.0 - u / kRise) * (1.0 - u / kRise)
-                                 : std::pow(std::cos(0.5 * kPi * (u - kRise) / (1.0 - kRise)), 2.0);
-        phase[n + 1] = phase[n] + (kLowHz + (kHighHz - kLowHz) * shape) / kRateHz;
+        double shape = u < rise ? 1.0 - (1.0 - u / rise) * (1.0 - u / rise)
+                              : std::pow(std::cos(0.5 * kPi * (u - rise) / (1.0 - rise)), 2.0);
+        phase[n + 1] = phase[n] + (lowHz + (highHz - lowHz) * shape) / kRateHz;
     }
     // Stretch the sweep a hair so a loop holds a whole number of cycles.
     double stretch = std::round(phase[length]) / phase[length];
@@ -141,23 +154,24 @@ std::vector<float> MakeSiren() {
         return s;
     };
     // A second horn, heard a few milliseconds later off the vehicle's body.
-    const size_t echoSamples = Samples(0.009);
+    const size_t echoSamples = Samples(r.Number("echo_s"));
     std::vector<float> dry(length);
     for (size_t n = 0; n < length; ++n) dry[n] = wave(n) + 0.35f * wave(n + length - echoSamples);
-    Biquad low = Biquad::HighPass(350, 0.7), horn = Biquad::BandPass(1700, 0.6);
+    Biquad low = Biquad::HighPass(r.Number("low_cut_hz"), 0.7), horn = Biquad::BandPass(r.Number("horn_hz"), r.Number("horn_q"));
     std::vector<float> out = Circulate(dry, [&](size_t, float x) {
         float y = low.Process(x);
         return Saturate(1.8f * (0.6f * horn.Process(y) + 0.4f * y));
     });
-    Normalize(out, 0.8f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 
-size_t CrashLength() { return Samples(2.2); }
+size_t CrashLength() { return Samples(SoundRecipes().Recipe("Crash").Number("length_s")); }
 
 std::vector<float> MakeCrash() {
+    const SoundRecipe& r = SoundRecipes().Recipe("Crash");
     const size_t count = CrashLength();
-    Noise noise(31);
+    Noise noise(r.Seed("seed"));
     std::vector<float> thump(count), burst(count), metal(count), scrape(count), glass(count);
 
     // The body's blow: a deep, fast-falling knock and a dull burst of noise.
@@ -179,7 +193,8 @@ std::vector<float> MakeCrash() {
             double at;  // s
             float strength;
         };
-        const Blow blows[] = {{0.0, 1.0f}, {0.065, 0.75f}, {0.15, 0.6f}, {0.29, 0.45f}, {0.47, 0.35f}, {0.72, 0.2f}};
+        std::vector<Blow> blows;
+        for (const std::vector<double>& row : r.Rows("blows")) blows.push_back({row[0], static_cast<float>(row[1])});
         std::vector<float> strikes(count, 0.0f), crumple(count, 0.0f);
         for (const Blow& b : blows) {
             size_t start = Samples(b.at), len = Samples(0.004);
@@ -196,8 +211,10 @@ std::vector<float> MakeCrash() {
         }
         std::vector<Mode> modes;
         std::vector<float> gains;
-        for (int m = 0; m < 40; ++m) {
-            double hz = std::exp(std::log(250.0) + noise.Uniform() * (std::log(7000.0) - std::log(250.0)));
+        const int modeCount = r.Int("modes");
+        const double lowHz = r.Number("mode_low_hz"), highHz = r.Number("mode_high_hz");
+        for (int m = 0; m < modeCount; ++m) {
+            double hz = std::exp(std::log(lowHz) + noise.Uniform() * (std::log(highHz) - std::log(lowHz)));
             double decay = std::clamp(0.22 * std::sqrt(400.0 / hz), 0.03, 0.25) * noise.Range(0.6f, 1.2f);  // s
             modes.emplace_back(hz, decay);
             gains.push_back(noise.Range(0.3f, 1.0f) * static_cast<float>(std::pow(hz / 400.0, -0.2)) * 0.0035f);
@@ -226,7 +243,8 @@ std::vector<float> MakeCrash() {
             double t = Seconds(i - shatter);
             glass[i] = bright.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.05)) * Attack(t, 0.0005);
         }
-        for (int g = 0; g < 80; ++g) {
+        const int shards = r.Int("shards");
+        for (int g = 0; g < shards; ++g) {
             double at = 0.03 + std::min(-0.3 * std::log(1.0 - noise.Uniform() * 0.98), 1.5);  // s
             double hz = noise.Range(3000.0f, 9500.0f);
             double decay = noise.Range(0.01f, 0.05f);  // s
@@ -239,26 +257,31 @@ std::vector<float> MakeCrash() {
             }
         }
     }
+    const float thumpLevel = r.Float("thump_level"), burstLevel = r.Float("burst_level"), metalLevel = r.Float("metal_level"),
+                scrapeLevel = r.Float("scrape_level"), glassLevel = r.Float("glass_level"), drive = r.Float("drive");
     std::vector<float> out(count);
     for (size_t i = 0; i < count; ++i) {
-        float x = 0.9f * thump[i] + 0.5f * burst[i] + metal[i] + 0.3f * scrape[i] + 0.45f * glass[i];
-        out[i] = Saturate(1.4f * x);
+        float x = thumpLevel * thump[i] + burstLevel * burst[i] + metalLevel * metal[i] + scrapeLevel * scrape[i] +
+                  glassLevel * glass[i];
+        out[i] = Saturate(drive * x);
     }
-    Normalize(out, 0.9f);
-    FadeEnds(out, 0.0005, 0.15);
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
     return out;
 }
 
-size_t CoinLength() { return Samples(0.45); }
+size_t CoinLength() { return Samples(SoundRecipes().Recipe("Coin").Number("length_s")); }
 
 std::vector<float> MakeCoin() {
     // Two quick bell-like notes a fifth apart, E6 then B6, and a glint of sparkle.
+    const SoundRecipe& r = SoundRecipes().Recipe("Coin");
     const size_t count = CoinLength();
-    Noise noise(41);
+    Noise noise(r.Seed("seed"));
     struct Note {
         double at, hz, decay, cut;  // s, Hz, s, s after its start when it is damped (0 = never)
     };
-    const Note notes[] = {{0.0, NoteHz(88), 0.05, 0.075}, {0.07, NoteHz(95), 0.14, 0.0}};
+    std::vector<Note> notes;
+    for (const std::vector<double>& row : r.Rows("notes")) notes.push_back({row[0], NoteHz(row[1]), row[2], row[3]});
     const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.35, 0.45}, {3.0, 0.12, 0.3}, {4.2, 0.08, 0.2}};
     std::vector<float> out(count, 0.0f);
     for (const Note& note : notes) {
@@ -272,26 +295,28 @@ std::vector<float> MakeCoin() {
             out[i] += static_cast<float>(env) * s * Attack(t, 0.001);
         }
     }
-    Biquad sparkleFilter = Biquad::HighPass(7500, 0.7);
+    Biquad sparkleFilter = Biquad::HighPass(r.Number("sparkle_hz"), 0.7);
     for (size_t i = 0; i < count; ++i) {
         double t = Seconds(i);
         double glint = std::exp(-t / 0.02) + (t > 0.07 ? std::exp(-(t - 0.07) / 0.025) : 0.0);
         out[i] += 0.25f * sparkleFilter.Process(noise.Bipolar()) * static_cast<float>(glint);
     }
-    Normalize(out, 0.8f);
-    FadeEnds(out, 0.0005, 0.03);
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
     return out;
 }
 
-size_t LandingLength() { return Samples(0.75); }
+size_t LandingLength() { return Samples(SoundRecipes().Recipe("Landing").Number("length_s")); }
 
 std::vector<float> MakeLanding() {
     // The tyres hit, the bike sinks onto its springs and the suspension creaks as it settles.
+    const SoundRecipe& r = SoundRecipes().Recipe("Landing");
     const size_t count = LandingLength();
-    Noise noise(51);
+    Noise noise(r.Seed("seed"));
     std::vector<float> out(count, 0.0f);
     double phase = 0;
-    Biquad dull = Biquad::LowPass(420, 0.7), scrub = Biquad::BandPass(900, 1.5);
+    Biquad dull = Biquad::LowPass(r.Number("slap_hz"), 0.7), scrub = Biquad::BandPass(r.Number("scrub_hz"), 1.5);
+    const float thudLevel = r.Float("thud_level"), slapLevel = r.Float("slap_level"), tyreLevel = r.Float("tyre_level");
     for (size_t i = 0; i < count; ++i) {
         double t = Seconds(i);
         phase += (55.0 + 50.0 * std::exp(-t / 0.04)) / kRateHz;
@@ -300,46 +325,50 @@ std::vector<float> MakeLanding() {
                      static_cast<float>(std::exp(-t / 0.09)) * Attack(t, 0.002);
         float slap = dull.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.03)) * Attack(t, 0.001);
         float tyre = scrub.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.05));
-        out[i] = 1.0f * thud + 0.9f * slap + 0.25f * tyre;
+        out[i] = thudLevel * thud + slapLevel * slap + tyreLevel * tyre;
     }
     // The creak: stick-slip, bursts of friction that speed up and slow down as the spring
     // compresses and rebounds, each ringing the fork's tubes.
     std::vector<float> slips(count, 0.0f);
-    constexpr double kStart = 0.06, kEnd = 0.55;  // s
-    for (double t = kStart; t < kEnd;) {
-        double u = (t - kStart) / (kEnd - kStart);
+    const double creakFrom = r.Number("creak_from_s"), creakTo = r.Number("creak_to_s");
+    for (double t = creakFrom; t < creakTo;) {
+        double u = (t - creakFrom) / (creakTo - creakFrom);
         double rateHz = 35.0 + 45.0 * std::sin(kPi * u) * std::sin(kPi * u);
         size_t at = Samples(t);
         if (at < count) slips[at] += static_cast<float>(std::sin(kPi * u)) * noise.Range(0.6f, 1.0f);
         t += noise.Range(0.8f, 1.2f) / rateHz;
     }
-    Mode tube1(620, 0.012), tube2(1450, 0.008), tube3(2900, 0.004);
+    const std::vector<std::vector<double>>& tubes = r.Rows("tubes");  // Hz, s
+    Mode tube1(tubes[0][0], tubes[0][1]), tube2(tubes[1][0], tubes[1][1]), tube3(tubes[2][0], tubes[2][1]);
+    const float creakLevel = r.Float("creak_level");
     for (size_t i = 0; i < count; ++i) {
         float x = slips[i];
-        out[i] += 0.012f * (tube1.Process(x) + 0.8f * tube2.Process(x) + 0.5f * tube3.Process(x));
+        out[i] += creakLevel * (tube1.Process(x) + 0.8f * tube2.Process(x) + 0.5f * tube3.Process(x));
     }
-    Normalize(out, 0.85f);
-    FadeEnds(out, 0.0005, 0.08);
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
     return out;
 }
 
-size_t ClickLength() { return Samples(0.04); }
+size_t ClickLength() { return Samples(SoundRecipes().Recipe("Click").Number("length_s")); }
 
 std::vector<float> MakeClick() {
     // A short, crisp tick: a tiny ring, a breath of noise and a touch of body.
+    const SoundRecipe& r = SoundRecipes().Recipe("Click");
     const size_t count = ClickLength();
-    Noise noise(61);
-    Biquad crisp = Biquad::HighPass(3000, 0.7);
+    Noise noise(r.Seed("seed"));
+    Biquad crisp = Biquad::HighPass(r.Number("air_hz"), 0.7);
+    const double ringHz = r.Number("ring_hz"), bodyHz = r.Number("body_hz");
     std::vector<float> out(count);
     for (size_t i = 0; i < count; ++i) {
         double t = Seconds(i);
-        float ring = 0.7f * Sine(2400.0 * t) * static_cast<float>(std::exp(-t / 0.004));
-        float body = 0.3f * Sine(320.0 * t) * static_cast<float>(std::exp(-t / 0.006));
+        float ring = 0.7f * Sine(ringHz * t) * static_cast<float>(std::exp(-t / 0.004));
+        float body = 0.3f * Sine(bodyHz * t) * static_cast<float>(std::exp(-t / 0.006));
         float air = 0.4f * crisp.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.0012));
         out[i] = (ring + body + air) * Attack(t, 0.0001);
     }
-    Normalize(out, 0.7f);
-    FadeEnds(out, 0.0, 0.01);
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0, r.Number("fade_out_s"));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "sounds/SoundTable.h"
 #include "sounds/Synth.h"
 
 namespace lw::content::synth {
@@ -32,6 +33,36 @@ struct Note {
     double beat, beats;  // when and how long, in beats
     int note;            // MIDI number
 };
+
+// A recipe's tempo and length.
+Grid GridOf(const SoundRecipe& r) { return {r.Number("bpm"), r.Int("beats")}; }
+
+template <size_t N>
+std::array<int, N> Notes(const std::vector<double>& list) {
+    std::array<int, N> notes{};
+    for (size_t i = 0; i < N; ++i) notes[i] = static_cast<int>(list[i]);
+    return notes;
+}
+template <size_t N, size_t Voices>
+std::array<std::array<int, Voices>, N> Chords(const std::vector<std::vector<double>>& rows) {
+    std::array<std::array<int, Voices>, N> chords{};
+    for (size_t i = 0; i < N; ++i) chords[i] = Notes<Voices>(rows[i]);
+    return chords;
+}
+std::vector<Note> Melody(const std::vector<std::vector<double>>& rows) {
+    std::vector<Note> melody;
+    for (const std::vector<double>& row : rows) melody.push_back({row[0], row[1], static_cast<int>(row[2])});
+    return melody;
+}
+
+// The calm loops' levels of drums, bass, keys, flute and room in the final mix.
+struct Mix {
+    float drums, bass, keys, flute, room;
+};
+Mix MixOf(const SoundRecipe& r) {
+    return {r.Float("drums_level"), r.Float("bass_level"), r.Float("keys_level"), r.Float("flute_level"),
+            r.Float("room_level")};
+}
 
 // ---- Drums ----
 
@@ -333,19 +364,18 @@ std::vector<float> Duck(const Grid& grid, double depth) {
 
 }  // namespace
 
-constexpr Grid kRideGrid{128.0, 32};
-
-size_t MusicRideLength() { return kRideGrid.Length(); }
+size_t MusicRideLength() { return GridOf(SoundRecipes().Recipe("MusicRide")).Length(); }
 
 std::vector<float> MakeMusicRide() {
     // 128 bpm, eight bars of A minor: Am F C G Am F C E, a turnaround that pulls back to the top.
-    const Grid& grid = kRideGrid;
+    const SoundRecipe& r = SoundRecipes().Recipe("MusicRide");
+    const Grid grid = GridOf(r);
     const size_t length = grid.Length();
-    Noise noise(71);
+    Noise noise(r.Seed("seed"));
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), pads(length, 0.0f), arp(length, 0.0f),
         lead(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 45.0, 110.0, 0.22);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> snare = Snare(noise, 0.25, 0.05, 0.09);
     const std::vector<float> closedHat = Cymbal(noise, 0.06, 0.012, 7000);
     const std::vector<float> openHat = Cymbal(noise, 0.3, 0.09, 6500);
@@ -363,10 +393,9 @@ std::vector<float> MakeMusicRide() {
     AddWrapped(drums, grid.At(0), crash, 0.3f);
     AddWrapped(drums, grid.At(16), crash, 0.2f);
 
-    const std::array<int, 8> roots = {33, 29, 36, 31, 33, 29, 36, 28};
-    const std::array<std::array<int, 3>, 8> chords = {{{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62},
-                                                       {57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {56, 59, 64}}};
-    const std::array<int, 8> bounce = {0, 12, 0, 12, 0, 12, 7, 12};  // eighths: the octave-jumping drive
+    const std::array<int, 8> roots = Notes<8>(r.Lists("roots"));
+    const std::array<std::array<int, 3>, 8> chords = Chords<8, 3>(r.Rows("chords"));
+    const std::array<int, 8> bounce = Notes<8>(r.Lists("bounce"));  // eighths: the octave-jumping drive
     Memo bassNote([&](int note) { return DriveBass(note, grid.Seconds(0.42)); });
     Memo pluck([](int note) { return Pluck(note); });
     for (int bar = 0; bar < 8; ++bar) {
@@ -382,45 +411,36 @@ std::vector<float> MakeMusicRide() {
             AddWrapped(arp, grid.At(bar * 4 + s * 0.25), pluck(tones[(s * 3) % 4]), accent);
         }
     }
-    const Note melody[] = {
-        {0, 1.5, 76},  {1.5, 0.5, 74}, {2, 1, 72},    {3, 0.5, 74},  {3.5, 0.5, 76},   // Am
-        {4, 1.5, 77},  {5.5, 0.5, 76}, {6, 1, 72},    {7, 1, 69},                      // F
-        {8, 0.5, 67},  {8.5, 0.5, 72}, {9, 1, 76},    {10, 1, 79},   {11, 1, 76},      // C
-        {12, 1.5, 74}, {13.5, 0.5, 71}, {14, 1, 74},  {15, 1, 67},                     // G
-        {16, 1, 81},   {17, 0.5, 79},  {17.5, 0.5, 76}, {18, 1, 81}, {19, 0.5, 83}, {19.5, 0.5, 84},  // Am
-        {20, 1, 84},   {21, 1, 81},    {22, 1, 77},   {23, 1, 81},                     // F
-        {24, 1.5, 79}, {25.5, 0.5, 76}, {26, 1, 79},  {27, 1, 84},                     // C
-        {28, 1.5, 83}, {29.5, 0.5, 80}, {30, 1, 76},  {31, 1, 71},                     // E
-    };
-    for (const Note& n : melody)
+    for (const Note& n : Melody(r.Rows("melody")))
         AddWrapped(lead, grid.At(n.beat), SawLead(n.note, grid.Seconds(n.beats) * 0.92), 1.0f);
-    const std::vector<float> echoes = Echo(lead, grid.At(0.75), 0.4f);
+    const std::vector<float> echoes = Echo(lead, grid.At(r.Number("echo_beats")), r.Float("echo_feedback"));
 
-    const std::vector<float> duckCurve = Duck(grid, 0.55);
+    const std::vector<float> duckCurve = Duck(grid, r.Number("duck_depth"));
+    const float bassLevel = r.Float("bass_level"), padsLevel = r.Float("pads_level"), arpLevel = r.Float("arp_level"),
+                leadLevel = r.Float("lead_level"), echoLevel = r.Float("echo_level"), drive = r.Float("drive");
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
         double beat = static_cast<double>(n) / grid.BeatSamples();
         float duck = duckCurve[static_cast<size_t>((beat - std::floor(beat)) * grid.BeatSamples())];
-        float x = drums[n] + 0.42f * bass[n] + duck * (0.2f * pads[n] + 0.07f * arp[n]) + 0.2f * lead[n] +
-                  0.08f * echoes[n];
-        out[n] = Saturate(1.1f * x);
+        float x = drums[n] + bassLevel * bass[n] + duck * (padsLevel * pads[n] + arpLevel * arp[n]) + leadLevel * lead[n] +
+                  echoLevel * echoes[n];
+        out[n] = Saturate(drive * x);
     }
-    Normalize(out, 0.75f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 
-constexpr Grid kResultsGrid{90.0, 16};
-
-size_t MusicResultsLength() { return kResultsGrid.Length(); }
+size_t MusicResultsLength() { return GridOf(SoundRecipes().Recipe("MusicResults")).Length(); }
 
 std::vector<float> MakeMusicResults() {
     // 90 bpm, four bars of warm seventh chords, Fmaj7 Em7 Dm7 Cmaj7, stepping down and round.
-    const Grid& grid = kResultsGrid;
+    const SoundRecipe& r = SoundRecipes().Recipe("MusicResults");
+    const Grid grid = GridOf(r);
     const size_t length = grid.Length();
-    Noise noise(91);
+    Noise noise(r.Seed("seed"));
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 40.0, 60.0, 0.2);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> rim = Snare(noise, 0.12, 0.015, 0.03);
     const std::vector<float> shaker = Shaker(noise);
     for (int beat = 0; beat < grid.beats; ++beat) {
@@ -431,8 +451,8 @@ std::vector<float> MakeMusicResults() {
         AddWrapped(drums, grid.At(beat + 0.58), shaker, 0.11f);  // a lazy swing
     }
 
-    const std::array<int, 4> roots = {41, 40, 38, 36};
-    const std::array<std::array<int, 4>, 4> chords = {{{53, 57, 60, 64}, {52, 55, 59, 62}, {50, 53, 57, 60}, {48, 52, 55, 59}}};
+    const std::array<int, 4> roots = Notes<4>(r.Lists("roots"));
+    const std::array<std::array<int, 4>, 4> chords = Chords<4, 4>(r.Rows("chords"));
     Memo key([&](int note) { return Keys(note, grid.Seconds(1.4)); });
     for (int bar = 0; bar < 4; ++bar) {
         double b = bar * 4;
@@ -444,39 +464,34 @@ std::vector<float> MakeMusicResults() {
                              {b + 3.5, 0.5, roots[bar] + 7}};
         for (const Note& n : line) AddWrapped(bass, grid.At(n.beat), RoundBass(n.note, grid.Seconds(n.beats) * 0.9), 1.0f);
     }
-    const Note melody[] = {
-        {0.5, 1, 69},  {1.5, 0.5, 72}, {2, 1.5, 76},  {3.5, 0.5, 74},  // Fmaj7
-        {4, 1.5, 71},  {5.5, 0.5, 67}, {6, 1, 69},    {7, 1, 71},      // Em7
-        {8.5, 1, 72},  {9.5, 0.5, 69}, {10, 1.5, 74}, {11.5, 0.5, 72}, // Dm7
-        {12, 1, 71},   {13, 1, 67},    {14, 2, 64},                    // Cmaj7
-    };
-    for (const Note& n : melody) AddWrapped(flute, grid.At(n.beat), Flute(noise, n.note, grid.Seconds(n.beats) * 0.95), 1.0f);
+    for (const Note& n : Melody(r.Rows("melody")))
+        AddWrapped(flute, grid.At(n.beat), Flute(noise, n.note, grid.Seconds(n.beats) * 0.95), 1.0f);
 
     std::vector<float> send(length);
     for (size_t n = 0; n < length; ++n) send[n] = 0.5f * keys[n] + 0.6f * flute[n] + 0.15f * drums[n];
     const std::vector<float> room = Room(send);
 
+    const Mix mix = MixOf(r);
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
-        float x = 0.9f * drums[n] + 0.5f * bass[n] + 0.16f * keys[n] + 0.22f * flute[n] + 0.35f * room[n];
+        float x = mix.drums * drums[n] + mix.bass * bass[n] + mix.keys * keys[n] + mix.flute * flute[n] + mix.room * room[n];
         out[n] = Saturate(x);
     }
-    Normalize(out, 0.7f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 
-constexpr Grid kMenuGrid{100.0, 16};
-
-size_t MusicMenuLength() { return kMenuGrid.Length(); }
+size_t MusicMenuLength() { return GridOf(SoundRecipes().Recipe("MusicMenu")).Length(); }
 
 std::vector<float> MakeMusicMenu() {
     // 100 bpm, four bars of Am F C G: a patient pulse under rising arpeggios, for browsing.
-    const Grid& grid = kMenuGrid;
+    const SoundRecipe& r = SoundRecipes().Recipe("MusicMenu");
+    const Grid grid = GridOf(r);
     const size_t length = grid.Length();
-    Noise noise(57);
+    Noise noise(r.Seed("seed"));
     std::vector<float> drums(length, 0.0f), bass(length, 0.0f), keys(length, 0.0f), flute(length, 0.0f);
 
-    const std::vector<float> kick = Kick(noise, 45.0, 70.0, 0.18);
+    const std::vector<float> kick = Kick(noise, r.Number("kick_hz"), r.Number("kick_sweep_hz"), r.Number("kick_decay_s"));
     const std::vector<float> shaker = Shaker(noise);
     const std::vector<float> snare = Snare(noise, 0.16, 0.02, 0.05);
     for (int beat = 0; beat < grid.beats; ++beat) {
@@ -485,8 +500,8 @@ std::vector<float> MakeMusicMenu() {
         AddWrapped(drums, grid.At(beat + 0.5), shaker, 0.08f);
     }
 
-    const std::array<int, 4> roots = {45, 41, 36, 43};
-    const std::array<std::array<int, 4>, 4> chords = {{{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}}};
+    const std::array<int, 4> roots = Notes<4>(r.Lists("roots"));
+    const std::array<std::array<int, 4>, 4> chords = Chords<4, 4>(r.Rows("chords"));
     Memo key([&](int note) { return Keys(note, grid.Seconds(0.9)); });
     for (int bar = 0; bar < 4; ++bar) {
         double b = bar * 4;
@@ -497,24 +512,20 @@ std::vector<float> MakeMusicMenu() {
         const Note line[] = {{b, 2, roots[bar]}, {b + 2, 1.5, roots[bar]}, {b + 3.5, 0.5, roots[bar] + 12}};
         for (const Note& n : line) AddWrapped(bass, grid.At(n.beat), RoundBass(n.note, grid.Seconds(n.beats) * 0.9), 1.0f);
     }
-    const Note melody[] = {
-        {0, 2, 76},   {2, 1, 74},   {3, 1, 72},   // Am
-        {4, 3, 72},   {7, 1, 69},                 // F
-        {8, 2, 67},   {10, 1, 72},  {11, 1, 76},  // C
-        {12, 3, 74},  {15, 1, 71},                // G
-    };
-    for (const Note& n : melody) AddWrapped(flute, grid.At(n.beat), Flute(noise, n.note, grid.Seconds(n.beats) * 0.95), 1.0f);
+    for (const Note& n : Melody(r.Rows("melody")))
+        AddWrapped(flute, grid.At(n.beat), Flute(noise, n.note, grid.Seconds(n.beats) * 0.95), 1.0f);
 
     std::vector<float> send(length);
     for (size_t n = 0; n < length; ++n) send[n] = 0.5f * keys[n] + 0.5f * flute[n] + 0.1f * drums[n];
     const std::vector<float> room = Room(send);
 
+    const Mix mix = MixOf(r);
     std::vector<float> out(length);
     for (size_t n = 0; n < length; ++n) {
-        float x = 0.8f * drums[n] + 0.5f * bass[n] + 0.18f * keys[n] + 0.2f * flute[n] + 0.35f * room[n];
+        float x = mix.drums * drums[n] + mix.bass * bass[n] + mix.keys * keys[n] + mix.flute * flute[n] + mix.room * room[n];
         out[n] = Saturate(x);
     }
-    Normalize(out, 0.7f);
+    Normalize(out, r.Float("peak"));
     return out;
 }
 

@@ -12,9 +12,9 @@
 #include "platform/backend/GLUtil.h"
 #include "platform/backend/Pose.h"
 #include "platform/backend/Sky.h"
-#include "platform/backend/Textures.h"
 #include "platform/backend/UIRenderer.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Pictures.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
@@ -413,7 +413,10 @@ struct Renderer::Impl {
     int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
     GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
-    std::unordered_map<std::string, GLuint> textures;  // 0: no such texture, draw untextured
+    // By texture id: kNotMade until first drawn, then 0 for a texture with no picture (drawn
+    // untextured) or its GL name.
+    static constexpr GLuint kNotMade = ~0u;
+    std::vector<GLuint> textures;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     // Every mesh's vertices and indices in one pair of buffers, so that one call can draw many
     // meshes. Space is taken from the end; when it runs out, the meshes that went are squeezed
@@ -452,8 +455,8 @@ struct Renderer::Impl {
 
     ~Impl() {
         offscreen.Release();
-        for (auto& [n, t] : textures)
-            if (t) glDeleteTextures(1, &t);
+        for (GLuint t : textures)
+            if (t && t != kNotMade) glDeleteTextures(1, &t);
         GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, meshVbo, meshIbo, indirectBuffer};
         glDeleteBuffers(7, buffers);
         GLuint vaos[] = {shadowVao, glowVao, meshVao};
@@ -556,16 +559,19 @@ struct Renderer::Impl {
         return vao;
     }
 
-    GLuint TextureFor(const std::string& name) {
-        if (name.empty()) return 0;
-        auto it = textures.find(name);
-        if (it != textures.end()) return it->second;
-        backend::Pixmap pix;
+    // The texture a mesh renderer resolved when it joined the draw lists, made the first time
+    // it is drawn.
+    GLuint TextureFor(int id) {
+        if (id < 0) return 0;
+        const auto slot = static_cast<size_t>(id);
+        if (slot >= textures.size()) textures.resize(slot + 1, kNotMade);
+        GLuint& t = textures[slot];
+        if (t != kNotMade) return t;
+        Picture pix;
         // A little anisotropy keeps the road's texture from smearing into grey at a grazing angle.
-        GLuint t = backend::GenerateTexture(name, pix)
-                       ? UploadTexture(pix.width, pix.height, pix.rgba.data(), true, true, anisotropy, !software)
-                       : 0;
-        textures.emplace(name, t);
+        t = Pictures::PaintTexture(id, pix)
+                ? UploadTexture(pix.width, pix.height, pix.rgba.data(), true, true, anisotropy, !software)
+                : 0;
         return t;
     }
 
@@ -905,7 +911,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
             Item item;
             item.mesh = gm;
-            item.texture = TextureFor(mr->Texture());
+            item.texture = TextureFor(mr->TextureId());
             item.specular = item.texture ? 0.12f : 0.5f;
             item.distance = rel.Magnitude();
             item.rel = rel;

@@ -16,8 +16,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders, generates the textures, sprites and fonts. False (with a one-line
-    // reason) when the context cannot run them.
+    // Compiles the shaders and opens the fonts; the textures and sprites are the registered
+    // Pictures, uploaded when first drawn. False (with a one-line reason) when the context cannot
+    // run them.
     bool Init(std::string& error);
     // Draws one frame into the bound framebuffer, of this size in pixels.
     void Render(World& world, int widthPx, int heightPx);

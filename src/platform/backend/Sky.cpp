@@ -1,8 +1,11 @@
 #include "platform/backend/Sky.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
-#include "platform/backend/Textures.h"
+#include "platform/core/Pictures.h"
+#include "platform/core/ValueNoise.h"
 
 namespace lw::backend {
 
@@ -118,6 +121,25 @@ constexpr CubeFace kCubeFaces[6] = {
     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
 };
 
+
+// The clouds' tileable grey noise: fbm in r, a finer octave set in g, a random value a pixel in b.
+Picture CloudNoise(int size) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    Picture p;
+    p.width = p.height = size;
+    p.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            uint8_t* o = p.At(x, y);
+            o[0] = byte(noise::Fbm(u, v, 4, 5, 91));
+            o[1] = byte(noise::Fbm(u, v, 16, 3, 92));
+            o[2] = byte(noise::Rand(x, y, 93));
+            o[3] = 255;
+        }
+    return p;
+}
 }  // namespace
 
 bool Sky::Look::operator==(const Look& o) const {
@@ -164,7 +186,7 @@ bool Sky::Init(std::string& error) {
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glGenFramebuffers(1, &fbo_);
     glGenVertexArrays(1, &vao_);
-    Pixmap noise = CloudNoise(256);
+    Picture noise = CloudNoise(256);
     clouds_ = UploadTexture(noise.width, noise.height, noise.rgba.data(), true, true);
     return true;
 }

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backend/Textures.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pictures.h"
 #include "platform/core/World.h"
 #include "platform/ui/UISystem.h"
 
@@ -325,9 +325,9 @@ const UIRenderer::SpriteSlot* UIRenderer::SpriteFor(std::string_view name) {
         cell = it->second;
     } else {
         cell = -1;
-        Pixmap pix;
+        Picture pix;
         constexpr int kPad = 4;
-        if (nextCell_ < kAtlasCols * kAtlasRows && GenerateSprite(name, kSpriteCell - 2 * kPad, pix)) {
+        if (nextCell_ < kAtlasCols * kAtlasRows && Pictures::PaintSprite(name, kSpriteCell - 2 * kPad, pix)) {
             cell = nextCell_++;
             int cx = (cell % kAtlasCols) * kSpriteCell + kPad, cy = (cell / kAtlasCols) * kSpriteCell + kPad;
             glBindTexture(GL_TEXTURE_2D, spriteAtlas_);

@@ -11,7 +11,9 @@ template <typename T>
 class CompactList;
 
 // Draws a mesh at its object's placement. The colour tints the mesh's own vertex colours; a
-// texture, when named, is one of the generated textures ("asphalt", "grass", ...).
+// texture, when named, is one of the registered Pictures ("asphalt", "grass", ...). Its name is
+// resolved to the texture's id as the renderer joins the draw lists (or is given another
+// texture while in them), never while a frame is drawn.
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
@@ -22,7 +24,9 @@ public:
     const Color& Tint() const { return tint_; }
     void SetTint(const Color& c) { tint_ = c; }
     const std::string& Texture() const { return texture_; }
-    void SetTexture(std::string name) { texture_ = std::move(name); }
+    void SetTexture(std::string name);
+    // Pictures::kNoTexture while out of the draw lists, or when the name is none of theirs.
+    int TextureId() const { return textureId_; }
     // Casts a soft shadow blob on the road below it.
     bool CastsShadow() const { return castsShadow_; }
     void SetCastsShadow(bool on) { castsShadow_ = on; }
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<const Mesh> mesh_;
     Color tint_ = Color::White();
     std::string texture_;
+    int textureId_ = -1;  // Pictures::kNoTexture
     bool castsShadow_ = false;
     bool receivesShadows_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/scene/RenderLists.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Pictures.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
@@ -32,12 +33,20 @@ const Light* RenderLists::Sun() const {
 }
 
 void MeshRenderer::Awake() { GetWorld().Module<RenderLists>().renderers.Expect(); }
-void MeshRenderer::OnEnable() { GetWorld().Module<RenderLists>().renderers.Add(*this); }
+void MeshRenderer::OnEnable() {
+    textureId_ = Pictures::FindTexture(texture_);
+    GetWorld().Module<RenderLists>().renderers.Add(*this);
+}
+void MeshRenderer::SetTexture(std::string name) {
+    texture_ = std::move(name);
+    if (listSlot_ >= 0) textureId_ = Pictures::FindTexture(texture_);
+}
 void MeshRenderer::OnDestroy() {
     if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->renderers.Forget();
 }
 void MeshRenderer::OnDisable() {
     if (auto* lists = GetWorld().FindModule<RenderLists>()) lists->renderers.Remove(*this);
+    textureId_ = Pictures::kNoTexture;
 }
 void Light::Awake() { GetWorld().Module<RenderLists>().lights.Expect(); }
 void Light::OnEnable() { GetWorld().Module<RenderLists>().lights.Add(*this); }

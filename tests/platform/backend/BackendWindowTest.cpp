@@ -18,6 +18,7 @@
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Pictures.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
@@ -72,9 +73,21 @@ protected:
     }
 
     void BuildScene() {
+        // The backend draws whatever picture it is given: here a dark grey surface of its own,
+        // with a checked grain so that it is a texture and not a flat colour.
+        Pictures::RegisterTexture("backend test: asphalt", [] {
+            Picture p;
+            p.width = p.height = 64;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    auto g = static_cast<uint8_t>(((x + y) & 1) ? 56 : 64);
+                    p.rgba.insert(p.rgba.end(), {g, g, static_cast<uint8_t>(g + 2), 255});
+                }
+            return p;
+        });
         GameObject& road = world.CreateObject("Road");
         auto& roadLook = road.AddComponent<MeshRenderer>(MeshBuilder().Quad({0, 0, 1000}, 10, 2000, 5).Build());
-        roadLook.SetTexture("asphalt");
+        roadLook.SetTexture("backend test: asphalt");
         roadLook.SetReceivesShadows(true);
 
         bike = &world.CreateObject("Bike");

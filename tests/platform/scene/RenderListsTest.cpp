@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Pictures.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
@@ -100,6 +101,32 @@ TEST(RenderLists, APieceBuiltInASetUpJoinsWhenItWakesAndAnInactiveOneNotAtAll) {
     }
     EXPECT_TRUE(Listed(lists.renderers, static_cast<const MeshRenderer*>(waking)));
     EXPECT_FALSE(Listed(lists.renderers, static_cast<const MeshRenderer*>(asleep)));
+}
+
+// The renderer draws by texture id, never looking a name up in a frame: the id is found as the
+// renderer joins the lists, and found again when it is given another texture while listed.
+TEST(RenderLists, ARendererFindsItsTextureAsItJoinsAndWhenGivenAnother) {
+    Pictures::RegisterTexture("render lists test: grey", [] { return Picture{1, 1, {90, 90, 90, 255}}; });
+    Pictures::RegisterTexture("render lists test: red", [] { return Picture{1, 1, {200, 0, 0, 255}}; });
+    const int grey = Pictures::FindTexture("render lists test: grey"), red = Pictures::FindTexture("render lists test: red");
+    World world;
+    GameObject& o = world.CreateObject("Road");
+    o.SetActive(false);
+    MeshRenderer& look = o.AddComponent<MeshRenderer>();
+    look.SetTexture("render lists test: grey");
+    EXPECT_EQ(look.TextureId(), Pictures::kNoTexture) << "not looked up before it joins";
+    o.SetActive(true);
+    EXPECT_EQ(look.TextureId(), grey);
+    look.SetTexture("render lists test: red");
+    EXPECT_EQ(look.TextureId(), red);
+    look.SetTexture("render lists test: no such texture");
+    EXPECT_EQ(look.TextureId(), Pictures::kNoTexture);
+    look.SetTexture("render lists test: grey");
+    look.SetEnabled(false);
+    EXPECT_EQ(look.TextureId(), Pictures::kNoTexture);
+    look.SetTexture("render lists test: red");
+    look.SetEnabled(true);
+    EXPECT_EQ(look.TextureId(), red) << "the name given while out of the lists";
 }
 
 TEST(RenderLists, TheMainCameraAndTheSunAreTheFirstMadeWhateverOrderTheyWereEnabledIn) {

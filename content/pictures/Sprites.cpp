@@ -1,179 +1,16 @@
-#include "platform/backend/Textures.h"
-
+// The UI's sprites, painted as signed distances with a pixel of soft edge: icons in white to
+// take the image's tint ("coin", "boost", "gauge", "magnet" carry their own colours); "bike" (a
+// rider on a bike, side on, its body white for the paint's tint) and "nightride" (the road by
+// night) are pictures for a place twice as wide as it is high.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <vector>
 
-namespace lw::backend {
+#include "pictures/Paint.h"
 
-namespace {
-
-constexpr float kPiF = 3.14159265358979f;
-
-uint32_t Hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
-}
-float Rand(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffffu) / 16777216.0f; }
-
-int Wrap(int v, int period) {
-    int m = v % period;
-    return m < 0 ? m + period : m;
-}
-
-// Value noise on a lattice that repeats every `period` cells, so that textures tile.
-float Noise(float x, float y, int period, uint32_t seed) {
-    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
-    auto fade = [](float t) { return t * t * t * (t * (t * 6 - 15) + 10); };
-    float ux = fade(fx), uy = fade(fy);
-    int x0 = Wrap(ix, period), x1 = Wrap(ix + 1, period), y0 = Wrap(iy, period), y1 = Wrap(iy + 1, period);
-    float a = Rand(x0, y0, seed), b = Rand(x1, y0, seed), c = Rand(x0, y1, seed), d = Rand(x1, y1, seed);
-    return (a + (b - a) * ux) + ((c + (d - c) * ux) - (a + (b - a) * ux)) * uy;
-}
-
-// Fractal noise over the unit tile (u, v in [0, 1)), tileable, in about [0, 1].
-float Fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    int period = basePeriod;
-    for (int i = 0; i < octaves; ++i) {
-        sum += amp * Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + static_cast<uint32_t>(i) * 101u);
-        norm += amp;
-        amp *= 0.5f;
-        period *= 2;
-    }
-    return sum / norm;
-}
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-struct C3 {
-    float r, g, b;
-};
-C3 Mix(C3 a, C3 b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-C3 Scale(C3 a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-
-void Fill(Pixmap& p, int size, const std::function<C3(float u, float v, int x, int y)>& f) {
-    p.width = p.height = size;
-    p.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            C3 c = f(u, v, x, y);
-            uint8_t* o = p.At(x, y);
-            o[0] = Byte(c.r);
-            o[1] = Byte(c.g);
-            o[2] = Byte(c.b);
-            o[3] = 255;
-        }
-}
-
-C3 Asphalt(float u, float v, int x, int y, int size) {
-    float blotch = Fbm(u, v, 4, 4, 11) - 0.5f;
-    float mid = Fbm(u, v, 32, 2, 12) - 0.5f;
-    float grain = Rand(x, y, 13) - 0.5f;
-    float g = 0.235f + blotch * 0.07f + mid * 0.05f + grain * 0.07f;
-    float s = Rand(x, y, 14);
-    if (s > 0.975f) g += 0.10f;        // light aggregate
-    else if (s < 0.015f) g -= 0.07f;   // pits
-    (void)size;
-    return {g * 0.98f, g * 0.99f, g * 1.03f};
-}
-
-}  // namespace
-
-const std::vector<std::string>& TextureNames() {
-    static const std::vector<std::string> names{"asphalt", "lanes", "grass", "concrete", "stripes",
-                                                "dirt", "sand", "metal", "checker"};
-    return names;
-}
-
-bool GenerateTexture(std::string_view name, Pixmap& out) {
-    if (name == "asphalt") {
-        Fill(out, 512, [](float u, float v, int x, int y) { return Asphalt(u, v, x, y, 512); });
-    } else if (name == "lanes") {
-        Fill(out, 512, [](float u, float v, int x, int y) {
-            C3 c = Asphalt(u, v, x, y, 512);
-            float edge = std::min(u, 1.0f - u);               // distance to the lane boundary, in tiles
-            float line = std::clamp((0.024f - edge) * 512.0f + 0.5f, 0.0f, 1.0f);
-            float dash = (v < 0.5f) ? 1.0f : 0.0f;
-            float wear = 0.80f + 0.2f * Fbm(u, v, 16, 3, 21);
-            return Mix(c, C3{0.92f * wear, 0.92f * wear, 0.88f * wear}, line * dash);
-        });
-    } else if (name == "grass") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float patch = Fbm(u, v, 4, 4, 31);
-            float blades = Noise(u * 128.0f, v * 32.0f, 128, 32) * 0.6f + Rand(x, y, 33) * 0.4f;
-            C3 dark{0.13f, 0.29f, 0.09f}, lush{0.24f, 0.45f, 0.14f}, dry{0.42f, 0.46f, 0.20f};
-            C3 c = Mix(dark, lush, blades);
-            c = Mix(c, dry, std::clamp((patch - 0.55f) * 2.5f, 0.0f, 0.6f));
-            return c;
-        });
-    } else if (name == "concrete") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float g = 0.60f + (Fbm(u, v, 8, 4, 41) - 0.5f) * 0.10f + (Rand(x, y, 42) - 0.5f) * 0.05f;
-            if (Rand(x, y, 43) > 0.99f) g -= 0.12f;  // pores
-            float seam = std::min({u, 1.0f - u, v, 1.0f - v}) * 256.0f;
-            if (seam < 1.5f) g *= 0.72f;
-            return C3{g, g * 0.99f, g * 0.96f};
-        });
-    } else if (name == "stripes") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float s = (u + v) * 2.0f;  // two stripe pairs across the tile, continuous at the wrap
-            float f = s - std::floor(s);
-            float d = std::min(std::fabs(f - 0.25f), std::fabs(f - 0.75f));  // to the stripe edges
-            float t = std::clamp((d - 0.0f) * 256.0f * 0.7f, 0.0f, 1.0f);
-            bool light = f < 0.25f || f > 0.75f;
-            float grain = 0.96f + 0.04f * Rand(x, y, 51);
-            float a = light ? 0.95f : 0.10f, b = light ? 0.10f : 0.95f;
-            float g = (a * t + (a + b) * 0.5f * (1 - t)) * grain;
-            return C3{g, g, g};
-        });
-    } else if (name == "dirt") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float n = Fbm(u, v, 4, 5, 61);
-            float pebble = Rand(x, y, 62) > 0.985f ? 0.12f : 0.0f;
-            C3 c = Mix(C3{0.30f, 0.21f, 0.13f}, C3{0.48f, 0.36f, 0.23f}, n);
-            return Scale(c, 0.92f + 0.16f * Rand(x, y, 63) + pebble);
-        });
-    } else if (name == "sand") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float ripple = 0.5f + 0.5f * std::sin((v * 6.0f + Fbm(u, v, 4, 3, 71) * 1.5f) * 2.0f * kPiF);
-            C3 c = Mix(C3{0.72f, 0.62f, 0.42f}, C3{0.84f, 0.75f, 0.55f}, ripple * 0.5f + Rand(x, y, 72) * 0.3f);
-            return c;
-        });
-    } else if (name == "metal") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            float streak = Noise(u * 4.0f, v * 256.0f, 4, 81) * 0.6f + Rand(x, y, 82) * 0.4f;
-            float g = 0.62f + (streak - 0.5f) * 0.12f;
-            return C3{g, g * 1.01f, g * 1.04f};
-        });
-    } else if (name == "checker") {
-        Fill(out, 256, [](float u, float v, int x, int y) {
-            int cx = static_cast<int>(u * 8.0f), cy = static_cast<int>(v * 8.0f);
-            float g = ((cx + cy) & 1) ? 0.92f : 0.08f;
-            return C3{g, g, g};
-        });
-    } else {
-        return false;
-    }
-    return true;
-}
-
-Pixmap CloudNoise(int size) {
-    Pixmap p;
-    Fill(p, size, [](float u, float v, int x, int y) {
-        return C3{Fbm(u, v, 4, 5, 91), Fbm(u, v, 16, 3, 92), Rand(x, y, 93)};
-    });
-    return p;
-}
-
-// ---- Sprites ----
+namespace lw::content::paint {
 
 namespace {
 
@@ -421,7 +258,7 @@ Painter CracksPainter() {
     };
 }
 
-Painter SpritePainter(std::string_view name) {
+Painter PainterFor(std::string_view name) {
     if (name == "bike") return PaintBike;
     if (name == "nightride") return PaintNightRide;
     if (Painter glyph = CountdownPainter(name)) return glyph;
@@ -678,21 +515,10 @@ Painter SpritePainter(std::string_view name) {
     return {};
 }
 
-}  // namespace
 
-const std::vector<std::string>& SpriteNames() {
-    static const std::vector<std::string> names{
-        "circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
-        "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
-        "cross",  "lock", "magnet",     "shield",      "gear",     "heart",  "sound_on", "sound_off",
-        "sun",    "moon", "avatar",     "menu_bg",     "menu_bg_blur", "bike", "nightride",
-        "count3", "count2", "count1", "countgo", "cracks"};
-    return names;
-}
-
-bool GenerateSprite(std::string_view name, int size, Pixmap& out) {
-    Painter paint = SpritePainter(name);
-    if (!paint) return false;
+// Paints at size x size, over [-1, 1] each way with y up.
+Picture Render(const Painter& paint, int size) {
+    Picture out;
     out.width = out.height = size;
     out.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
     float px = 2.0f / static_cast<float>(size);  // one pixel in sprite units
@@ -706,7 +532,19 @@ bool GenerateSprite(std::string_view name, int size, Pixmap& out) {
             o[2] = Byte(c.b);
             o[3] = Byte(c.a);
         }
-    return true;
+    return out;
 }
 
-}  // namespace lw::backend
+}  // namespace
+
+void RegisterSprites() {
+    for (const char* name :
+         {"circle", "ring", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "boost", "camera",
+          "pause",  "play", "coin",       "gauge",       "panel",    "shadow",     "star",  "check",
+          "cross",  "lock", "magnet",     "shield",      "gear",     "heart",  "sound_on", "sound_off",
+          "sun",    "moon", "avatar",     "menu_bg",     "menu_bg_blur", "bike", "nightride",
+          "count3", "count2", "count1", "countgo", "cracks"})
+        Pictures::RegisterSprite(name, [paint = PainterFor(name)](int size) { return Render(paint, size); });
+}
+
+}  // namespace lw::content::paint
