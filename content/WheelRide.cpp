@@ -9,6 +9,7 @@
 #include "Scenes.h"
 #include "bikes/AIControlBike.h"
 #include "bikes/Wheelhud.h"
+#include "bikes/Wheelroad.h"
 #include "models/BikeModel.h"
 #include "models/RoadModel.h"
 #include "platform/audio/AudioSource.h"
@@ -25,19 +26,26 @@
 #include "platform/ui/WidgetBuild.h"
 #include "sounds/Sounds.h"
 #include "state/Vocabulary.h"
+#include "traffic/Loopcontrol.h"
 
 namespace lw::content {
 
 namespace {
 
-constexpr float kPieceLength = 2000.0f;  // m
+constexpr float kPieceLength = 2000.0f;  // m, each piece centred on where it is laid
 constexpr int kPieces = 4;
 constexpr float kTarmacWidth = 16.0f;    // m, as the run's road surface
 constexpr float kVergeWidth = 40.0f;     // m on each side
 // The bike's frame origin stands this high over the road at rest, so that the centre of mass,
 // 0.6 m below it, sits near the engine.
 constexpr float kRideHeight = 0.97f;     // m
-constexpr float kAxleHeight = -0.5f;     // m, the wheels' tops of travel in the bike's frame
+// The wheels' tops of travel in the bike's frame, where their rays start: inside the body's box,
+// so that however hard a landing presses the body onto the road, the rays start above it and
+// find it. Hung from there, the wheels' centres reach down to kAxleHeight - kSuspensionTravel.
+constexpr float kAxleHeight = 0.0f;      // m
+constexpr float kSuspensionTravel = 0.7f;  // m
+constexpr float kBodyBoxBottom = -0.15f;   // m, the body's box
+static_assert(kAxleHeight > kBodyBoxBottom, "the wheels' rays start inside the body");
 
 GameObject& Child(World& world, GameObject& parent, const std::string& name, const Vector3& local) {
     GameObject& o = world.CreateObject(name, &parent.GetTransform());
@@ -70,7 +78,7 @@ GameObject& BuildWheelBike(World& world) {
     body.SetInterpolate(true);
     BoxCollider& box = root.AddComponent<BoxCollider>();
     box.SetSize({0.5f, 0.6f, m.wheelBase});
-    box.SetCenter({0, 0.15f, 0});
+    box.SetCenter({0, kBodyBoxBottom + 0.3f, 0});
 
     GameObject& mainBody = Child(world, root, "MainBody", {0, 0, 0});
     GameObject& drawn = Child(world, mainBody, "Carbody", {0, -kRideHeight, 0});
@@ -98,6 +106,7 @@ GameObject& BuildWheelBike(World& world) {
     AIControl& bike = root.AddComponent<AIControl>();
     bike.bikeWheels.wheels = {&front.GetTransform(), &rear.GetTransform(), &axleFront.GetTransform(),
                               &axleBack.GetTransform()};
+    bike.bikeWheels.setting.Distance = kSuspensionTravel;
     bike.bikeSetting.MainBody = &mainBody.GetTransform();
     bike.bikeSetting.bikeSteer = &steer.GetTransform();
     for (float x : {-0.08f, 0.08f}) {
@@ -142,7 +151,7 @@ GameObject& BuildWheelBike(World& world) {
 }
 
 void Surface(World& world, GameObject& piece, const char* name, std::string_view tag, float x, float width) {
-    GameObject& o = Child(world, piece, name, {x, 0, kPieceLength * 0.5f});
+    GameObject& o = Child(world, piece, name, {x, 0, 0});
     o.SetTag(std::string(tag));
     o.SetLayer(Layers::Road);
     BoxCollider& box = o.AddComponent<BoxCollider>();
@@ -201,22 +210,31 @@ void BuildWheelride(World& world) {
     sunLight.SetIntensity(1.1f);
     sun.GetTransform().SetEulerAngles({50, -30, 0});
 
+    // The road never ends: the pieces are laid ahead of the bike as it rides, as a run's are.
     GameObject& road = world.CreateObject("Road");
+    Loopcontrol& loop = road.AddComponent<Loopcontrol>();
+    loop.Addeddistance = static_cast<int>(kPieceLength);
     for (int i = 0; i < kPieces; ++i) {
         std::string name = "Track" + std::to_string(i % 3 + 1);
         auto meshes = world.Module<AssetCache>().Get<const RoadMeshes>(
             name, [&] { return std::make_shared<const RoadMeshes>(BuildRoadMeshes(kPieceLength, i % 3)); });
-        GameObject& piece = Child(world, road, "Piece" + std::to_string(i + 1), {0, 0, -100.0f + kPieceLength * i});
+        GameObject& piece = Child(world, road, "Piece" + std::to_string(i + 1), {});
         PlaceRoadMeshes(world, piece, *meshes, kPieceLength);
         Surface(world, piece, "Tarmac", Tags::Street, 0, kTarmacWidth);
         float side = (kTarmacWidth + kVergeWidth) * 0.5f;
         Surface(world, piece, "Verge", Tags::Verge, -side, kVergeWidth);
         Surface(world, piece, "Verge", Tags::Verge, side, kVergeWidth);
+        piece.SetActive(false);  // the road lays its first piece itself
+        loop.Alltracks.push_back(&piece);
     }
 
     GameObject* bike = world.Instantiate(Resources::WheelBike, {0, kRideHeight + 0.05f, 0}, Quaternion::Identity());
     if (!bike) return;
     bike->SetName(std::string(Spawned::Player));
+    Wheelroad& ahead = road.AddComponent<Wheelroad>();
+    ahead.bike = &bike->GetTransform();
+    ahead.road = &loop;
+    ahead.Piecelength = kPieceLength;
     if (auto* control = bike->GetComponent<AIControl>()) {
         control->activeControl = true;
         BuildWheelHud(world, *control);

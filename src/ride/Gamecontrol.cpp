@@ -61,7 +61,10 @@ void Gamecontrol::Startnow() {
     if (Bikesound) Bikesound->Play();
     Intronow = false;
     PlayplayerRandomvoicenow(0, 2);
-    if (_Bikerigidbody) _Bikerigidbody->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    // Across the road the bike goes where FixedUpdate writes it and nowhere else: a contact that
+    // would push it sideways (past the road's limit, say) moves whatever it touched instead.
+    if (_Bikerigidbody)
+        _Bikerigidbody->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
 }
 
 bool Gamecontrol::InFirstPersonView() const { return _camfollowobj && _camfollowobj->Camviewvalue == 3; }

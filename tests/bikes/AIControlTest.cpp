@@ -2,13 +2,18 @@
 // the boost and its wheelie, skid smoke by surface, a crash, and the manual gearbox.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "bikes/AIControlBike.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/Widget.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
 
@@ -315,6 +320,49 @@ TEST_F(WheelBike, ACrashSwitchesTheWheelsOffAndLetsTheBodyGo) {
     Step(2);
     EXPECT_TRUE(Front().Enabled());
     EXPECT_EQ(body->Constraints(), RigidbodyConstraints::FreezeRotationZ);
+}
+
+TEST_F(WheelBike, EveryLandingEndsOnBothWheelsAtTheRideHeight) {
+    Step(150);
+    const float rideHeight = body->Position().y;
+    for (float drop : {0.5f, 1.0f, 2.0f, 4.0f, 8.0f}) {
+        SCOPED_TRACE(drop);
+        Vector3 at = body->Position();
+        body->GetTransform().SetPosition({at.x, rideHeight + drop, at.z});
+        body->SetVelocity({0, 0, 0});
+        body->SetAngularVelocity({0, 0, 0});
+        Step(250);
+        EXPECT_TRUE(Front().IsGrounded());
+        EXPECT_TRUE(Rear().IsGrounded());
+        EXPECT_NEAR(body->Position().y, rideHeight, 0.05f) << "on its wheels, not its belly";
+        EXPECT_GT(body->GetTransform().Up().y, 0.99f);
+        // The rays start inside the body, so the road under it is always in their reach.
+        for (WheelCollider* w : {&Front(), &Rear()}) EXPECT_GT(w->GetTransform().Position().y, 0.0f);
+    }
+}
+
+TEST_F(WheelBike, TheRoadIsLaidAheadForEverAndTheSpeedReadsZeroAtRest) {
+    Step(150);
+    Text* shown = FindWidget<Text>(*world, "Bikespeedtext");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "0") << body->Velocity().Magnitude() << " m/s";
+    // Carried along the road a piece and a half at a time, well past where any fixed set of
+    // pieces would end: there is always tarmac under the bike and 2 km of it ahead.
+    const float y = body->Position().y;
+    for (int i = 1; i <= 40; ++i) {
+        SCOPED_TRACE(i);
+        body->GetTransform().SetPosition({0, y, 3000.0f * static_cast<float>(i)});
+        body->SetVelocity({0, 0, 20});
+        Step();
+        for (float ahead : {0.0f, 1000.0f, 1999.0f}) {
+            RaycastHit hit;
+            const Vector3 from = body->Position() + Vector3{0, 2, ahead};
+            ASSERT_TRUE(Physics::Raycast(from, Vector3{0, -1, 0}, hit, 5.0f, 1u << Layers::Road)) << ahead;
+            EXPECT_TRUE(hit.gameObject->CompareTag(Tags::Street)) << ahead;
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+        }
+    }
+    EXPECT_EQ(shown->text, std::to_string(static_cast<long long>(std::ceil(body->Velocity().Magnitude()))));
 }
 
 TEST_F(WheelBike, TheManualGearboxGoesThroughNeutralBothWays) {

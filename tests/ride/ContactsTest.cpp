@@ -2,6 +2,9 @@
 // completion of a goal, the stop and the resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/Physics.h"
 #include "support/RideFixture.h"
 #include "traffic/MovingAICar.h"
@@ -260,6 +263,32 @@ TEST_F(ContactsTest, StopFreezesTrafficASecondLaterAndResumeShieldsThreeSeconds)
     Step(2);
     EXPECT_FALSE(bike->Dontcrashnow);
     EXPECT_FALSE(bike->Shieldobj->ActiveSelf());
+}
+
+TEST_F(ContactsTest, NothingPushesTheBikePastTheRoadsLimit) {
+    // Pressed against the left limit, shielded, with something solid overlapping its right side
+    // all the way along: every step the contact pushes the bike outwards, and every step it must
+    // still stand within the limit.
+    bike->Dontcrashnow = true;
+    Gamecontrol::Leftlean = true;
+    for (int i = 0; i < 60 && !bike->Reachedboundarieds; ++i) Step();
+    ASSERT_TRUE(bike->Reachedboundarieds);
+    Collider& wall = Thing("Untagged", "Wall");
+    static_cast<BoxCollider&>(wall).SetSize({1.0f, 2.0f, 400.0f});
+    wall.GetTransform().SetPosition({-4.3f, 0, BikePosition().z + 150});
+    float worst = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        worst = std::max(worst, std::fabs(BikePosition().x));
+    }
+    EXPECT_GT(Fired("Shakeslight"), 0) << "the wall was never touched";
+    EXPECT_LE(worst, 5.0f + 1e-4f);
+    // Steering still moves it across as before.
+    wall.GetGameObject().SetActive(false);
+    Gamecontrol::Leftlean = false;
+    Gamecontrol::Rightlean = true;
+    Step(40);
+    EXPECT_GT(BikePosition().x, -5.0f + 1.0f);
 }
 
 TEST_F(ContactsTest, RidingIntoAVehicleCrashesThroughPhysics) {
