@@ -167,9 +167,12 @@ struct NearestRayHit : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         const Proxy* p = detail::ProxyOf(proxy);
-        // The walk meets the tree's roomy volumes; the box Bullet filed the object with holds its
-        // shapes, and a ray that does not come near it enters none of them.
-        if (p && Wants(*p) && ray_.Near(nearest_, proxy->m_aabbMin, proxy->m_aabbMax)) Visit(*p);
+        // The walk meets the tree's roomy volumes; the object's own box holds its shapes, and a
+        // ray that does not come near it enters none of them.
+        if (!p || !Wants(*p)) return true;
+        const bool near = p->roomKnown ? ray_.Near(nearest_, p->ownLo, p->ownHi)
+                                       : ray_.Near(nearest_, proxy->m_aabbMin, proxy->m_aabbMax);
+        if (near) Visit(*p);
         return true;
     }
 

@@ -105,7 +105,6 @@ void PhysicsWorld::Impl::Step(float seconds) {
     dynamics.stepSimulation(seconds, 0, seconds);
     sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
-    aabbsStale = true;
     touches.clear();
     touchOrder = 0;
     SweepFastBodies();
@@ -207,8 +206,9 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     if (p.kinematic) {
         if (p.kinematicMoved) {
             WritePose(p, p.targetPosition, p.targetRotation, true);
-            PlaceFollowers(p);
-            p.aabbStale = true;
+            const btVector3 move = p.rb->getWorldTransform().getOrigin() - p.stepStart.getOrigin();
+            PlaceFollowers(p, move);
+            FileMoving(p, move);
             rb.lastStepPosition_ = p.knownPosition;
             rb.lastStepRotation_ = p.knownRotation;
             MaySweep(p);
@@ -246,8 +246,10 @@ void PhysicsWorld::Impl::Settle(Proxy& p) {
         body.setInterpolationWorldTransform(pose);
     }
     WritePose(p, position, rotation, !rotationFrozen);
-    PlaceFollowers(p);
-    p.aabbStale = true;
+    // The step's move, which the next is likely to repeat.
+    const btVector3 move = body.getWorldTransform().getOrigin() - p.stepStart.getOrigin();
+    PlaceFollowers(p, move);
+    FileMoving(p, move);
     rb.lastStepPosition_ = p.knownPosition;
     rb.lastStepRotation_ = p.knownRotation;
 }

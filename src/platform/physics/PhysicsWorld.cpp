@@ -194,10 +194,6 @@ PhysicsWorld::Impl::Impl(World& w)
     // Every body gets its own gravity; static objects never need their boxes recomputed.
     dynamics.setGravity(btVector3(0, 0, 0));
     dynamics.setForceUpdateAllAabbs(false);
-    // A box leaving its place in the broadphase's tree is placed anew with room ahead along the
-    // way it moves, twice its half extent: traffic then takes its new place every ten steps or so
-    // rather than every step. Room only decides when a pair is first looked at, never what touches.
-    broadphase.setVelocityPrediction(2);
     touches.reserve(256);
     touchingKeys.reserve(128);
     nextTouchingKeys.reserve(128);
@@ -792,6 +788,7 @@ void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const V
     }
     btRigidBody* body = p.rb;
     body->setUserPointer(&p);
+    p.roomKnown = false;
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
     p.appliedConstraints = 0xffffffffu;
@@ -895,7 +892,7 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
     p.stepStart = btTransform::getIdentity();
     p.stepVelocity = p.targetPosition = {};
     p.targetRotation = {};
-    p.wasActive = p.kinematicMoved = p.aabbStale = false;
+    p.wasActive = p.kinematicMoved = false;
     solid = 0;
     for (const Piece& piece : pieces)
         if (!piece.trigger) {
@@ -991,6 +988,7 @@ void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
     f.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     f.object->setActivationState(DISABLE_DEACTIVATION);
     f.object->setWorldTransform(Pose(body.knownPosition, body.knownRotation) * f.offset);
+    f.roomKnown = false;
     f.parked = false;
     AddToWorld(f);
 }
@@ -1042,24 +1040,7 @@ void PhysicsWorld::Impl::PrepareStep() {
 void PhysicsWorld::Impl::PrepareQuery() {
     // Nothing written, built or stepped since the last look: so it is for every query of a busy
     // step but the first, and the look would cost them more than some of their casts.
-    if (!aabbsStale && !refileAll && pendingColliders.empty() && dirtyBodies.empty() && !world.HasMovedTransforms())
-        return;
-    PrepareStep();
-    if (!aabbsStale) return;
-    // Bullet computes broadphase boxes as a step begins, around each body's predicted motion; one
-    // that the step sent elsewhere (struck, stopped by a sweep) must be found there by a query.
-    aabbsStale = false;
-    for (Proxy* p : bodies) {
-        if (!p->aabbStale) continue;
-        p->aabbStale = false;
-        btVector3 lo, hi;
-        p->rb->getCollisionShape()->getAabb(p->rb->getWorldTransform(), lo, hi);
-        const btBroadphaseProxy* box = p->rb->getBroadphaseHandle();
-        bool inside = box && box->m_aabbMin.x() <= lo.x() && box->m_aabbMin.y() <= lo.y() &&
-                      box->m_aabbMin.z() <= lo.z() && hi.x() <= box->m_aabbMax.x() && hi.y() <= box->m_aabbMax.y() &&
-                      hi.z() <= box->m_aabbMax.z();
-        if (!inside) dynamics.updateSingleAabb(p->rb);
-    }
+    if (!InSync()) PrepareStep();
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
@@ -1115,22 +1096,66 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quate
     p.rb->setInterpolationWorldTransform(pose);  // a kinematic body jumps rather than sweeps
     if (p.dynamic) p.rb->activate(true);
     dynamics.updateSingleAabb(p.rb);
+    p.roomKnown = false;  // filed where it now stands
     p.knownPosition = position;
     p.knownRotation = rotation;
     Rigidbody& rb = *p.rigidbody;
     rb.previousStepPosition_ = rb.lastStepPosition_ = position;
     rb.previousStepRotation_ = rb.lastStepRotation_ = rotation;
-    PlaceFollowers(p);
+    PlaceFollowers(p, btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
+void PhysicsWorld::Impl::PlaceFollowers(Proxy& p, const btVector3& move) {
     if (p.followers.empty()) return;
     const btTransform pose = Pose(p.knownPosition, p.knownRotation);
     for (Proxy* f : p.followers) {
         f->object->setWorldTransform(pose * f->offset);
         // Filed where it now stands, for the queries before the next step.
-        dynamics.updateSingleAabb(f->object.get());
+        FileMoving(*f, move);
     }
+}
+
+namespace {
+// m of room ahead when a moving box is filed anew: fifteen steps of traffic at 20 m/s.
+constexpr btScalar kRoomAhead = 6;
+}  // namespace
+
+// Files a moved object as Bullet's own update would (its shapes' box and the contact threshold
+// all round), within a box that also holds where the next such move takes it, with room ahead:
+// while that box holds it, Bullet's update and this one find its leaf in the tree big enough and
+// leave the tree alone. Only when a pair is first looked at depends on the room, never what
+// touches or what a ray meets.
+void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
+    btCollisionObject& object = *p.object;
+    btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+        dynamics.updateSingleAabb(&object);  // a runaway: Bullet's update tells of it and takes it out
+        return;
+    }
+    p.ownLo = lo;
+    p.ownHi = hi;
+    btVector3 nextLo = lo, nextHi = hi;
+    nextLo.setMin(lo + move);
+    nextHi.setMax(hi + move);
+    const bool held = p.roomKnown && p.roomLo.x() <= nextLo.x() && p.roomLo.y() <= nextLo.y() &&
+                      p.roomLo.z() <= nextLo.z() && nextHi.x() <= p.roomHi.x() && nextHi.y() <= p.roomHi.y() &&
+                      nextHi.z() <= p.roomHi.z();
+    if (!held) {
+        p.roomLo = nextLo;
+        p.roomHi = nextHi;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (move[axis] > 0) p.roomHi[axis] += kRoomAhead;
+            if (move[axis] < 0) p.roomLo[axis] -= kRoomAhead;
+        }
+        p.roomKnown = true;
+    }
+    broadphase.setAabb(handle, p.roomLo, p.roomHi, &dispatcher);
 }
 
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {

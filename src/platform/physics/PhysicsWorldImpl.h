@@ -13,6 +13,8 @@
 //             allocates nothing.
 //   filed     the box Bullet's broadphase holds for a collision object; pairs and ray
 //             candidates come from those boxes, every exact answer from the shapes.
+//   room      a moved object is filed with room ahead along the way it moves, so that Bullet's
+//             tree moves its leaf every dozen steps or so rather than every step.
 //   touch     a contact point or a swept pass through a trigger of one collider pair in a step;
 //             a pair "begins" in the step its first touch comes within touching distance.
 #include <btBulletDynamicsCommon.h>
@@ -142,7 +144,13 @@ struct Proxy {
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
     Vector3 appliedGravity;  // m/s²
-    bool aabbStale = false;  // moved since Bullet last computed its broadphase box
+    // The box it was last filed with after a move: where it stands and where the next step's
+    // move takes it, with room ahead along the way it moves (FileMoving).
+    bool roomKnown = false;
+    btVector3 roomLo{0, 0, 0}, roomHi{0, 0, 0};
+    // While roomKnown: the box Bullet's own update would have filed it with where it now stands,
+    // which a ray must come near to meet its shapes (the filed box, otherwise).
+    btVector3 ownLo{0, 0, 0}, ownHi{0, 0, 0};
 };
 
 // One contact point, or one swept pass through a trigger, of a collider pair in this step.
@@ -249,7 +257,6 @@ struct PhysicsWorld::Impl {
     std::vector<Piece> pieces;
     std::vector<Collider*> gathered;
     bool refileAll = false;  // the layer matrix changed
-    bool aabbsStale = false;
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
 
@@ -303,7 +310,7 @@ struct PhysicsWorld::Impl {
     // Poses.
     // Nothing written, built or stepped waits to be brought in for a query.
     bool InSync() const {
-        return !refileAll && !aabbsStale && pendingColliders.empty() && dirtyBodies.empty() &&
+        return !refileAll && pendingColliders.empty() && dirtyBodies.empty() &&
                !world.HasMovedTransforms();
     }
     void SyncPoses();
@@ -312,7 +319,9 @@ struct PhysicsWorld::Impl {
     void PrepareStep();
     void PrepareQuery();
     void Teleport(detail::Proxy& body, const Vector3& position, const Quaternion& rotation);
-    void PlaceFollowers(detail::Proxy& body);
+    // After a move (m) of the body, or of a step that moved it.
+    void PlaceFollowers(detail::Proxy& body, const btVector3& move);
+    void FileMoving(detail::Proxy& proxy, const btVector3& move);
     void WritePose(detail::Proxy& body, const Vector3& position, const Quaternion& rotation, bool writeRotation);
     void Settle(detail::Proxy& body);
 
