@@ -16,7 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/BulletBaseline.h"
+#include "BulletBaseline.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/Vocabulary.h"
 
@@ -174,11 +174,15 @@ struct OurRide {
     std::vector<Driver*> drivers;
 };
 
-// The same bodies and probes built directly in Bullet, with filter bits for the layers.
+// The same bodies and probes built directly in Bullet, with filter bits for the layers. A Bullet
+// user drives traffic that only keeps its lane kinematically: each car is moved along with
+// setWorldTransform before the step, without continuous collision detection, and Bullet takes its
+// velocity from the move; the bike is a dynamic body with Bullet's CCD.
 struct BareRide {
     explicit BareRide(int vehicleCount) : traffic(Traffic(vehicleCount)) {
         // Filter bits: the bike and the cars on bits of their own, the statics on bits that no
-        // static's mask holds, and the road left out of the cars' masks, as our layer matrix has it.
+        // static's mask holds, and the road left out of the cars' masks, as our layer matrix has
+        // it; kinematic cars never push one another, so they leave one another out too.
         const uint32_t bikeBit = 1u << 0, carBit = 1u << 1, roadBit = 1u << 2, triggerBit = 1u << 3;
         for (int k = 0; k < 3; ++k) {
             bullet.AddStaticBox(RoadAt(k), {12, 1, 2000}, false, roadBit, bikeBit);
@@ -191,14 +195,14 @@ struct BareRide {
         bike = bullet.AddDynamicBox(kBikeStart, kBikeSize, kBikeMass, false, true, bikeBit,
                                     bikeBit | carBit | roadBit | triggerBit, true);
         for (const Vehicle& v : traffic)
-            vehicles.push_back(bullet.AddDynamicBox(v.start, kVehicleSize, kVehicleMass, true, true, carBit,
-                                                    bikeBit | carBit | triggerBit, true));
+            vehicles.push_back(bullet.AddKinematicBox(v.start, kVehicleSize, carBit, bikeBit | triggerBit));
     }
-    // The step as the World runs it: behaviours first (velocities, probes), then the simulation.
+    // The step as the World runs it: behaviours first (velocities, moves, probes), then the
+    // simulation.
     void Step() {
         bullet.SetVelocity(bike, {0, bullet.Velocity(bike).y, kBikeSpeed});
         for (size_t i = 0; i < vehicles.size(); ++i) {
-            bullet.SetVelocity(vehicles[i], {0, 0, traffic[i].speed});
+            bullet.MoveTo(vehicles[i], bullet.Position(vehicles[i]) + Vector3{0, 0, traffic[i].speed * kStep});
             float distance = 0;
             if (bullet.Raycast(bullet.Position(vehicles[i]) + kProbeOrigin, Vector3::Forward(), kProbeLength, kProbeMask,
                                distance))
@@ -225,15 +229,17 @@ template <typename StepFn>
     step();
 }
 
-// Runs `step` once per iteration, restarting the ride outside the timing; reports allocations.
-template <typename Ride, typename StepFn>
-void RunRide(benchmark::State& state, Ride& ride, StepFn step) {
+// Runs `step` once per iteration, restarting the ride outside the timing; reports allocations,
+// and the bike's trigger entries per loop of the ride (every loop rides the same 450 m).
+template <typename Ride, typename StepFn, typename EntriesFn>
+void RunRide(benchmark::State& state, Ride& ride, StepFn step, EntriesFn entries) {
     for (int i = 0; i < 2 * kLoopSteps; ++i) {  // warm: every pair met, every buffer at its size
         if (i % kLoopSteps == 0) ride.Restart();
         step();
     }
     ride.Restart();
     uint64_t allocations = 0, steps = 0;
+    const uint64_t entriesBefore = entries();
     int sinceRestart = 0;
     for (auto _ : state) {
         if (sinceRestart == kLoopSteps) {
@@ -249,12 +255,14 @@ void RunRide(benchmark::State& state, Ride& ride, StepFn step) {
         ++sinceRestart;
     }
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["bike_triggers_per_loop"] =
+        static_cast<double>(entries() - entriesBefore) * kLoopSteps / static_cast<double>(steps);
 }
 
 void BM_WorldStepBusy(benchmark::State& state) {
     OurRide ride(static_cast<int>(state.range(0)), true);
-    RunRide(state, ride, [&] { ride.world.Frame(World::kFixedStep); });
-    state.counters["bike_triggers"] = ride.bikeTriggers->entered;
+    RunRide(state, ride, [&] { ride.world.Frame(World::kFixedStep); },
+            [&] { return static_cast<uint64_t>(ride.bikeTriggers->entered); });
     state.counters["probe_hits"] = ride.Seen();
     state.counters["pairs"] = static_cast<double>(ride.physics.PairCount());
     state.counters["contacts"] = static_cast<double>(ride.physics.ContactPointCount());
@@ -263,7 +271,7 @@ BENCHMARK(BM_WorldStepBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(80)->Arg(120)->Unit(b
 
 void BM_BulletBareBusy(benchmark::State& state) {
     BareRide ride(static_cast<int>(state.range(0)));
-    RunRide(state, ride, [&] { ride.Step(); });
+    RunRide(state, ride, [&] { ride.Step(); }, [&] { return ride.bullet.TriggerEntries(ride.bike); });
     state.counters["probe_hits"] = ride.seen;
     state.counters["pairs"] = static_cast<double>(ride.bullet.PairCount());
     state.counters["contacts"] = static_cast<double>(ride.bullet.ContactPointCount());
@@ -273,11 +281,13 @@ BENCHMARK(BM_BulletBareBusy)->Arg(0)->Arg(15)->Arg(60)->Arg(80)->Arg(120)->Unit(
 // The physics module alone, stepped without the World's frame, behaviours or probes.
 void BM_PhysicsBusyFixedStep(benchmark::State& state) {
     OurRide ride(60, false);
-    RunRide(state, ride, [&] {
-        ride.WriteVelocities();
-        ride.physics.FixedStep(World::kFixedStep);
-    });
-    state.counters["bike_triggers"] = ride.bikeTriggers->entered;
+    RunRide(
+        state, ride,
+        [&] {
+            ride.WriteVelocities();
+            ride.physics.FixedStep(World::kFixedStep);
+        },
+        [&] { return static_cast<uint64_t>(ride.bikeTriggers->entered); });
 }
 BENCHMARK(BM_PhysicsBusyFixedStep)->Unit(benchmark::kMicrosecond);
 

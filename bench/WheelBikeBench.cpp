@@ -11,7 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/BulletVehicleBaseline.h"
+#include "BulletVehicleBaseline.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/Vocabulary.h"
 

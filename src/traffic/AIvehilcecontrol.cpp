@@ -1,9 +1,6 @@
 #include "traffic/AIvehilcecontrol.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <limits>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -232,46 +229,6 @@ void AIvehilcecontrol::MuteallvehiclesSound() {
             if (MovingAICar* car = Driver(*proper)) car->Muteallsounds();
     for (GameObject* parked : Poolvehicles)
         if (MovingAICar* car = Driver(*parked)) car->Muteallsounds();
-}
-
-namespace {
-// The box a probe from `from` to `to` spans, and the margin about it within which a box may be met.
-struct ProbeBox {
-    Vector3 lo, hi;
-    float margin;
-};
-ProbeBox ProbeBoxOf(const Vector3& from, const Vector3& to) {
-    ProbeBox b;
-    b.lo = {std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
-    b.hi = {std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
-    // The cast works in doubles from float poses: a margin of a millimetre and eight float steps
-    // at this distance from the origin keeps a box the cast could touch from being missed.
-    const float reach = std::max({std::fabs(b.lo.x), std::fabs(b.hi.x), std::fabs(b.lo.y), std::fabs(b.hi.y),
-                                  std::fabs(b.lo.z), std::fabs(b.hi.z), 1.0f});
-    b.margin = 1e-3f + 8.0f * AIvehilcecontrol::FloatStep(reach);
-    return b;
-}
-}  // namespace
-
-bool AIvehilcecontrol::ProbeMayMeet(const Vector3& from, const Vector3& to) {
-    const ProbeBox b = ProbeBoxOf(from, to);
-    return Physics::TaggedBoxNear(b.lo, b.hi, b.margin, Tags::AI, Tags::Player);
-}
-
-bool AIvehilcecontrol::ProbeCast(const Vector3& from, const Vector3& along, float length, uint32_t layerMask,
-                                 RaycastHit& hit) {
-    const ProbeBox b = ProbeBoxOf(from, from + along * length);
-    return Physics::RaycastNearTagged(b.lo, b.hi, b.margin, Tags::AI, Tags::Player, from, along, hit, length, layerMask);
-}
-
-float AIvehilcecontrol::FloatStep(float x) {
-    // The power of two at or below |x|, over 2^23: x's exponent bits with the mantissa cleared,
-    // which is ldexp(1, ilogb(x) - 23) without a call each. Below the normal floats (zero, whose
-    // ilogb would overflow on the way) the step is the smallest float.
-    const float a = std::fabs(x);
-    if (!(a >= std::numeric_limits<float>::min())) return std::isnan(a) ? a : std::numeric_limits<float>::denorm_min();
-    if (std::isinf(a)) return a;
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7f800000u) * 0x1p-23f;
 }
 
 int AIvehilcecontrol::ActiveVehicleCount() const {

@@ -14,7 +14,6 @@
 namespace lw {
 
 class Rigidbody;
-struct RaycastHit;
 
 class AIvehilcecontrol : public Behaviour, public Trafficflags {
 public:
@@ -71,18 +70,6 @@ public:
     int ActiveVehicleCount() const;
     // A vehicle that has been given a new rigid body keeps its entry in the list of bodies.
     void Replacerigidbody(GameObject& vehicle, Rigidbody& body);
-
-    // Whether anything a forward probe brakes for (a collider on an active object tagged "AI" or
-    // "Player") may lie on the probe from `from` to `to`. False means the cast would meet nothing
-    // to brake for, so it need not be made: most probes of a busy ride look at open road. Physics
-    // answers from the boxes near the probe, wherever things stand at that moment.
-    bool ProbeMayMeet(const Vector3& from, const Vector3& to);
-    // The probe's cast, Physics::Raycast from `from` along `along` for `length` m on layerMask,
-    // made only where ProbeMayMeet(from, from + along * length) finds that it may meet something
-    // to brake for; false, with hit empty, where it finds that it may not.
-    bool ProbeCast(const Vector3& from, const Vector3& along, float length, uint32_t layerMask, RaycastHit& hit);
-    // The step between floats at x: 2^-23 of the power of two at or below |x|.
-    static float FloatStep(float x);
 
 private:
     bool PlayerIsFast() const;

@@ -164,11 +164,7 @@ void MovingAICar::CheckRedSignal() {
     const Transform& probe = Raycastobj->GetTransform();
     const Vector3 from = probe.Position(), along = probe.Forward();
     RaycastHit hit;
-    // Open road ahead (nothing to brake for within reach, the spawner knows) needs no cast: the
-    // cast would meet nothing, or only something that is neither traffic nor a bike.
-    AIvehilcecontrol* spawner = _AIvehicleref.Get();
-    const bool met = spawner ? spawner->ProbeCast(from, along, kProbeLength, _Layermaskval, hit)
-                             : Physics::Raycast(from, along, hit, kProbeLength, _Layermaskval);
+    const bool met = Physics::Raycast(from, along, hit, kProbeLength, _Layermaskval);
     bool blocked = met && hit.gameObject &&
                    (hit.gameObject->CompareTag(Tags::AI) || hit.gameObject->CompareTag(Tags::Player));
     if (blocked) {

@@ -257,29 +257,6 @@ TEST_F(AIvehilcecontrolTest, TheInitialTrafficIsTenVehiclesInARowAtTheStart) {
     for (GameObject* root : spawner->Allvehilces) EXPECT_TRUE(CarOf(*root).Thisaudio->IsPaused());
 }
 
-// The margin's float step is the library's ilogb and ldexp, to the bit, wherever those are
-// defined; at zero, which ilogb has no exponent for, it is the smallest float, and it never
-// overflows an exponent on the way.
-TEST(ProbeMarginTest, TheFloatStepIsTheLibrarysIlogbAndLdexp) {
-    const float cases[] = {1.0f,    1.5f,         2.0f - 0x1p-23f, 2.0f,        3.0f,    1000.0f, 1024.0f,
-                           1023.99994f, 4.2e4f,   16777216.0f,     3.4e38f,     0.5f,    -1.0f,   -3000.0f,
-                           0x1p-126f, INFINITY};
-    for (float x : cases) {
-        SCOPED_TRACE(x);
-        const float expected = std::ldexp(1.0f, std::ilogb(x) - 23);
-        const float got = AIvehilcecontrol::FloatStep(x);
-        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << got << " vs " << expected;
-    }
-    for (uint32_t bits = 0x00800000u; bits < 0x7f800000u; bits += 0x00012345u) {
-        float x;
-        std::memcpy(&x, &bits, sizeof x);
-        ASSERT_EQ(AIvehilcecontrol::FloatStep(x), std::ldexp(1.0f, std::ilogb(x) - 23)) << x;
-    }
-    EXPECT_EQ(AIvehilcecontrol::FloatStep(0.0f), std::numeric_limits<float>::denorm_min());
-    EXPECT_EQ(AIvehilcecontrol::FloatStep(1e-40f), std::numeric_limits<float>::denorm_min());
-    EXPECT_TRUE(std::isnan(AIvehilcecontrol::FloatStep(NAN)));
-}
-
 // A long two-way ride through the real scene: the pool keeps the traffic bounded, nothing lingers
 // behind the bike, every vehicle keeps its lane, oncoming traffic keeps to the left, nothing
 // reads NaN.
@@ -333,69 +310,6 @@ TEST_F(TrafficRideTest, ALongTwoWayRideStaysBoundedInItsLanesAndFinite) {
     // Bounded: what is made is what drives between placement and parking, plus the pool's twenty.
     EXPECT_LT(most, 120u);
     RecordProperty("vehicles_created", static_cast<int>(most));
-}
-
-// Every probe of a busy ride, at every step: the cast through the boxes along the road meets what
-// the walk of Bullet's tree meets, to the bit, and the probe is left out only where the cast would
-// meet nothing to brake for.
-TEST_F(TrafficRideTest, EveryProbeOfARideMeetsWhatTheTreeMeets) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSeconds = 20;
-#else
-    constexpr int kSeconds = 90;
-#endif
-    StartRide();
-    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);
-    AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
-    Release();
-    PhysicsWorld& physics = world->Module<PhysicsWorld>();
-    auto bits = [](float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    };
-    uint64_t probes = 0, blocked = 0, castsSpared = 0;
-    const uint64_t indexedBefore = physics.IndexedRays();
-    for (int step = 0; step < kSeconds * 50; ++step) {
-        Step();
-        for (GameObject* root : traffic.Allvehilces) {
-            GameObject& proper = root->GetTransform().GetChild(0)->GetGameObject();
-            auto* car = proper.GetComponent<MovingAICar>();
-            if (!proper.ActiveSelf() || !car->Raycastobj) continue;
-            const Transform& probe = car->Raycastobj->GetTransform();
-            const Vector3 from = probe.Position(), along = probe.Forward();
-            RaycastHit viaTree, viaShort;
-            physics.SetIndexShortRays(false);
-            const bool tree = physics.Raycast(from, along, viaTree, MovingAICar::kProbeLength, car->_Layermaskval);
-            physics.SetIndexShortRays(true);
-            const bool shortWay = physics.Raycast(from, along, viaShort, MovingAICar::kProbeLength, car->_Layermaskval);
-            ASSERT_EQ(tree, shortWay) << "step " << step;
-            ASSERT_EQ(viaTree.collider, viaShort.collider) << "step " << step;
-            ASSERT_EQ(bits(viaTree.distance), bits(viaShort.distance)) << "step " << step;
-            const bool brakes = tree && (viaTree.gameObject->CompareTag(Tags::AI) || viaTree.gameObject->CompareTag(Tags::Player));
-            const bool mayMeet = traffic.ProbeMayMeet(from, from + along * MovingAICar::kProbeLength);
-            if (!mayMeet) ASSERT_FALSE(brakes) << "a probe left out would have braked, step " << step;
-            // The probe's own call: the same cast where it is made, and made wherever the probe
-            // would brake; most casts near a tagged box would meet nothing to brake for.
-            RaycastHit viaProbe;
-            const bool probed = traffic.ProbeCast(from, along, MovingAICar::kProbeLength, car->_Layermaskval, viaProbe);
-            if (probed) {
-                ASSERT_TRUE(tree) << "step " << step;
-                ASSERT_EQ(viaProbe.collider, viaTree.collider) << "step " << step;
-                ASSERT_EQ(bits(viaProbe.distance), bits(viaTree.distance)) << "step " << step;
-            } else {
-                ASSERT_EQ(viaProbe.collider, nullptr) << "step " << step;
-                ASSERT_FALSE(brakes) << "a probe not cast would have braked, step " << step;
-            }
-            castsSpared += mayMeet && !probed ? 1 : 0;
-            ++probes;
-            blocked += brakes ? 1 : 0;
-        }
-    }
-    EXPECT_GT(probes, 10000u);
-    EXPECT_GT(blocked, 5u);  // the ride had traffic close behind traffic
-    EXPECT_GT(castsSpared, 100u);  // near a vehicle's box, entering none of its shapes
-    EXPECT_GT(physics.IndexedRays() - indexedBefore, probes / 2);
 }
 
 }  // namespace

@@ -82,69 +82,6 @@ TEST_F(MovingAICarTest, BrakesBehindTheBikeAndOtherTrafficButNotBehindAnythingEl
     EXPECT_FLOAT_EQ(car.Myrigidbody->Drag(), 0.0f);
 }
 
-// The spawner tells a probe when it may be skipped: only when no collider tagged "AI" or "Player"
-// lies on it, wherever things stand at that moment, moved or switched on since the last step or not.
-TEST_F(MovingAICarTest, AProbeIsLeftOutOnlyWhereNothingToBrakeForCanLieOnIt) {
-    MovingAICar& car = Make(kCar, {0, 0, 0});
-    car.IsRedSignal = true;  // held where it stands
-    Step();
-    const Vector3 from = car.Raycastobj->GetTransform().Position();
-    const Vector3 to = from + car.Raycastobj->GetTransform().Forward() * MovingAICar::kProbeLength;
-    auto castSees = [&] {
-        RaycastHit hit;
-        return Physics::Raycast(from, to - from, hit, MovingAICar::kProbeLength, car._Layermaskval) &&
-               (hit.gameObject->CompareTag(Tags::AI) || hit.gameObject->CompareTag(Tags::Player));
-    };
-    // The bike is 2 m long: its centre 1 m behind its tail.
-    const struct {
-        const char* where;
-        Vector3 bike;
-        bool mayMeet;
-    } cases[] = {
-        {"far behind", {0, 0, -300}, false},
-        {"4 m ahead", {0, 0, from.z + 4.0f + 1.0f}, true},
-        {"its tail at the probe's end", {0, 0, from.z + 5.0f + 1.0f - 0.005f}, true},
-        {"its tail 20 cm past the end", {0, 0, from.z + 5.2f + 1.0f}, false},
-        {"beside, in the next lane", {3, 0, from.z + 2.0f}, false},
-        {"astride the probe's line", {0.3f, 0, from.z + 2.0f}, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.where);
-        PlaceBike(c.bike);
-        Step();
-        EXPECT_EQ(spawner->ProbeMayMeet(from, to), c.mayMeet);
-        if (!c.mayMeet) EXPECT_FALSE(castSees());  // a probe left out would have seen nothing
-    }
-
-    // Moved onto the probe since the step, by a behaviour earlier in the same step: seen at once.
-    PlaceBike({0, 0, -300});
-    Step();
-    ASSERT_FALSE(spawner->ProbeMayMeet(from, to));
-    PlaceBike({0, 0, from.z + 3.0f});
-    EXPECT_TRUE(spawner->ProbeMayMeet(from, to));
-    EXPECT_TRUE(castSees());
-
-    // Switched on where it stands: seen at once; another tag on the probe is nothing to brake for.
-    PlaceBike({0, 0, -300});
-    GameObject& other = world->CreateObject("Other");
-    other.GetTransform().SetPosition({0, from.y, from.z + 2.5f});
-    other.SetTag(std::string(Tags::AI));
-    BoxCollider& box = other.AddComponent<BoxCollider>();
-    box.SetSize({1, 1, 1});
-    box.SetEnabled(false);
-    Step();
-    ASSERT_FALSE(spawner->ProbeMayMeet(from, to));
-    box.SetEnabled(true);
-    EXPECT_TRUE(spawner->ProbeMayMeet(from, to));
-    EXPECT_TRUE(castSees());
-    // Retagged where it stands, either way: seen at once too.
-    other.SetTag("Untagged");
-    EXPECT_FALSE(spawner->ProbeMayMeet(from, to));
-    other.SetTag(std::string(Tags::Player));
-    EXPECT_TRUE(spawner->ProbeMayMeet(from, to));
-    EXPECT_TRUE(castSees());
-}
-
 TEST_F(MovingAICarTest, ParksOnlyWhenMoreThanFiftyMetresBehind) {
     struct Case {
         float behind;  // m behind the bike at the check

@@ -25,22 +25,4 @@ void Physics::SetGravity(const Vector3& gravity) { World::Current().Module<Physi
 
 void Physics::SyncTransforms() { World::Current().Module<PhysicsWorld>().SyncTransforms(); }
 
-uint64_t Physics::Revision() { return World::Current().Module<PhysicsWorld>().Revision(); }
-
-void Physics::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
-    World::Current().Module<PhysicsWorld>().TaggedBoxes(tagA, tagB, out);
-}
-
-bool Physics::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                            std::string_view tagB) {
-    return World::Current().Module<PhysicsWorld>().TaggedBoxNear(lo, hi, margin, tagA, tagB);
-}
-
-bool Physics::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                                std::string_view tagB, const Vector3& origin, const Vector3& direction,
-                                RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-    return World::Current().Module<PhysicsWorld>().RaycastNearTagged(lo, hi, margin, tagA, tagB, origin, direction,
-                                                                      hit, maxDistance, layerMask);
-}
-
 }  // namespace lw

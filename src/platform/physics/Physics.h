@@ -3,8 +3,6 @@
 // world, and every physics component.
 #include <cstdint>
 #include <limits>
-#include <string_view>
-#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -52,17 +50,6 @@ public:
 
     // Brings every collider and body written since the last step into the simulation now.
     static void SyncTransforms();
-    // After SyncTransforms: unchanged while every collider stands where it stood (PhysicsWorld).
-    static uint64_t Revision();
-    // See PhysicsWorld::TaggedBoxes.
-    static void TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out);
-    // See PhysicsWorld::TaggedBoxNear.
-    static bool TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                              std::string_view tagB);
-    // See PhysicsWorld::RaycastNearTagged.
-    static bool RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                                  std::string_view tagB, const Vector3& origin, const Vector3& direction,
-                                  RaycastHit& hit, float maxDistance, uint32_t layerMask);
 };
 
 }  // namespace lw

@@ -1,7 +1,6 @@
 // Ray casts against what the simulation holds, after pending changes and transform writes have
-// been brought in. Bullet's broadphase finds the candidates (for a short ray, its boxes kept in
-// order along the road); the shapes are then met exactly, as Bullet's own convex ray test wanders
-// by centimetres on a 2 km road piece.
+// been brought in. Bullet's broadphase finds the candidates; the shapes are then met exactly, as
+// Bullet's own convex ray test wanders by centimetres on a 2 km road piece.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,11 +17,6 @@ using detail::Proxy;
 using detail::ToBt;
 
 namespace {
-
-// m along z: rays no longer than this use the boxes by z, and boxes longer than this are met by
-// every such ray without looking them up.
-constexpr double kShortRay = 64;
-constexpr double kLongBox = 64;
 
 struct Vec {
     double x, y, z;
@@ -152,15 +146,16 @@ bool EnterShape(const btCollisionShape& shape, const btTransform& pose, const Ve
     return true;
 }
 
-// Keeps the nearest shape a ray enters among the collision objects it is shown: by Bullet's
-// broadphase walk, or by the boxes kept along the road.
+// Keeps the nearest shape a ray enters among the collision objects Bullet's broadphase walk shows
+// it.
 struct NearestRayHit : btBroadphaseRayCallback {
     NearestRayHit(const Vector3& origin, const Vector3& dir, float reach, uint32_t layerMask, bool skipTriggers)
         : origin_{origin.x, origin.y, origin.z},
           dir_{dir.x, dir.y, dir.z},
           nearest_(reach),
           layerMask_(layerMask),
-          skipTriggers_(skipTriggers) {
+          skipTriggers_(skipTriggers),
+          ray_(origin_, dir_) {
         // What Bullet's box tests along the tree expect.
         const float d[3] = {dir.x, dir.y, dir.z};
         for (int i = 0; i < 3; ++i) {
@@ -171,7 +166,13 @@ struct NearestRayHit : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (const Proxy* p = detail::ProxyOf(proxy)) Visit(*p);
+        const Proxy* p = detail::ProxyOf(proxy);
+        // The walk meets the tree's roomy volumes; the object's own box holds its shapes, and a
+        // ray that does not come near it enters none of them.
+        if (!p || !Wants(*p)) return true;
+        const bool near = p->roomKnown ? ray_.Near(nearest_, p->ownLo, p->ownHi)
+                                       : ray_.Near(nearest_, proxy->m_aabbMin, proxy->m_aabbMax);
+        if (near) Visit(*p);
         return true;
     }
 
@@ -226,8 +227,9 @@ struct NearestRayHit : btBroadphaseRayCallback {
         for (size_t i = 0; i < p.members.size(); ++i) TryMember(p, pose, i);
     }
 
-    // The exact test of one member. Of two members of one object entered equally near, the first
-    // is kept, whatever order they are met in.
+    // The exact test of one member. Of members entered equally near, the first of one object is
+    // kept, and of two objects the one whose first collider came first, whatever order the walk
+    // meets them in: the answer does not hang on how the broadphase has filed things.
     void TryMember(const Proxy& p, const btTransform& pose, size_t i) {
         const Member& member = p.members[i];
         // A body's children keep their own layers.
@@ -236,40 +238,42 @@ struct NearestRayHit : btBroadphaseRayCallback {
         Entry e;
         if (!EnterShape(*member.shape, at, origin_, dir_, nearest_, e)) return;
         const bool nearer = !collider || e.t < nearest_;
-        if (nearer || (e.t == nearest_ && owner_ == &p && i < ownerMember_)) {
-            if (nearer) tied_ = false;
+        if (nearer || (e.t == nearest_ && (owner_ == &p ? i < ownerMember_
+                                                        : p.members.front().id < owner_->members.front().id))) {
             nearest_ = e.t;
             collider = member.collider;
             normal = e.normal;
             owner_ = &p;
             ownerMember_ = i;
-        } else if (e.t == nearest_ && owner_ != &p) {
-            tied_ = true;  // which of the two is kept is the order of the walk's
         }
     }
 
     double Distance() const { return nearest_; }
-    // Whether another collision object than the one kept is entered just as near.
-    bool Tied() const { return tied_; }
 
-    // NearBox for the boxes inside one box (a body's tree of bounds), the ray's part worked out
-    // once: the slack of the outer box, which is at least each inner box's own, and the inverse
-    // of the direction. It passes every box NearBox passes, less the width of a rounding, which
-    // the millimetre of slack leaves far from any entry.
+    // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
+    // from the origin) of a box: never false where the exact test could find an entry in it,
+    // whatever the rounding of float poses. With an outer box given (a body's tree of bounds, in
+    // its frame), the slack is the outer box's, which is at least each inner box's own.
     struct Slabs {
-        Slabs(const Vec& o, const Vec& d, const btVector3& outerLo, const btVector3& outerHi) {
+        Slabs(const Vec& o, const Vec& d) {
             for (int i = 0; i < 3; ++i) {
                 origin[i] = o[i];
                 parallel[i] = std::fabs(d[i]) < 1e-15;
                 inverse[i] = parallel[i] ? 0.0 : 1.0 / d[i];
-                slack[i] = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(outerLo[i])),
-                                                  std::fabs(static_cast<double>(outerHi[i])));
             }
+        }
+        Slabs(const Vec& o, const Vec& d, const btVector3& outerLo, const btVector3& outerHi) : Slabs(o, d) {
+            for (int i = 0; i < 3; ++i) fixedSlack[i] = Slack(outerLo[i], outerHi[i]);
+            fixed = true;
+        }
+        static double Slack(btScalar lo, btScalar hi) {
+            return 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(lo)), std::fabs(static_cast<double>(hi)));
         }
         bool Near(double reach, const btVector3& lo, const btVector3& hi) const {
             double enter = 0, exit = reach;
             for (int i = 0; i < 3; ++i) {
-                const double a = static_cast<double>(lo[i]) - slack[i], b = static_cast<double>(hi[i]) + slack[i];
+                const double slack = fixed ? fixedSlack[i] : Slack(lo[i], hi[i]);
+                const double a = static_cast<double>(lo[i]) - slack, b = static_cast<double>(hi[i]) + slack;
                 if (parallel[i]) {
                     if (origin[i] < a || origin[i] > b) return false;
                     continue;
@@ -282,61 +286,10 @@ struct NearestRayHit : btBroadphaseRayCallback {
             }
             return true;
         }
-        double origin[3], inverse[3], slack[3];
+        double origin[3], inverse[3], fixedSlack[3] = {0, 0, 0};
         bool parallel[3];
+        bool fixed = false;
     };
-
-    // Whether the ray o + t d, t in [0, reach], comes within a millimetre (and a little more far
-    // from the origin) of the box [lo, hi]: never false where the exact test could find an entry.
-    [[gnu::always_inline]] static bool NearBox(const Vec& o, const Vec& d, double reach, const btVector3& lo,
-                                               const btVector3& hi) {
-        double enter = 0, exit = reach;
-        for (int i = 0; i < 3; ++i) {
-            const double slack = 1e-3 + 1e-6 * std::max(std::fabs(static_cast<double>(lo[i])),
-                                                        std::fabs(static_cast<double>(hi[i])));
-            const double a = static_cast<double>(lo[i]) - slack, b = static_cast<double>(hi[i]) + slack;
-            if (std::fabs(d[i]) < 1e-15) {
-                if (o[i] < a || o[i] > b) return false;
-                continue;
-            }
-            double t1 = (a - o[i]) / d[i], t2 = (b - o[i]) / d[i];
-            if (t1 > t2) std::swap(t1, t2);
-            enter = std::max(enter, t1);
-            exit = std::min(exit, t2);
-            if (enter > exit) return false;
-        }
-        return true;
-    }
-
-    // The boxes along the road that the ray may meet, nearest first or not: the nearest entry
-    // does not depend on the order, and a tie between two objects is told by Tied().
-    void WalkIndex(const PhysicsWorld::Impl& s) {
-        // The ray's own box, roomier than NearBox's slack: a box away from it the ray never nears.
-        const Vec end = origin_ + dir_ * nearest_;
-        double lo[3], hi[3];
-        for (int i = 0; i < 3; ++i) {
-            const double a = std::min(origin_[i], end[i]), b = std::max(origin_[i], end[i]);
-            const double slack = 1e-2 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
-            lo[i] = a - slack;
-            hi[i] = b + slack;
-        }
-        auto visitIfNear = [&](const detail::QueryBox& box) {
-            if (box.hi.x < lo[0] || box.lo.x > hi[0] || box.hi.y < lo[1] || box.lo.y > hi[1] || box.hi.z < lo[2] ||
-                box.lo.z > hi[2])
-                return;
-            const Proxy& p = *box.proxy;
-            if (!Wants(p) || !NearBox(origin_, dir_, nearest_, ToBt(box.lo), ToBt(box.hi))) return;
-            // The broadphase's box is roomy (a moving one reaches metres ahead); the shapes' own,
-            // where the probes' filter has taken it in this state, is not.
-            if (p.ownAt == s.revision && !NearBox(origin_, dir_, nearest_, p.ownLo, p.ownHi)) return;
-            Visit(p);
-        };
-        for (const detail::QueryBox& box : s.queryLongBoxes) visitIfNear(box);
-        const double from = lo[2] - s.queryLongest;
-        auto first = std::lower_bound(s.queryBoxes.begin(), s.queryBoxes.end(), from,
-                                      [](const detail::QueryBox& b, double z) { return b.lo.z < z; });
-        for (auto it = first; it != s.queryBoxes.end() && it->lo.z <= hi[2]; ++it) visitIfNear(*it);
-    }
 
     Collider* collider = nullptr;
     Vec normal{0, 0, 0};
@@ -346,9 +299,9 @@ private:
     double nearest_;  // m
     uint32_t layerMask_;
     bool skipTriggers_;
+    Slabs ray_;  // in the world
     const Proxy* owner_ = nullptr;  // of the collider kept
     size_t ownerMember_ = 0;
-    bool tied_ = false;
 };
 
 // Where a ray from origin along unit dir is inside the box [lo, hi]: [enter, exit], enter >= 0.
@@ -370,321 +323,18 @@ bool RayInBox(const Vector3& origin, const Vector3& dir, const btVector3& lo, co
     return enter <= exit;
 }
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-    const btMatrix3x3 &r = a.getBasis(), &q = b.getBasis();
-    for (int i = 0; i < 3; ++i)
-        if (!(r[i].x() == q[i].x() && r[i].y() == q[i].y() && r[i].z() == q[i].z())) return false;
-    return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
-           a.getOrigin().z() == b.getOrigin().z();
-}
-
-// Whether any collider of p (those a ray can meet: whose collider is in) is on an object tagged
-// tagA or tagB.
-bool HoldsTagged(const Proxy& p, std::string_view tagA, std::string_view tagB) {
-    for (const Member& member : p.members) {
-        if (!member.collider) continue;
-        const GameObject& o = member.collider->GetGameObject();
-        if (o.CompareTag(tagA) || o.CompareTag(tagB)) return true;
-    }
-    return false;
-}
-
-// How far along z the boxes reach, each with those before it in their order: a search for the
-// first box that reaches a place finds it in this, which rises however long the boxes are.
-void Reaches(const std::vector<detail::QueryBox>& boxes, std::vector<float>& reach) {
-    reach.resize(boxes.size());
-    float far = -std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        // A box that is not a number is never passed over.
-        const float z = boxes[i].hi.z;
-        if (!(z <= far)) far = std::isnan(z) ? std::numeric_limits<float>::infinity() : z;
-        reach[i] = far;
-    }
-}
-
-// Asked for every probe: the tags are told apart without a call into the library.
-bool SameTag(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// A compound's own box about its children, which Bullet keeps to itself.
-struct CompoundBoxOf : btCompoundShape {
-    static constexpr btVector3 btCompoundShape::*kLocalMin = &CompoundBoxOf::m_localAabbMin;
-    static constexpr btVector3 btCompoundShape::*kLocalMax = &CompoundBoxOf::m_localAabbMax;
-};
-
-// The box btCompoundShape::getAabb gives the compound of p at pose, in its arithmetic: the centre
-// turned and the half extents depend on the turn, the compound's local box and its margin alone,
-// and are worked out again whenever one of them is not, to the bit, what they were worked out
-// for. A body cruising along its lane keeps its turn, so only the move along is added each step.
-void CompoundBox(const Proxy& p, const btCompoundShape& shape, const btTransform& pose, btVector3& lo,
-                 btVector3& hi) {
-    const btMatrix3x3& basis = pose.getBasis();
-    const btVector3& localMin = shape.*CompoundBoxOf::kLocalMin;
-    const btVector3& localMax = shape.*CompoundBoxOf::kLocalMax;
-    const btScalar margin = shape.getMargin();
-    const bool empty = shape.getNumChildShapes() == 0;
-    const bool same = p.turnedKnown && detail::SameBits(basis, p.turnedBasis) &&
-                      detail::SameBits(localMin, p.turnedLocalMin) && detail::SameBits(localMax, p.turnedLocalMax) &&
-                      detail::SameBits(margin, p.turnedMargin) && empty == p.turnedEmpty;
-    if (!same) {
-        p.turnedBasis = basis;
-        p.turnedLocalMin = localMin;
-        p.turnedLocalMax = localMax;
-        p.turnedMargin = margin;
-        p.turnedEmpty = empty;
-        p.turnedKnown = true;
-        btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
-        btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
-        if (empty) {
-            localHalfExtents.setValue(0, 0, 0);
-            localCenter.setValue(0, 0, 0);
-        }
-        localHalfExtents += btVector3(margin, margin, margin);
-        const btMatrix3x3 absolute = basis.absolute();
-        p.turnedCenter = localCenter.dot3(basis[0], basis[1], basis[2]);
-        p.turnedExtent = localHalfExtents.dot3(absolute[0], absolute[1], absolute[2]);
-    }
-    const btVector3 center = p.turnedCenter + pose.getOrigin();
-    lo = center - p.turnedExtent;
-    hi = center + p.turnedExtent;
-}
-
 }  // namespace
-
-bool PhysicsWorld::Impl::QueryIndexReady() {
-    if (!indexShortRays) return false;
-    if (revision != queryRevision || layout != queryLayout) {
-        queryRevision = revision;
-        queryLayout = layout;
-        queryIndexed = false;
-        queriesSinceChange = 0;
-    }
-    if (queryIndexed) return true;
-    // One ray alone after a change (the camera's marker probe after a step) is cheaper through the
-    // tree than through boxes sorted for it.
-    if (++queriesSinceChange < 2) return false;
-    IndexQueries();
-    queryIndexed = true;
-    return true;
-}
-
-bool PhysicsWorld::Impl::QueryIndexFor() {
-    if (!indexShortRays) return false;
-    EnsureQueryIndex();
-    return true;
-}
-
-void PhysicsWorld::Impl::EnsureQueryIndex() {
-    if (revision != queryRevision || layout != queryLayout || !queryIndexed) {
-        IndexQueries();
-        queryRevision = revision;
-        queryLayout = layout;
-        queryIndexed = true;
-    }
-}
-
-void PhysicsWorld::Impl::IndexQueries() {
-    if (queryBuilt && layout == queryBuiltLayout && RefreshQueryBoxes()) return;
-    queryBoxes.clear();
-    queryLongBoxes.clear();
-    queryLongest = 0;
-    for (const auto& owner : proxies) {
-        const Proxy& p = *owner;
-        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
-        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) continue;
-        const detail::QueryBox box{FromBt(handle->m_aabbMin), FromBt(handle->m_aabbMax), &p};
-        const double length = static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
-        if (length > kLongBox) {
-            queryLongBoxes.push_back(box);
-        } else {
-            queryBoxes.push_back(box);
-            queryLongest = std::max(queryLongest, length);
-        }
-    }
-    std::sort(queryBoxes.begin(), queryBoxes.end(),
-              [](const detail::QueryBox& a, const detail::QueryBox& b) { return a.lo.z < b.lo.z; });
-    queryBuilt = true;
-    queryBuiltLayout = layout;
-}
-
-// The same objects as when the lists were made: their boxes are taken again where they stand
-// now, in the order they had. Traffic keeps its order along the road from step to step, so an
-// insertion sort has little to move. False when a box has grown long or short, or its object is
-// no longer met, to make them anew.
-bool PhysicsWorld::Impl::RefreshQueryBoxes() {
-    // -1: no longer one a query meets (which the layout should have told).
-    auto refresh = [](detail::QueryBox& box) {
-        const Proxy& p = *box.proxy;
-        const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
-        if (!handle || p.parked || !p.inWorld || p.layerBits == 0) return -1.0;
-        box.lo = FromBt(handle->m_aabbMin);
-        box.hi = FromBt(handle->m_aabbMax);
-        return static_cast<double>(box.hi.z) - static_cast<double>(box.lo.z);
-    };
-    for (detail::QueryBox& box : queryLongBoxes)
-        if (refresh(box) <= kLongBox) return false;
-    queryLongest = 0;
-    for (detail::QueryBox& box : queryBoxes) {
-        const double length = refresh(box);
-        if (length < 0 || length > kLongBox) return false;
-        queryLongest = std::max(queryLongest, length);
-    }
-    for (size_t i = 1; i < queryBoxes.size(); ++i) {
-        const detail::QueryBox box = queryBoxes[i];
-        size_t j = i;
-        for (; j > 0 && box.lo.z < queryBoxes[j - 1].lo.z; --j) queryBoxes[j] = queryBoxes[j - 1];
-        queryBoxes[j] = box;
-    }
-    return true;
-}
-
-void PhysicsWorld::SetIndexShortRays(bool on) { impl_->indexShortRays = on; }
-
-uint64_t PhysicsWorld::IndexedRays() const { return impl_->indexedRays; }
-
-void PhysicsWorld::TaggedBoxes(std::string_view tagA, std::string_view tagB, std::vector<BoundingBox>& out) {
-    out.clear();
-    Impl& s = *impl_;
-    s.PrepareQuery();
-    for (const auto& owner : s.proxies) {
-        const Proxy& p = *owner;
-        const btBroadphaseProxy* box = p.object ? p.object->getBroadphaseHandle() : nullptr;
-        if (!box || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
-        // The shapes' own box where they stand, not the roomier one the broadphase filed.
-        btVector3 lo, hi;
-        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
-        out.push_back({FromBt((lo + hi) * 0.5f), FromBt(hi - lo)});
-    }
-}
-
-// The boxes TaggedBoxNear looks through, made again whenever what a query can meet may have
-// changed; which objects hold a tagged collider is kept while no object enters or leaves and no tag
-// changes, and the boxes keep their order along the road from one making to the next.
-void PhysicsWorld::Impl::IndexTagged(std::string_view tagA, std::string_view tagB) {
-    const uint64_t tagWrites = world.TagWrites();
-    const bool sameHolders = taggedKnown && layout == taggedLayout && tagWrites == taggedTagWrites &&
-                             SameTag(taggedA, tagA) && SameTag(taggedB, tagB);
-    if (sameHolders && revision == taggedRevision) return;
-    if (!sameHolders) {
-        taggedA = tagA;
-        taggedB = tagB;
-        taggedLayout = layout;
-        taggedTagWrites = tagWrites;
-        taggedKnown = true;
-        taggedBoxes.clear();
-        for (const auto& owner : proxies) {
-            const Proxy& p = *owner;
-            const btBroadphaseProxy* handle = p.object ? p.object->getBroadphaseHandle() : nullptr;
-            if (!handle || p.parked || !p.inWorld || !HoldsTagged(p, tagA, tagB)) continue;
-            taggedBoxes.push_back({{}, {}, &p});
-        }
-    }
-    taggedRevision = revision;
-    for (detail::QueryBox& box : taggedBoxes) {
-        // The shapes' own box where they stand, as TaggedBoxes tells it; a body's was taken already
-        // when the first query after the step looked whether it had left its broadphase box, and
-        // holds while it stands as it stood then.
-        const Proxy& p = *box.proxy;
-        const btCollisionShape* shape = p.object->getCollisionShape();
-        const btTransform& pose = p.object->getWorldTransform();
-        btVector3 lo = p.shapeLo, hi = p.shapeHi;
-        if (p.compound && shape == p.compound.get())
-            CompoundBox(p, *p.compound, pose, lo, hi);
-        else if (p.shapeOf != shape || !SamePose(p.shapePose, pose))
-            shape->getAabb(pose, lo, hi);
-        p.ownLo = lo;
-        p.ownHi = hi;
-        p.ownAt = revision;
-        const BoundingBox b{FromBt((lo + hi) * 0.5f), FromBt(hi - lo)};
-        box.lo = b.Min();
-        box.hi = b.Max();
-    }
-    for (size_t i = 1; i < taggedBoxes.size(); ++i) {
-        const detail::QueryBox box = taggedBoxes[i];
-        size_t j = i;
-        for (; j > 0 && box.lo.z < taggedBoxes[j - 1].lo.z; --j) taggedBoxes[j] = taggedBoxes[j - 1];
-        taggedBoxes[j] = box;
-    }
-    Reaches(taggedBoxes, taggedReach);
-}
-
-// The boxes TaggedBoxNear looks through, current.
-[[gnu::always_inline]] inline void TaggedCurrent(PhysicsWorld::Impl& s, std::string_view tagA, std::string_view tagB) {
-    // Asked for every probe of a step, nearly always of boxes that are current: the look whether
-    // they are costs a few comparisons, not calls.
-    if (!s.InSync()) s.PrepareQuery();
-    if (!(s.taggedKnown && s.revision == s.taggedRevision && s.layout == s.taggedLayout &&
-          s.world.TagWrites() == s.taggedTagWrites && SameTag(s.taggedA, tagA) && SameTag(s.taggedB, tagB)))
-        s.IndexTagged(tagA, tagB);
-}
-
-// Tells `near` of each of those boxes that reaches within margin of [lo, hi] on every axis, until
-// it answers true; whether it did.
-template <typename Near>
-[[gnu::always_inline]] inline bool EachTaggedNear(const PhysicsWorld::Impl& s, const Vector3& lo, const Vector3& hi,
-                                                  float margin, Near&& near) {
-    const float loX = lo.x - margin, hiX = hi.x + margin, loY = lo.y - margin, hiY = hi.y + margin,
-                loZ = lo.z - margin, hiZ = hi.z + margin;
-    // From the first box that reaches as far as loZ: every one before it ends short.
-    const size_t first = static_cast<size_t>(
-        std::lower_bound(s.taggedReach.begin(), s.taggedReach.end(), loZ) - s.taggedReach.begin());
-    for (size_t i = first; i < s.taggedBoxes.size() && s.taggedBoxes[i].lo.z <= hiZ; ++i) {
-        const detail::QueryBox& b = s.taggedBoxes[i];
-        if (b.lo.x <= hiX && b.hi.x >= loX && b.lo.y <= hiY && b.hi.y >= loY && b.hi.z >= loZ && near(b)) return true;
-    }
-    return false;
-}
-
-bool PhysicsWorld::TaggedBoxNear(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                                 std::string_view tagB) {
-    Impl& s = *impl_;
-    TaggedCurrent(s, tagA, tagB);
-    return EachTaggedNear(s, lo, hi, margin, [](const detail::QueryBox&) { return true; });
-}
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
     hit = RaycastHit{};
     Impl& s = *impl_;
     if (!s.InSync()) s.PrepareQuery();
-    return s.Cast(origin, direction, hit, maxDistance, layerMask, queryTriggers, false, nullptr, 0);
-}
-
-bool PhysicsWorld::RaycastNearTagged(const Vector3& lo, const Vector3& hi, float margin, std::string_view tagA,
-                                     std::string_view tagB, const Vector3& origin, const Vector3& direction,
-                                     RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-    hit = RaycastHit{};
-    Impl& s = *impl_;
-    TaggedCurrent(s, tagA, tagB);
-    // The objects whose boxes are near: only a collider of theirs can be one so tagged that the
-    // ray meets. Past a few, the cast is made as it stands.
-    std::array<const detail::Proxy*, 8> near;
-    size_t count = 0;
-    bool many = false;
-    EachTaggedNear(s, lo, hi, margin, [&](const detail::QueryBox& b) {
-        if (count == near.size()) return many = true;
-        near[count++] = b.proxy;
-        return false;
-    });
-    if (count == 0) return false;
-    // In sync already, and one of the many probes of a step.
-    return s.Cast(origin, direction, hit, maxDistance, layerMask, QueryTriggerInteraction::Collide, true,
-                  many ? nullptr : near.data(), count);
-}
-
-bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                              uint32_t layerMask, QueryTriggerInteraction queryTriggers, bool oneOfMany,
-                              const detail::Proxy* const* onlyIfEntering, size_t entering) {
     float length = direction.Magnitude();
     bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
     if (!(length > 1e-12f) || !std::isfinite(length) || !finiteOrigin || !(maxDistance > 0) || layerMask == 0)
         return false;
     Vector3 dir = direction / length;
-    Impl& s = *this;
 
     // The ray ends where it leaves everything there is: an endless ray needs an end.
     btVector3 lo, hi;
@@ -695,28 +345,8 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, const Vector3& direction, R
     float reach = std::min(maxDistance, exit);
     if (!(reach > 0) || enter > reach) return false;
 
-    const bool skipTriggers = queryTriggers == QueryTriggerInteraction::Ignore;
-    NearestRayHit callback(origin, dir, reach, layerMask, skipTriggers);
-    if (onlyIfEntering) {
-        // Those objects are met as the cast would meet them, with all of its reach: a ray that
-        // enters none of them is not cast.
-        NearestRayHit first(origin, dir, reach, layerMask, skipTriggers);
-        for (size_t i = 0; i < entering && !first.collider; ++i) first.Visit(*onlyIfEntering[i]);
-        if (!first.collider) return false;
-    }
-    // A ray short along the road meets the few boxes about it; a tie between two objects is left
-    // to the tree, whose order settles it.
-    const bool shortRay = std::fabs(dir.z) * reach <= kShortRay;
-    bool answered = false;
-    if (shortRay && (oneOfMany ? s.QueryIndexFor() : s.QueryIndexReady())) {
-        callback.WalkIndex(s);
-        answered = !callback.Tied();
-        if (answered)
-            ++s.indexedRays;
-        else
-            callback = NearestRayHit(origin, dir, reach, layerMask, skipTriggers);
-    }
-    if (!answered) s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
+    NearestRayHit callback(origin, dir, reach, layerMask, queryTriggers == QueryTriggerInteraction::Ignore);
+    s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
     if (!callback.collider) return false;
     Collider& c = *callback.collider;
     hit.collider = &c;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -103,21 +101,10 @@ private:
 
 void PhysicsWorld::Impl::Step(float seconds) {
     PrepareStep();
-    ++revision;
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
-    // Chosen once every body's moves are in: a move files a box, and may make a pair.
-    MarkPairs();
-    for (Proxy* p : bodies) MayCruise(*p);
-    dynamics.stepSeconds = seconds;
     dynamics.stepSimulation(seconds, 0, seconds);
-    ++dynamics.steps;
-    // Before any pose is written back: placing a follower may make a pair, which must not hand a
-    // body that has not yet moved back to Bullet.
-    for (Proxy* p : bodies)
-        if (p->cruising) EndCruise(*p);
     sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
-    aabbsStale = true;
     touches.clear();
     touchOrder = 0;
     SweepFastBodies();
@@ -212,379 +199,6 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     p.wasActive = body.isActive();
 }
 
-namespace {
-
-// The box carried with a cruising body to an origin, before the margin: its shape's box where it
-// was last taken, moved along, and stretched over the step's move ahead.
-struct Carried {
-    Carried(const Proxy& p, const btVector3& origin, const btVector3& ahead)
-        : shift(origin - p.boxOrigin), lo(p.boxMin + shift), hi(p.boxMax + shift) {
-        lo.setMin(lo + ahead);
-        hi.setMax(hi + ahead);
-    }
-    float Reach() const {
-        return std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
-                         std::fabs(hi.y()), std::fabs(hi.z()), 1.0f});
-    }
-    btVector3 shift, lo, hi;
-};
-
-// Room for rounding at a distance from the origin (a millimetre and eight float steps there).
-btScalar RoundingRoom(float reach) { return 1e-3f + reach * 0x1p-20f; }
-
-}  // namespace
-
-// Most steps a cruising body stands in the range of origins its box's check is known to pass at
-// (OpenWindow), and is kept filed at once; whatever that range was worked out from must hold, bit
-// for bit.
-inline bool detail::DynamicsWorld::KeptInWindow(Proxy& p) {
-    btRigidBody& body = *p.rb;
-    const btTransform& now = body.getWorldTransform();
-    btBroadphaseProxy* filed = body.getBroadphaseHandle();
-    if (!p.windowKnown || !p.boxKnown || !SameBits(now.getBasis(), p.boxBasis) ||
-        !SameBits(p.cruiseLinear, p.windowLinear) || stepSeconds != p.windowSeconds ||
-        !SameBits(filed->m_aabbMin, p.windowFiledMin) || !SameBits(filed->m_aabbMax, p.windowFiledMax))
-        return false;
-    const btVector3& o = now.getOrigin();
-    if (!(p.windowLo.x() <= o.x() && o.x() <= p.windowHi.x() && p.windowLo.y() <= o.y() && o.y() <= p.windowHi.y() &&
-          p.windowLo.z() <= o.z() && o.z() <= p.windowHi.z()))
-        return false;
-    if (checkCarried && !CarriedFits(p, o, p.cruiseLinear * stepSeconds)) ++carriedMisses;
-    if (!static_cast<Broadphase*>(m_broadphasePairCache)->KeepFiledInside(filed)) return false;
-    ++carriedKept;
-    return true;
-}
-
-void detail::DynamicsWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* object = m_collisionObjects[i];
-        const Proxy* p = ProxyOf(object);
-        if (p && p->kind == Proxy::Kind::Follower && p->filedAt == steps) continue;
-        if (p && p->cruising) {
-            if (!KeptInWindow(*const_cast<Proxy*>(p))) FileCruising(*const_cast<Proxy*>(p));
-        } else if (getForceUpdateAllAabbs() || object->isActive()) {
-            updateSingleAabb(object);
-        }
-    }
-}
-
-void detail::DynamicsWorld::predictUnconstraintMotion(btScalar seconds) {
-    auto predict = [seconds](btRigidBody* body) {
-        if (body->isStaticOrKinematicObject()) return;
-        body->applyDamping(seconds);
-        body->predictIntegratedTransform(seconds, body->getInterpolationWorldTransform());
-    };
-    if (steppedKnown_) {
-        for (btRigidBody* body : stepped_) predict(body);
-        return;
-    }
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        const Proxy* p = ProxyOf(body);
-        if (p && p->cruising) continue;  // predicted where its box needs it (FileCruising, PairWatch)
-        predict(body);
-    }
-}
-
-// Every rigid body of the world is on Bullet's list of bodies that are not static (ours are made
-// kinematic before they enter it, and never after), and every other object is static or
-// kinematic (a trigger riding on a body): so the bodies off that list are all Bullet's passes
-// below would look at.
-void detail::DynamicsWorld::saveKinematicState(btScalar seconds) {
-    if (!skipCruisers) {
-        btDiscreteDynamicsWorld::saveKinematicState(seconds);
-        return;
-    }
-    stepped_.clear();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        const Proxy* p = ProxyOf(body);
-        if (p && p->cruising) continue;
-        stepped_.push_back(body);
-        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
-            body->saveKinematicState(seconds);
-    }
-    steppedKnown_ = true;
-}
-
-void detail::DynamicsWorld::applyGravity() {
-    if (!steppedKnown_) {
-        btDiscreteDynamicsWorld::applyGravity();
-        return;
-    }
-    for (btRigidBody* body : stepped_)
-        if (body->isActive()) body->applyGravity();
-}
-
-// As Bullet numbers its islands, over the bodies it steps alone: a cruising body would be an
-// island of its own, asleep, without a pair or contact, which solves nothing. Every other island
-// is numbered as Bullet numbers it, less a count that keeps the order, so the islands, their
-// bodies and manifolds come out in the order Bullet's own numbering gives.
-void detail::DynamicsWorld::calculateSimulationIslands() {
-    if (!steppedKnown_ || m_predictiveManifolds.size() != 0 || m_constraints.size() != 0) {
-        btDiscreteDynamicsWorld::calculateSimulationIslands();
-        return;
-    }
-    // In the world's order, as Bullet counts them. Few are stepped in a busy step, and the list
-    // is nearly in order already.
-    for (size_t i = 1; i < stepped_.size(); ++i) {
-        btRigidBody* body = stepped_[i];
-        size_t j = i;
-        for (; j > 0 && stepped_[j - 1]->getWorldArrayIndex() > body->getWorldArrayIndex(); --j)
-            stepped_[j] = stepped_[j - 1];
-        stepped_[j] = body;
-    }
-    int count = 0;
-    for (btRigidBody* body : stepped_) {
-        body->setHitFraction(1);
-        if (body->isStaticOrKinematicObject()) {
-            body->setIslandTag(-1);
-            body->setCompanionId(-2);
-        } else {
-            body->setIslandTag(count++);
-            body->setCompanionId(-1);
-        }
-    }
-    btSimulationIslandManager& islands = *getSimulationIslandManager();
-    islands.initUnionFind(count);
-    islands.findUnions(getDispatcher(), this);
-    btUnionFind& unionFind = islands.getUnionFind();
-    int index = 0;
-    for (btRigidBody* body : stepped_) {
-        if (body->isStaticOrKinematicObject()) continue;
-        body->setIslandTag(unionFind.find(index));
-        unionFind.getElement(index).m_sz = body->getWorldArrayIndex();
-        ++index;
-    }
-}
-
-void detail::DynamicsWorld::integrateTransforms(btScalar seconds) {
-    if (!steppedKnown_ || m_applySpeculativeContactRestitution) {
-        btDiscreteDynamicsWorld::integrateTransforms(seconds);
-        return;
-    }
-    if (!stepped_.empty()) integrateTransformsInternal(stepped_.data(), static_cast<int>(stepped_.size()), seconds);
-}
-
-// Bullet's own pass, body by body.
-void detail::DynamicsWorld::updateActivationState(btScalar seconds) {
-    if (!steppedKnown_) {
-        btDiscreteDynamicsWorld::updateActivationState(seconds);
-        return;
-    }
-    for (btRigidBody* body : stepped_) {
-        body->updateDeactivation(seconds);
-        if (!body->wantsSleeping()) {
-            if (body->getActivationState() != DISABLE_DEACTIVATION) body->setActivationState(ACTIVE_TAG);
-            continue;
-        }
-        if (body->isStaticOrKinematicObject()) {
-            body->setActivationState(ISLAND_SLEEPING);
-            continue;
-        }
-        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
-        if (body->getActivationState() == ISLAND_SLEEPING) {
-            body->setAngularVelocity(btVector3(0, 0, 0));
-            body->setLinearVelocity(btVector3(0, 0, 0));
-        }
-    }
-}
-
-void detail::DynamicsWorld::synchronizeMotionStates() {
-    if (!steppedKnown_ || m_synchronizeAllMotionStates) {
-        btDiscreteDynamicsWorld::synchronizeMotionStates();
-        return;
-    }
-    for (btRigidBody* body : stepped_)
-        if (body->isActive()) synchronizeSingleMotionState(body);
-}
-
-// The last of Bullet's passes in a step. Only a body Bullet stepped has had a force put on it.
-void detail::DynamicsWorld::clearForces() {
-    if (!steppedKnown_) {
-        btDiscreteDynamicsWorld::clearForces();
-        return;
-    }
-    for (btRigidBody* body : stepped_) body->clearForces();
-    steppedKnown_ = false;
-}
-
-
-// Only moved along since its shape's box was last taken, at the same turn: the box is carried with
-// it. Rounding aside, and with room for Bullet's contact margin, a box still inside the one it is
-// filed with is filed again as it stands, as Bullet's own box would be (detail::Broadphase); one
-// that may reach out is computed as Bullet computes it.
-bool detail::DynamicsWorld::CarriedFits(const Proxy& p, const btVector3& origin, const btVector3& ahead) const {
-    const Carried box(p, origin, ahead);
-    // Bullet's contact margin, and room for rounding along the axes it moves on: along the others
-    // the carried box is what Bullet computes, to the bit.
-    const btScalar room = RoundingRoom(box.Reach());
-    btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    for (int axis = 0; axis < 3; ++axis)
-        if (box.shift[axis] != 0 || ahead[axis] != 0) margin[axis] += room;
-    const btBroadphaseProxy& filed = *p.rb->getBroadphaseHandle();
-    const btVector3 lo = box.lo - margin, hi = box.hi + margin;
-    return filed.m_aabbMin.x() <= lo.x() && filed.m_aabbMin.y() <= lo.y() && filed.m_aabbMin.z() <= lo.z() &&
-           hi.x() <= filed.m_aabbMax.x() && hi.y() <= filed.m_aabbMax.y() && hi.z() <= filed.m_aabbMax.z();
-}
-
-void detail::DynamicsWorld::FileCruising(Proxy& p) {
-    btRigidBody& body = *p.rb;
-    const btTransform& now = body.getWorldTransform();
-    btBroadphaseProxy* filed = body.getBroadphaseHandle();
-    auto* broadphase = static_cast<Broadphase*>(m_broadphasePairCache);
-    if (p.boxKnown && now.getBasis() == p.boxBasis) {
-        const btVector3 ahead = p.cruiseLinear * stepSeconds;
-        if (CarriedFits(p, now.getOrigin(), ahead) && broadphase->KeepFiledInside(filed)) {
-            // A range is worked out for a body that holds its speed: one that changes it every
-            // step would only pay for ranges it leaves at once.
-            if (carriedWindows && SameBits(p.cruiseLinear, p.checkedLinear)) OpenWindow(p, now.getOrigin(), ahead);
-            p.checkedLinear = p.cruiseLinear;
-            return;
-        }
-    }
-    // Filed as btCollisionWorld::updateSingleAabb files a moving body, round where it stands and
-    // where it is predicted to be, its shape's box here kept to be carried along.
-    body.predictIntegratedTransform(stepSeconds, body.getInterpolationWorldTransform());
-    const btCollisionShape& shape = *body.getCollisionShape();
-    shape.getAabb(now, p.boxMin, p.boxMax);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    btVector3 lo = p.boxMin - threshold, hi = p.boxMax + threshold;
-    if (getDispatchInfo().m_useContinuous) {
-        btVector3 predictedLo, predictedHi;
-        shape.getAabb(body.getInterpolationWorldTransform(), predictedLo, predictedHi);
-        lo.setMin(predictedLo - threshold);
-        hi.setMax(predictedHi + threshold);
-    }
-    // A runaway is told of and taken out of the simulation by Bullet's own update; checking, every
-    // box is filed by it.
-    if ((hi - lo).length2() < btScalar(1e12) && !checkCarried)
-        broadphase->setAabb(filed, lo, hi, m_dispatcher1);
-    else
-        updateSingleAabb(&body);
-    p.boxOrigin = now.getOrigin();
-    p.boxBasis = now.getBasis();
-    p.boxKnown = true;
-    p.windowKnown = false;
-    p.checkedLinear = p.cruiseLinear;
-}
-
-// Works out a range of origins from here along the way the body moves, over which the check in
-// FileCruising passes wherever it stands: the carried box's sides rise with the origin along each
-// axis, and the room the check asks for rises with the distance from the world's origin, so the
-// check passes between two ends where it passes with the most room either end asks for. Along an
-// axis it does not move on, the range is where it stands.
-void detail::DynamicsWorld::OpenWindow(Proxy& p, const btVector3& origin, const btVector3& ahead) {
-    p.windowKnown = false;
-    const btBroadphaseProxy& filed = *p.rb->getBroadphaseHandle();
-    for (int row = 0; row < 3; ++row)
-        for (int axis = 0; axis < 3; ++axis)
-            if (std::isnan(p.boxBasis[row][axis])) return;  // compared bit for bit below
-    // How many more steps the box has inside along the way it goes, less only Bullet's margin;
-    // the checks at the ends decide, with the room for rounding, and a range one step shorter is
-    // tried if they fail.
-    const Carried here(p, origin, ahead);
-    const btScalar need = gContactBreakingThreshold;
-    float steps = 64;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (ahead[axis] > 0) steps = std::min(steps, (filed.m_aabbMax[axis] - here.hi[axis] - need) / ahead[axis]);
-        if (ahead[axis] < 0) steps = std::min(steps, (filed.m_aabbMin[axis] - here.lo[axis] + need) / ahead[axis]);
-    }
-    if (!(steps >= 2)) return;
-    btVector3 far = origin;
-    bool fits = false;
-    for (float k = std::floor(steps); !fits && k >= std::floor(steps) - 1; k -= 1) {
-        for (int axis = 0; axis < 3; ++axis)
-            if (ahead[axis] != 0) far[axis] = origin[axis] + ahead[axis] * k;
-        const Carried there(p, far, ahead);
-        const btScalar room = RoundingRoom(std::max(here.Reach(), there.Reach()));
-        fits = true;
-        for (int axis = 0; axis < 3; ++axis) {
-            btScalar margin = gContactBreakingThreshold;
-            if (here.shift[axis] != 0 || ahead[axis] != 0) margin += room;
-            for (const Carried* end : {&here, &there}) {
-                const btScalar lo = end->lo[axis] - margin, hi = end->hi[axis] + margin;
-                if (!(filed.m_aabbMin[axis] <= lo && hi <= filed.m_aabbMax[axis])) fits = false;
-            }
-        }
-    }
-    if (!fits) return;
-    p.windowLo = origin;
-    p.windowHi = origin;
-    p.windowLo.setMin(far);
-    p.windowHi.setMax(far);
-    p.windowFiledMin = filed.m_aabbMin;
-    p.windowFiledMax = filed.m_aabbMax;
-    p.windowLinear = p.cruiseLinear;
-    p.windowSeconds = stepSeconds;
-    p.windowKnown = true;
-}
-
-btBroadphasePair* detail::PairWatch::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-    for (btBroadphaseProxy* side : {a, b}) {
-        Proxy* p = ProxyOf(side);
-        if (!p || !p->cruising) continue;
-        p->cruising = false;
-        btRigidBody& body = *p->rb;
-        world_.Stepping(body);
-        body.forceActivationState(ACTIVE_TAG);
-        // What the step gave every awake body before this point.
-        body.applyGravity();
-        body.applyDamping(world_.stepSeconds);
-        body.predictIntegratedTransform(world_.stepSeconds, body.getInterpolationWorldTransform());
-    }
-    return nullptr;
-}
-
-void PhysicsWorld::Impl::MarkPairs() {
-    const btBroadphasePairArray& pairs = dynamics.getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        if (Proxy* a = detail::ProxyOf(pairs[i].m_pProxy0)) a->pairMark = dynamics.steps;
-        if (Proxy* b = detail::ProxyOf(pairs[i].m_pProxy1)) b->pairMark = dynamics.steps;
-    }
-}
-
-// A body that meets nothing in a step and cannot turn only moves on by its velocity: traffic, on
-// its lane. Bullet would integrate it, solve it alone and file its box; the step moves it itself
-// (AfterStep) and has Bullet file its box where and when it would have, so that a pair it gains on
-// the way is found just as it would be, and hands it back to Bullet at once (PairWatch). Bullet is
-// kept from it by sleep, which Bullet's step skips. What the step leaves is what Bullet's would:
-// the same pose, velocities and wakefulness.
-void PhysicsWorld::Impl::MayCruise(Proxy& p) {
-    p.cruising = false;
-    if (!p.dynamic || !p.inWorld || p.pairMark == dynamics.steps) return;
-    btRigidBody& body = *p.rb;
-    const Rigidbody& rb = *p.rigidbody;
-    const uint32_t k = rb.constraints_;
-    if (!RotationFrozen(k) || body.getActivationState() != ACTIVE_TAG) return;
-    // Gravity would move it along a free axis.
-    using namespace RigidbodyConstraints;
-    if ((p.appliedGravity.x != 0 && !(k & FreezePositionX)) || (p.appliedGravity.y != 0 && !(k & FreezePositionY)) ||
-        (p.appliedGravity.z != 0 && !(k & FreezePositionZ)))
-        return;
-    // Slower, Bullet would start counting towards sleep.
-    const btScalar threshold = body.getLinearSleepingThreshold();
-    if (body.getLinearVelocity().length2() < threshold * threshold) return;
-    p.cruiseLinear = body.getLinearVelocity();
-    p.cruiseAngular = body.getAngularVelocity();
-    p.cruising = true;
-    body.forceActivationState(ISLAND_SLEEPING);
-}
-
-// Moved on as Bullet's integration would have moved it; Settle then keeps the frozen axes.
-void PhysicsWorld::Impl::EndCruise(Proxy& p) {
-    p.cruising = false;
-    p.cruised = true;
-    btRigidBody& body = *p.rb;
-    btTransform pose = body.getWorldTransform();
-    pose.setOrigin(pose.getOrigin() + p.cruiseLinear * dynamics.stepSeconds);
-    body.setWorldTransform(pose);
-    body.forceActivationState(ACTIVE_TAG);
-    body.setDeactivationTime(0);
-    body.setLinearVelocity(p.cruiseLinear);
-    body.setAngularVelocity(p.cruiseAngular);
-}
-
 void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     Rigidbody& rb = *p.rigidbody;
     rb.previousStepPosition_ = rb.lastStepPosition_;
@@ -592,8 +206,9 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     if (p.kinematic) {
         if (p.kinematicMoved) {
             WritePose(p, p.targetPosition, p.targetRotation, true);
-            PlaceFollowers(p);
-            p.aabbStale = true;
+            const btVector3 move = p.rb->getWorldTransform().getOrigin() - p.stepStart.getOrigin();
+            PlaceFollowers(p, move);
+            FileMoving(p, move);
             rb.lastStepPosition_ = p.knownPosition;
             rb.lastStepRotation_ = p.knownRotation;
             MaySweep(p);
@@ -603,8 +218,6 @@ void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     btRigidBody& body = *p.rb;
     if (p.wasActive || body.isActive()) Settle(p);
     if (p.wasActive) MaySweep(p);
-    // Its box was filed round the whole step's move, the end included: a query finds it there.
-    if (p.cruised) p.aabbStale = p.cruised = false;
     // The free axes of the constraints the step began with (BeforeStep), which nothing changes within it.
     rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()), p.linearFree);
     rb.angularVelocity_ = p.readAngularVelocity = Vector3::Scale(FromBt(body.getAngularVelocity()), p.angularFree);
@@ -618,9 +231,7 @@ void PhysicsWorld::Impl::Settle(Proxy& p) {
     uint32_t k = rb.constraints_;
     bool rotationFrozen = RotationFrozen(k);
     Quaternion rotation = rotationFrozen ? p.knownRotation : FromBt(now.getRotation());
-    // A body that cannot turn keeps its basis and its turned centre of mass from step to step.
-    const btMatrix3x3* basis = rotationFrozen && carryPoses ? &BasisOf(p) : nullptr;
-    const Vector3 turnedCenter = basis ? p.turnedCenterOfMass : rotation * p.centerOfMass;
+    const Vector3 turnedCenter = rotation * p.centerOfMass;
     Vector3 position = FromBt(now.getOrigin()) - turnedCenter;
     // Frozen axes keep their values exactly: Bullet's integration would wear them by rounding.
     bool fix = rotationFrozen;
@@ -628,17 +239,17 @@ void PhysicsWorld::Impl::Settle(Proxy& p) {
     if (k & RigidbodyConstraints::FreezePositionY) position.y = p.knownPosition.y, fix = true;
     if (k & RigidbodyConstraints::FreezePositionZ) position.z = p.knownPosition.z, fix = true;
     if (fix) {
-        btTransform pose = basis ? btTransform(*basis, ToBt(position + turnedCenter)) : now;
-        if (!basis) {
-            pose.setOrigin(ToBt(position + turnedCenter));
-            if (rotationFrozen) pose.setBasis(btMatrix3x3(ToBt(rotation)));
-        }
+        btTransform pose = now;
+        pose.setOrigin(ToBt(position + turnedCenter));
+        if (rotationFrozen) pose.setBasis(btMatrix3x3(ToBt(rotation)));
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
     }
     WritePose(p, position, rotation, !rotationFrozen);
-    PlaceFollowers(p);
-    p.aabbStale = true;
+    // The step's move, which the next is likely to repeat.
+    const btVector3 move = body.getWorldTransform().getOrigin() - p.stepStart.getOrigin();
+    PlaceFollowers(p, move);
+    FileMoving(p, move);
     rb.lastStepPosition_ = p.knownPosition;
     rb.lastStepRotation_ = p.knownRotation;
 }

@@ -175,131 +175,6 @@ bool MayPair(const Proxy& a, const Proxy& b) {
     return a.dynamic || b.dynamic;  // kinematic and static solids never touch
 }
 
-void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                         btDispatcher* dispatcher) {
-    const Proxy* p = ProxyOf(proxy);
-    btVector3 lo = aabbMin, hi = aabbMax;
-    if (p && p->kind != Proxy::Kind::Static) {
-        // Traffic and the triggers riding on it move 40 cm a step, and filing every one of them
-        // anew in the tree every step cost a fifth of a busy step. One still inside the box it was
-        // filed with stays filed; one that leaves it is filed with room ahead along the way it
-        // went, for several steps more. Whatever meets the box is then met exactly.
-        const btVector3 filedMin = proxy->m_aabbMin, filedMax = proxy->m_aabbMax;
-        if (filedMin.x() <= aabbMin.x() && filedMin.y() <= aabbMin.y() && filedMin.z() <= aabbMin.z() &&
-            aabbMax.x() <= filedMax.x() && aabbMax.y() <= filedMax.y() && aabbMax.z() <= filedMax.z()) {
-            // Told again of the box it has, which costs nothing in the tree: a box Bullet is not
-            // told of for two steps is moved to its tree of resting things, and back when it leaves.
-            lo = filedMin;
-            hi = filedMax;
-        } else {
-            for (int axis = 0; axis < 3; ++axis) {
-                if (aabbMax[axis] > filedMax[axis] && aabbMin[axis] > filedMin[axis]) hi[axis] += kMovingLead;
-                if (aabbMin[axis] < filedMin[axis] && aabbMax[axis] < filedMax[axis]) lo[axis] -= kMovingLead;
-            }
-        }
-    }
-    if (!p || (p->collideMask & presentLayers_) != 0 || m_deferedcollide) {
-        btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
-        return;
-    }
-    // Deferred, the move files the box and leaves the look for pairs to the next collide(), which
-    // is told nothing was deferred: the look is skipped.
-    m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, lo, hi, dispatcher);
-    m_deferedcollide = false;
-}
-
-
-Broadphase::Filing Broadphase::FileMoved(btCollisionObject& object, btDispatcher* dispatcher) {
-    btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-    return FileShapeBox(object, lo, hi, dispatcher);
-}
-
-Broadphase::Filing Broadphase::FileShapeBox(btCollisionObject& object, btVector3 lo, btVector3 hi,
-                                            btDispatcher* dispatcher) {
-    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
-    const Proxy* p = ProxyOf(&object);
-    if (!proxy || !p || p->kind == Proxy::Kind::Static) return Filing::Left;
-    // The box as btCollisionWorld::updateSingleAabb works it out.
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
-    if (!((hi - lo).length2() < btScalar(1e12))) return Filing::Left;  // Bullet's update complains of it
-    if (KeepFiled(proxy, lo, hi)) return Filing::Kept;
-    setAabb(proxy, lo, hi, dispatcher);  // as that update goes on to do
-    return Filing::Refiled;
-}
-
-bool Broadphase::KeepFiled(btBroadphaseProxy* handle, const btVector3& lo, const btVector3& hi) {
-    auto* proxy = static_cast<btDbvtProxy*>(handle);
-    const btVector3& filedMin = proxy->m_aabbMin;
-    const btVector3& filedMax = proxy->m_aabbMax;
-    // One in the tree of resting things goes back to the moving one, which only setAabb does.
-    if (proxy->stage == STAGECOUNT ||
-        !(filedMin.x() <= lo.x() && filedMin.y() <= lo.y() && filedMin.z() <= lo.z() && hi.x() <= filedMax.x() &&
-          hi.y() <= filedMax.y() && hi.z() <= filedMax.z()))
-        return false;
-    return KeepFiledInside(proxy);
-}
-
-uint64_t Broadphase::Fingerprint() const {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    auto add = [&h](const void* data, size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    };
-    auto addInt = [&add](int64_t v) { add(&v, sizeof v); };
-    auto addVector = [&add](const btVector3& v) {
-        const btScalar xyz[3] = {v.x(), v.y(), v.z()};
-        add(xyz, sizeof xyz);
-    };
-    auto addProxy = [&](const btBroadphaseProxy* proxy) {
-        addInt(proxy->m_uniqueId);
-        addVector(proxy->m_aabbMin);
-        addVector(proxy->m_aabbMax);
-    };
-    // Nodes are hashed as found depth first, so the shape of each tree counts, not its addresses.
-    auto addTree = [&](const btDbvt& tree) {
-        addInt(tree.m_leaves);
-        addInt(tree.m_opath);
-        std::vector<const btDbvtNode*> stack;
-        if (tree.m_root) stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            addVector(node->volume.Mins());
-            addVector(node->volume.Maxs());
-            if (node->isleaf()) {
-                addProxy(static_cast<const btBroadphaseProxy*>(node->data));
-            } else {
-                addInt(-1);
-                stack.push_back(node->childs[1]);
-                stack.push_back(node->childs[0]);
-            }
-        }
-    };
-    addTree(m_sets[0]);
-    addTree(m_sets[1]);
-    for (int stage = 0; stage <= STAGECOUNT; ++stage) {
-        addInt(-2 - stage);
-        for (const btDbvtProxy* proxy = m_stageRoots[stage]; proxy; proxy = proxy->links[1]) {
-            addProxy(proxy);
-            addInt(proxy->stage);
-        }
-    }
-    for (int64_t v : {int64_t{m_stageCurrent}, int64_t{m_fixedleft}, int64_t{m_newpairs}, int64_t{m_updates_call},
-                      int64_t{m_updates_done}, int64_t{m_pid}, int64_t{m_cid}, int64_t{m_gid},
-                      int64_t{m_needcleanup}})
-        addInt(v);
-    const btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        addInt(pairs[i].m_pProxy0->m_uniqueId);
-        addInt(pairs[i].m_pProxy1->m_uniqueId);
-    }
-    return h;
-}
-
 }  // namespace detail
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -313,11 +188,9 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 PhysicsWorld::Impl::Impl(World& w)
     : world(w),
       dispatcher(&configuration),
-      dynamics(&dispatcher, &broadphase, &solver, &configuration),
-      pairWatch(dynamics) {
+      dynamics(&dispatcher, &broadphase, &solver, &configuration) {
     std::fill(std::begin(layerRows), std::end(layerRows), 0xffffffffu);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
-    dynamics.getPairCache()->setInternalGhostPairCallback(&pairWatch);
     // Every body gets its own gravity; static objects never need their boxes recomputed.
     dynamics.setGravity(btVector3(0, 0, 0));
     dynamics.setForceUpdateAllAabbs(false);
@@ -400,41 +273,6 @@ size_t PhysicsWorld::ContactPointCount() const {
 uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
-
-uint64_t PhysicsWorld::Revision() const { return impl_->revision; }
-
-void PhysicsWorld::SetKeepFiledBoxes(bool keep) { impl_->keepFiledBoxes = keep; }
-void PhysicsWorld::SetSkipCruisers(bool skip) { impl_->dynamics.skipCruisers = skip; }
-void PhysicsWorld::SetCheckCarriedBoxes(bool windows, bool check) {
-    impl_->dynamics.carriedWindows = windows;
-    impl_->dynamics.checkCarried = check;
-}
-uint64_t PhysicsWorld::CarriedBoxesKept() const { return impl_->dynamics.carriedKept; }
-uint64_t PhysicsWorld::CarriedBoxMisses() const { return impl_->dynamics.carriedMisses; }
-
-uint64_t PhysicsWorld::BoxesKept() const { return impl_->boxesKept; }
-
-void PhysicsWorld::SetCarryPoses(bool carry) { impl_->carryPoses = carry; }
-
-uint64_t PhysicsWorld::PoseFingerprint() const {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    auto add = [&h](const btTransform& t) {
-        btScalar values[12];
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column) values[row * 3 + column] = t.getBasis()[row][column];
-        for (int axis = 0; axis < 3; ++axis) values[9 + axis] = t.getOrigin()[axis];
-        const auto* bytes = reinterpret_cast<const unsigned char*>(values);
-        for (size_t i = 0; i < sizeof values; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    };
-    const btCollisionObjectArray& objects = impl_->dynamics.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        add(objects[i]->getWorldTransform());
-        add(objects[i]->getInterpolationWorldTransform());
-    }
-    return h;
-}
-
-uint64_t PhysicsWorld::BroadphaseFingerprint() const { return impl_->broadphase.Fingerprint(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
@@ -554,7 +392,6 @@ void PhysicsWorld::Impl::MarkBodyDirty(Rigidbody& body) {
 void PhysicsWorld::Impl::DetachCollider(Collider& collider) {
     Proxy* p = collider.proxy_;
     if (!p) return;
-    ++revision;
     Member& member = p->members[static_cast<size_t>(collider.member_)];
     member.collider = nullptr;
     // Let go of the transform now: it may be freed before the body is rebuilt.
@@ -583,7 +420,6 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
     // back would allocate in Bullet.
     if (collider.parked_) DestroyProxy(collider.parked_);
     p.parked = true;
-    ++layout;
     p.parkedFor = &collider;
     collider.parked_ = &p;
     p.layerBits = 0;
@@ -601,7 +437,6 @@ void PhysicsWorld::Impl::Park(Proxy& p, Collider& collider) {
 void PhysicsWorld::Impl::Flush() {
     if (refileAll) RefileAll();
     while (!pendingColliders.empty() || !dirtyBodies.empty()) {
-        ++revision;
         work.clear();
         work.swap(pendingColliders);
         for (SlotRef r : work) {
@@ -643,8 +478,6 @@ void PhysicsWorld::Impl::RefileAll() {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     p.inWorld = true;
-    ++layout;
-    broadphase.AddPresentLayers(p.layerBits);
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
         dynamics.addRigidBody(p.rb, group, mask);
@@ -655,7 +488,6 @@ void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
 void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     if (!p.inWorld) return;
     p.inWorld = false;
-    ++layout;
     if (p.rb)
         dynamics.removeRigidBody(p.rb);
     else
@@ -731,7 +563,6 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     Proxy& p = *parked;
     c.parked_ = nullptr;
     p.parked = false;
-    ++layout;
     p.parkedFor = nullptr;
     p.layerBits = 1u << layer;
     p.collideMask = layerRows[layer];
@@ -750,7 +581,6 @@ bool PhysicsWorld::Impl::ReuseParked(Collider& c) {
     btBroadphaseProxy* handle = p.object->getBroadphaseHandle();
     handle->m_collisionFilterGroup = static_cast<int>(p.layerBits);
     handle->m_collisionFilterMask = static_cast<int>(p.collideMask);
-    broadphase.AddPresentLayers(p.layerBits);
     // Placed (and its pairs found) as if it had moved there.
     dynamics.updateSingleAabb(p.object.get());
     c.proxy_ = &p;
@@ -958,7 +788,7 @@ void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const V
     }
     btRigidBody* body = p.rb;
     body->setUserPointer(&p);
-    p.boxKnown = false;  // a new shape, perhaps
+    p.roomKnown = false;
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
     p.appliedConstraints = 0xffffffffu;
@@ -1004,7 +834,6 @@ void PhysicsWorld::Impl::ParkBody(Proxy& p) {
     EraseValue(bodies, &p);
     Unwatch(p);
     RemoveFromWorld(p);
-    p.shapeOf = nullptr;  // its box is taken anew when it comes back
     for (Member& member : p.members) {
         if (member.collider && member.collider->proxy_ == &p) {
             member.collider->proxy_ = nullptr;
@@ -1063,7 +892,7 @@ bool PhysicsWorld::Impl::ReviveBody(Rigidbody& rb) {
     p.stepStart = btTransform::getIdentity();
     p.stepVelocity = p.targetPosition = {};
     p.targetRotation = {};
-    p.wasActive = p.kinematicMoved = p.aabbStale = false;
+    p.wasActive = p.kinematicMoved = false;
     solid = 0;
     for (const Piece& piece : pieces)
         if (!piece.trigger) {
@@ -1159,7 +988,7 @@ void PhysicsWorld::Impl::SetUpFollower(Proxy& f, const Proxy& body) {
     f.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     f.object->setActivationState(DISABLE_DEACTIVATION);
     f.object->setWorldTransform(Pose(body.knownPosition, body.knownRotation) * f.offset);
-    f.placedStamp = 0;  // its offset or shape may be new
+    f.roomKnown = false;
     f.parked = false;
     AddToWorld(f);
 }
@@ -1211,28 +1040,7 @@ void PhysicsWorld::Impl::PrepareStep() {
 void PhysicsWorld::Impl::PrepareQuery() {
     // Nothing written, built or stepped since the last look: so it is for every query of a busy
     // step but the first, and the look would cost them more than some of their casts.
-    if (!aabbsStale && !refileAll && pendingColliders.empty() && dirtyBodies.empty() && !world.HasMovedTransforms())
-        return;
-    PrepareStep();
-    if (!aabbsStale) return;
-    // Bullet computes broadphase boxes as a step begins, around each body's predicted motion; one
-    // that the step sent elsewhere (struck, stopped by a sweep) must be found there by a query.
-    aabbsStale = false;
-    for (Proxy* p : bodies) {
-        if (!p->aabbStale) continue;
-        p->aabbStale = false;
-        btVector3 lo, hi;
-        p->rb->getCollisionShape()->getAabb(p->rb->getWorldTransform(), lo, hi);
-        p->shapeLo = lo;
-        p->shapeHi = hi;
-        p->shapePose = p->rb->getWorldTransform();
-        p->shapeOf = p->rb->getCollisionShape();
-        const btBroadphaseProxy* box = p->rb->getBroadphaseHandle();
-        bool inside = box && box->m_aabbMin.x() <= lo.x() && box->m_aabbMin.y() <= lo.y() &&
-                      box->m_aabbMin.z() <= lo.z() && hi.x() <= box->m_aabbMax.x() && hi.y() <= box->m_aabbMax.y() &&
-                      hi.z() <= box->m_aabbMax.z();
-        if (!inside) dynamics.updateSingleAabb(p->rb);
-    }
+    if (!InSync()) PrepareStep();
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
@@ -1243,7 +1051,6 @@ void PhysicsWorld::Impl::SyncPoses() {
 
 void PhysicsWorld::Impl::TakeMove(Transform& t) {
     ++movesTaken;
-    ++revision;
     t.TakeMove();
     for (const auto& component : t.GetGameObject().Components()) {
         if (component->Removed()) continue;
@@ -1289,76 +1096,66 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const Vector3& position, const Quate
     p.rb->setInterpolationWorldTransform(pose);  // a kinematic body jumps rather than sweeps
     if (p.dynamic) p.rb->activate(true);
     dynamics.updateSingleAabb(p.rb);
+    p.roomKnown = false;  // filed where it now stands
     p.knownPosition = position;
     p.knownRotation = rotation;
     Rigidbody& rb = *p.rigidbody;
     rb.previousStepPosition_ = rb.lastStepPosition_ = position;
     rb.previousStepRotation_ = rb.lastStepRotation_ = rotation;
-    PlaceFollowers(p);
+    PlaceFollowers(p, btVector3(0, 0, 0));
 }
 
-const btMatrix3x3& PhysicsWorld::Impl::BasisOf(Proxy& p) {
-    // A body's centre of mass is its own for life: a body given another is built anew.
-    if (p.basisStamp == 0 || !detail::SameBits(p.basisRotation, p.knownRotation)) {
-        p.basisRotation = p.knownRotation;
-        p.basis = btMatrix3x3(ToBt(p.knownRotation));
-        p.turnedCenterOfMass = p.knownRotation * p.centerOfMass;
-        p.basisStamp = ++basisStamps;
-    }
-    return p.basis;
-}
-
-// What of a follower's pose and box its body's basis decides, worked out as Bullet would: the
-// basis and the offset's origin of body pose * offset, and for a box or a sphere the extent that
-// getAabb widens the origin by on either side.
-void PhysicsWorld::Impl::CarryFollower(Proxy& f, const Proxy& body) {
-    f.placedPose.setBasis(body.basis * f.offset.getBasis());
-    f.placedShift = f.offset.getOrigin().dot3(body.basis[0], body.basis[1], body.basis[2]);
-    f.placedStamp = body.basisStamp;
-    f.extentKnown = false;
-    const btCollisionShape& shape = *f.object->getCollisionShape();
-    const int type = shape.getShapeType();
-    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
-    // At the origin the box is 0 - extent to 0 + extent, the extent itself while it is positive
-    // and finite (0 + e is e, 0 - e is -e): then origin -/+ extent is what getAabb gives anywhere.
-    btVector3 lo, hi;
-    shape.getAabb(btTransform(f.placedPose.getBasis(), btVector3(0, 0, 0)), lo, hi);
-    for (int axis = 0; axis < 3; ++axis)
-        if (!(hi[axis] > 0 && hi[axis] < BT_LARGE_FLOAT && lo[axis] == -hi[axis])) return;
-    f.placedExtent = hi;
-    f.extentKnown = true;
-}
-
-void PhysicsWorld::Impl::PlaceFollowers(Proxy& p) {
+void PhysicsWorld::Impl::PlaceFollowers(Proxy& p, const btVector3& move) {
     if (p.followers.empty()) return;
-    // Most steps a body keeps its basis (traffic cannot turn): each follower's pose and box are
-    // carried along with its origin.
-    const btMatrix3x3* basis = carryPoses ? &BasisOf(p) : nullptr;
-    const btTransform pose = basis ? btTransform(*basis, ToBt(p.knownPosition)) : Pose(p.knownPosition, p.knownRotation);
+    const btTransform pose = Pose(p.knownPosition, p.knownRotation);
     for (Proxy* f : p.followers) {
-        bool carried = false;
-        if (basis) {
-            if (f->placedStamp != p.basisStamp) CarryFollower(*f, p);
-            f->placedPose.setOrigin(f->placedShift + pose.getOrigin());
-            f->object->setWorldTransform(f->placedPose);
-            carried = f->extentKnown;
-        } else {
-            f->object->setWorldTransform(pose * f->offset);
-        }
-        f->filedAt = dynamics.steps;  // filed below, one way or another, where it now stands
-        // Traffic's triggers stay inside their filed boxes most steps (see Broadphase::setAabb).
-        if (keepFiledBoxes) {
-            const btVector3& at = f->object->getWorldTransform().getOrigin();
-            auto filing = carried ? broadphase.FileShapeBox(*f->object, at - f->placedExtent, at + f->placedExtent, &dispatcher)
-                                  : broadphase.FileMoved(*f->object, &dispatcher);
-            switch (filing) {
-                case detail::Broadphase::Filing::Kept: ++boxesKept; continue;
-                case detail::Broadphase::Filing::Refiled: continue;
-                case detail::Broadphase::Filing::Left: break;
-            }
-        }
-        dynamics.updateSingleAabb(f->object.get());
+        f->object->setWorldTransform(pose * f->offset);
+        // Filed where it now stands, for the queries before the next step.
+        FileMoving(*f, move);
     }
+}
+
+namespace {
+// m of room ahead when a moving box is filed anew: fifteen steps of traffic at 20 m/s.
+constexpr btScalar kRoomAhead = 6;
+}  // namespace
+
+// Files a moved object as Bullet's own update would (its shapes' box and the contact threshold
+// all round), within a box that also holds where the next such move takes it, with room ahead:
+// while that box holds it, Bullet's update and this one find its leaf in the tree big enough and
+// leave the tree alone. Only when a pair is first looked at depends on the room, never what
+// touches or what a ray meets.
+void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
+    btCollisionObject& object = *p.object;
+    btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+        dynamics.updateSingleAabb(&object);  // a runaway: Bullet's update tells of it and takes it out
+        return;
+    }
+    p.ownLo = lo;
+    p.ownHi = hi;
+    btVector3 nextLo = lo, nextHi = hi;
+    nextLo.setMin(lo + move);
+    nextHi.setMax(hi + move);
+    const bool held = p.roomKnown && p.roomLo.x() <= nextLo.x() && p.roomLo.y() <= nextLo.y() &&
+                      p.roomLo.z() <= nextLo.z() && nextHi.x() <= p.roomHi.x() && nextHi.y() <= p.roomHi.y() &&
+                      nextHi.z() <= p.roomHi.z();
+    if (!held) {
+        p.roomLo = nextLo;
+        p.roomHi = nextHi;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (move[axis] > 0) p.roomHi[axis] += kRoomAhead;
+            if (move[axis] < 0) p.roomLo[axis] -= kRoomAhead;
+        }
+        p.roomKnown = true;
+    }
+    broadphase.setAabb(handle, p.roomLo, p.roomHi, &dispatcher);
 }
 
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {

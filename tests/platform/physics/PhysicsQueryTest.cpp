@@ -224,6 +224,39 @@ TEST_F(PhysicsQueries, ARayMeetsTheNearestOfABodysManyBoxesThroughItsGaps) {
     }
 }
 
+// Two objects entered at the same distance: the one whose collider came first is met, however
+// the broadphase has filed them (one moved about, one made again) and whichever its walk meets first.
+TEST_F(PhysicsQueries, ATieBetweenTwoObjectsGoesToTheOneMadeFirst) {
+    // Overlapping across the road, their near faces in one plane at z = 4.5; the ray runs through both.
+    GameObject& first = StaticBox("first", {-0.25f, 0, 5}, {1.5f, 1, 1});
+    Rigidbody& second = BodyBox("second", {0.25f, 0, 5}, {1.5f, 1, 1});
+    second.SetUseGravity(false);
+    second.SetConstraints(RigidbodyConstraints::FreezeAll);
+    auto meets = [&] {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10.0f));
+        EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+        return hit.gameObject ? hit.gameObject->Name() : std::string();
+    };
+    EXPECT_EQ(meets(), "first");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Transform& moved = round % 2 ? first.GetTransform() : second.GetTransform();
+        const Vector3 at = moved.Position();
+        moved.SetPosition(at + Vector3{0, 0, 50.0f * static_cast<float>(round + 1)});
+        Steps(1);
+        moved.SetPosition(at);
+        Steps(1);
+        EXPECT_EQ(meets(), "first");
+    }
+    // Switched off and on again, the first is now the later of the two.
+    first.SetActive(false);
+    Steps(1);
+    first.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(meets(), "second");
+}
+
 TEST_F(PhysicsQueries, ARayFromInsideAColliderPassesOutOfIt) {
     StaticBox("shell", {0, 0, 0}, {4, 4, 4});
     StaticBox("wall", {0, 0, 10}, {4, 4, 1});
@@ -330,22 +363,20 @@ TEST_F(PhysicsSync, SyncTransformsBringsInAWriteOrANewColliderAtOnceAndOtherwise
     GameObject& cone = StaticBox("cone", {3, 0.5f, 30}, {0.5f, 1, 0.5f});
     Steps(3);
     Physics::SyncTransforms();
-    const uint64_t revision = Module().Revision(), taken = Module().MovesTaken(), built = Module().ObjectsBuilt();
+    const uint64_t taken = Module().MovesTaken(), built = Module().ObjectsBuilt();
     for (int i = 0; i < 3; ++i) Physics::SyncTransforms();
-    EXPECT_EQ(Module().Revision(), revision);
     EXPECT_EQ(Module().MovesTaken(), taken);
 
     cone.GetTransform().SetPosition({3, 0.5f, 60});
     Physics::SyncTransforms();
     EXPECT_EQ(Module().MovesTaken(), taken + 1);
-    EXPECT_GT(Module().Revision(), revision);
 
     StaticBox("post", {-3, 0.5f, 40}, {0.2f, 1, 0.2f});
     Physics::SyncTransforms();
     EXPECT_EQ(Module().ObjectsBuilt(), built + 1);
-    const uint64_t after = Module().Revision();
     Physics::SyncTransforms();
-    EXPECT_EQ(Module().Revision(), after);
+    EXPECT_EQ(Module().ObjectsBuilt(), built + 1);
+    EXPECT_EQ(Module().MovesTaken(), taken + 1);
     // And what was brought in is where queries find it.
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 0.5f, 40}, {0, 0, 1}, hit, 50.0f));

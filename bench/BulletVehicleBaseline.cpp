@@ -1,4 +1,4 @@
-#include "platform/physics/BulletVehicleBaseline.h"
+#include "BulletVehicleBaseline.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
