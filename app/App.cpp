@@ -278,7 +278,6 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
 
     WindowOptions window;
     window.fullscreen = options.fullscreen;
-    window.deviceLinks = !replay;
     content::WarmUp();
     // Sound opens with the first frame, once there is a window to play for.
     std::unique_ptr<backend::AudioDevice> audio;

@@ -12,7 +12,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Widget.h"
-#include "prompts/WelcomeGiftPage.h"
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
 #include "state/Storedprogress.h"
@@ -79,8 +78,6 @@ void Invariants::Observe(World& world, Observation& o) {
     o.cash = Prefs::GetInt(Storedprogress::Totalcash);
     o.unlocked = Prefs::GetInt(Storedprogress::Totalchallengesunlocked);
     o.owned = Prefs::GetString(Storedprogress::Bikesunlocked);
-    o.giftClaimed = WelcomeGiftPage::Claimed();
-    o.giftCoins = WelcomeGiftPage::instance ? WelcomeGiftPage::instance->Giftcoins : 0;
 
     o.results = false;
     o.runCoins = Gamecontrol::Collectedcoins;
@@ -217,13 +214,10 @@ std::optional<Broken> Invariants::Progress(const Observation& now) {
         } else if (leavingRun && credits_ == 0 && rise == last_.runCoins) {
             // The results page and its next button between two frames: credited once all the same.
             ++credits_;
-        } else if (now.scene == Observation::Scene::Menu && now.giftClaimed && !last_.giftClaimed &&
-                   rise == now.giftCoins) {
-            // The welcome gift, once.
         } else {
             return Broken{"cash", fmt::format("the cash rose by {} {}", rise,
                                               leavingRun ? "as the run ended, more than its coins"
-                                                         : "in the menus, with no gift to claim")};
+                                                         : "in the menus")};
         }
     } else if (rise < 0) {
         // Only a purchase takes cash, and it takes it for a bike.

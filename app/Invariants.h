@@ -28,8 +28,6 @@ struct Observation {
     int cash = 0;
     int unlocked = 0;           // the stored count of unlocked missions
     std::string owned;          // the stored string of owned bikes, one character a bike
-    bool giftClaimed = false;   // the welcome gift has been paid
-    int giftCoins = 0;          // what it pays
 
     // In a run.
     bool results = false;       // the results page shows

@@ -88,7 +88,6 @@ void BuildRatePage(World& world, GameObject& canvas) {
 
     RatePage& page = root.AddComponent<RatePage>();
     page.PopUp = &p;
-    page.GamePageUrl = std::string(Gamelinks::GamePage);
     RatePage* rate = &page;
     for (int n = 1; n <= 5; ++n) {
         std::string name = ButtonName("StarClick", n);
@@ -117,16 +116,13 @@ void BuildSharePage(World& world, GameObject& canvas) {
     Image& panel = PopupPanel(world, root, "Sharepopup", {660, 380});
     GameObject& p = panel.GetGameObject();
     Label(world, p, "Sharetitle", "SHARE THE RIDE", {0, -130}, {600, 50}, 36, true);
-    Label(world, p, "Sharetext", "Copy a link to laneweaver and send it to a friend who likes speed.", {0, -40},
-          {560, 80}, 24);
+    Label(world, p, "Sharetext", "Tell a friend who likes speed about laneweaver.", {0, -40}, {560, 80}, 24);
     Picture(world, p, "Shareicon", "heart", {0.5f, 0.5f}, {0, 40}, {56, 56}, {0.95f, 0.30f, 0.35f, 1});
 
     SharePage& page = root.AddComponent<SharePage>();
     page.PopUp = &p;
-    page.ShareLine = "Weave through the traffic with me in laneweaver:";
-    page.GamePageUrl = std::string(Gamelinks::GamePage);
     SharePage* share = &page;
-    Action(world, p, "ShareClick", "COPY LINK", {0, 120}, kCalm).AddClick([share] { share->ShareClick(); });
+    Action(world, p, "ShareClick", "SHARE", {0, 120}, kCalm).AddClick([share] { share->ShareClick(); });
     Button& close = CloseButton(world, p, "SharePage.Close");
     close.AddClick([share] { share->Close(); });
     page.CloseBtn = &close.GetGameObject();
@@ -138,11 +134,10 @@ void BuildWelcomeGiftPage(World& world, GameObject& canvas) {
     GameObject& p = panel.GetGameObject();
     Label(world, p, "Gifttitle", "WELCOME GIFT", {0, -150}, {600, 50}, 38, true);
     Picture(world, p, "Giftcoin", "coin", {0.5f, 0.5f}, {0, -40}, {120, 120}, Color::White());
-    Label(world, p, "Gifttext", fmt::format("{} coins for your garage", kWelcomeGiftCoins), {0, 50}, {600, 40}, 26);
+    Label(world, p, "Gifttext", "Welcome to the road. Ride well!", {0, 50}, {600, 40}, 26);
 
     WelcomeGiftPage& page = root.AddComponent<WelcomeGiftPage>();
     page.PopUp = &p;
-    page.Giftcoins = kWelcomeGiftCoins;
     WelcomeGiftPage* gift = &page;
     Button& claim = Action(world, p, "claimBtnClick", "CLAIM", {0, 130}, kGold);
     claim.AddClick([gift] { gift->claimBtnClick(); });

@@ -8,9 +8,6 @@ class Button;
 
 namespace lw::content {
 
-// Coins the welcome gift pays, once per install.
-inline constexpr int kWelcomeGiftCoins = 300;
-
 // The rate, share, welcome-gift and menu-ad pop-ups on a page's canvas, each a panel over the
 // page with its close button, hidden until opened: RatePage::instance->Open(),
 // SharePage::instance->Open(), WelcomeGiftPage::instance->Open(),

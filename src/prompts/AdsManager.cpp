@@ -24,9 +24,7 @@ void AdsManager::InitAdmob() {
 }
 
 void AdsManager::RequestInterstitial() {
-    // One loaded and not yet seen is kept: swapping it for another would only make a new ad
-    // object every minute of a ride. One shown, or still on its way, is let go for a fresh one.
-    if (interstitialAd1 && interstitialAd1->IsLoaded()) return;
+    // A fresh one each minute: the last, whether seen, unseen or still on its way, is let go.
     interstitialAd1 = Provider().CreateInterstitial(androidEcpmAdId);
     if (interstitialAd1) interstitialAd1->LoadAd(ads::AdRequest{});
 }

@@ -32,10 +32,9 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Initialises the provider and requests an interstitial now and every minute after (while the
-    // last one is loaded and unseen, it is kept). Each
-    // call adds another schedule, so the set-up calls it once (the starter lives with the
-    // manager).
+    // Initialises the provider and requests an interstitial now and every minute after, each
+    // replacing the last, loaded or not. Each call adds another schedule, so the set-up calls it
+    // once (the starter lives with the manager).
     void InitAdmob();
     void RequestInterstitial();
     void showInterstitial();

@@ -15,8 +15,7 @@ void Menuprompts::Awake() { firstStart_ = !Menupage::Isstarted; }
 
 void Menuprompts::Start() {
     if (firstStart_) {
-        // A claimed gift is never offered again: the pop-up would only show a greyed-out button.
-        if (!WelcomeGiftPage::Claimed()) Invoke("Showwelcomegift", kGiftDelaySeconds);
+        Invoke("Showwelcomegift", kGiftDelaySeconds);
         return;
     }
     if (!Menuadshown) {

@@ -1,7 +1,6 @@
 #pragma once
 // When the menu scene offers its pop-ups by itself: the welcome gift at the first menu start of a
-// launch until it has been claimed, and the menu ad once a launch, a moment after the player is
-// back from the first run. Each pop-up is reached through its instance and may be absent.
+// launch, and the menu ad once a launch, a moment after the player is back from the first run. Each pop-up is reached through its instance and may be absent.
 #include "platform/core/Engine.h"
 #include "state/Sharedflags.h"
 

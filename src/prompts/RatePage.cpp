@@ -1,6 +1,5 @@
 #include "prompts/RatePage.h"
 
-#include "platform/device/Device.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "prompts/Popupmotion.h"
 #include "state/Vocabulary.h"
@@ -28,16 +27,8 @@ void RatePage::StarClick(int StarCount) {
     (StarCount < kRateFrom ? ThankYouBtn : RateBtn)->SetActive(true);
 }
 
-void RatePage::RateClick() {
-    // A rating counts once the page it is given on has opened; if it did not, the player can
-    // try again from the menu's rate button.
-    if (!DeviceSystem::Get().GetLinks().OpenURL(GamePageUrl)) {
-        Log::Warning("the game's page did not open: the rating is not recorded");
-        Close();
-        return;
-    }
-    Rated();
-}
+// Either button records the rating; neither opens a page.
+void RatePage::RateClick() { Rated(); }
 
 void RatePage::ThankYouClick() { Rated(); }
 

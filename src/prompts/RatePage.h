@@ -1,8 +1,7 @@
 #pragma once
-// The rate pop-up: five stars; four or five offer the rate button, which opens the game's page,
-// fewer offer a thank-you button. Either records that the player has rated and tells the
-// listeners (the menu's rate button greys itself out).
-#include <string>
+// The rate pop-up: five stars; four or five offer the rate button, fewer a thank-you button.
+// Either records that the player has rated and tells the listeners (the menu's rate button greys
+// itself out); neither opens a page.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -21,7 +20,6 @@ public:
     std::vector<GameObject*> FillStars;     // the lit-star marks, first star first
     GameObject* RateBtn = nullptr;          // offered for four or five stars
     GameObject* ThankYouBtn = nullptr;      // offered for fewer
-    std::string GamePageUrl;                // what the rate button opens
 
     static constexpr int kRateFrom = 4;  // stars from which the rate button is offered
 

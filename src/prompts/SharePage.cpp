@@ -1,6 +1,5 @@
 #include "prompts/SharePage.h"
 
-#include "platform/device/Device.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "prompts/Popupmotion.h"
 #include "state/Vocabulary.h"
@@ -21,14 +20,8 @@ void SharePage::Open() {
     Popupmotion::LateCloseButton(*CloseBtn, closeScale_, kCloseSeconds);
 }
 
-std::string SharePage::ShareText() const { return ShareLine.empty() ? GamePageUrl : ShareLine + " " + GamePageUrl; }
-
 void SharePage::ShareClick() {
-    // Shared means the link is on the clipboard; a copy that failed is not recorded.
-    if (DeviceSystem::Get().GetLinks().SetClipboardText(ShareText()))
-        Prefs::SetString(Storedkeys::IsFBShared, Storedkeys::Done);
-    else
-        Log::Warning("the link could not be copied: nothing was shared");
+    Prefs::SetString(Storedkeys::IsFBShared, Storedkeys::Done);
     Close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The welcome-gift pop-up: its claim button pays the gift into the stored cash, once per install.
+// The welcome-gift pop-up: a claim button that can be used once in the life of its scene. It
+// pays nothing and stores nothing.
 #include "platform/core/Engine.h"
 
 namespace lw {
@@ -11,14 +12,11 @@ public:
     // ---- Configuration, from the scene's set-up ----
     GameObject* PopUp = nullptr;    // the panel that slides in
     GameObject* ClaimBtn = nullptr; // carries the claim Button
-    int Giftcoins = 0;              // coins the gift pays
 
     void Awake() override;
     void Open();
     void claimBtnClick();
     void Close();
-    // The gift was claimed on this install, in this launch or an earlier one.
-    static bool Claimed();
 };
 
 }  // namespace lw

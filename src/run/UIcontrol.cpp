@@ -49,7 +49,7 @@ void UIcontrol::PlayMusic(size_t clip, bool loop, float volume) {
 }
 
 void UIcontrol::Start() {
-    StartCoroutine(Countdown());
+    countdowns_.push_back(StartCoroutine(Countdown()));
     _playerref = Gamecontrol::Obj;
     if (AIcontrol::Obj) _AIplayerref = AIcontrol::Obj;
     if (Menupage::Nightmode) {
@@ -172,10 +172,18 @@ void UIcontrol::Showresultspage() {
     if (credited_ || Shown(Levelcompleteset)) return;
     credited_ = true;
     CancelInvoke("Showmissiontimer");
-    // The run is over: a revival still pending (a race's, 2 s after a crash just before the
-    // finish was decided; a resume pressed before the home button) must not set the bike riding
-    // again behind this page.
-    if (Gamecontrol* player = _playerref.Get()) player->CancelInvoke("Resumegamenow");
+    // The run is over, and nothing scheduled before may bring it back over this page: not a
+    // revival still pending (a race's, 2 s after a crash just before the finish was decided; a
+    // resume pressed before the home button), nor the resume offer due 2 s after a crash, nor a
+    // countdown whose end would show the riding controls, nor the crash overlay due after a crash.
+    if (Gamecontrol* player = _playerref.Get()) {
+        player->CancelInvoke("Resumegamenow");
+        player->CancelInvoke("Showcrashedpage");
+    }
+    CancelInvoke("Showresumepage");
+    for (uint64_t countdown : countdowns_) StopCoroutine(countdown);
+    countdowns_.clear();
+    resumePending_ = false;
     if (Menupage::Missionmode) {
         SetShown(Multiplayertextobj, true);
         if (Multiplayertext) {
@@ -395,7 +403,7 @@ void UIcontrol::Resumegamenow() {
     SetShown(Resumpageset, false);
     if (Gamecontrol* player = _playerref.Get()) player->Invoke("Resumegamenow", 5.0f);
     resumePending_ = true;
-    StartCoroutine(Countdown());
+    countdowns_.push_back(StartCoroutine(Countdown()));
     if (Introtext) {
         Introtext->text = " ";
         SetShown(&Introtext->GetGameObject(), true);

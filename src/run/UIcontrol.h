@@ -180,6 +180,7 @@ private:
     bool cameraHint_ = false;      // the camera hint is still to be read; it shows only on the ride
     int mission_ = -1;             // index in Allmissions of the mission set up, or -1
     bool resumePending_ = false;   // the resume button was pressed; the bike rides after the countdown
+    std::vector<uint64_t> countdowns_;  // the countdowns started, so that the results page can end them
 };
 
 }  // namespace lw

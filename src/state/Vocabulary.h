@@ -50,21 +50,13 @@ inline constexpr std::string_view Camhelpseen = "true";
 inline constexpr std::string_view IsRated = "IsRated";
 // "true" once the player has shared the game from the share pop-up.
 inline constexpr std::string_view IsFBShared = "IsFBShared";
-// "true" once the welcome gift has been claimed: it is paid once per install.
-inline constexpr std::string_view WelcomeGiftClaimed = "WelcomeGiftClaimed";
-// The value the three keys above hold once set.
+// The value the two keys above hold once set.
 inline constexpr std::string_view Done = "true";
 // 1 once the first launch has switched to full-screen mode.
 inline constexpr std::string_view EnableFullScreen = "EnableFullScreen";
 // 1 while the frame-rate overlay is shown (F3 switches it).
 inline constexpr std::string_view ShowFps = "ShowFps";
 }  // namespace Storedkeys
-
-// Pages of the game on the web.
-namespace Gamelinks {
-// The game's own page, where players rate it and which sharing links to. One place to change it.
-inline constexpr std::string_view GamePage = "https://laneweaver.example/";
-}  // namespace Gamelinks
 
 namespace Tags {
 inline constexpr std::string_view AI = "AI";

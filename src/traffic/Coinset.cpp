@@ -63,11 +63,11 @@ void Coinset::Resetelements() {
         count = std::min(count, places.size());
         for (size_t i = 0; i < count; ++i) Allcoins[i]->GetTransform().SetLocalPosition(places[i]);
     }
-    // The bound is drawn afresh for every coin: at least two show and the ones shown are always
-    // the first in order. It reaches the count itself, so that a full set can show.
+    // The bound is drawn afresh for every coin, below the count: at least two show, the ones
+    // shown are always the first in order, and the last of them never shows.
     const int n = static_cast<int>(count);
     for (int i = 0; i < n; ++i) {
-        int bound = RandomRange(2, n + 1);
+        int bound = RandomRange(2, n);
         if (i >= bound) break;
         GameObject* coin = Allcoins[static_cast<size_t>(i)];
         coin->GetTransform().SetLocalScale(Vector3::One() * Scalefactor);

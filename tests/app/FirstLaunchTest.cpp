@@ -64,9 +64,10 @@ public:
             close(out[1]);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // The gift claimed at 1.5 s is the game's own mark that it has run past the switch's 1 s.
+            // A rating given at 1.5 s is the game's own mark that it has run past the switch's 1 s.
             std::vector<std::string> args = {LANEWEAVER_BINARY, "--report", "--data-dir", data.string(),
-                                             "--press", "claimBtnClick@1.5"};
+                                             "--press", "RateClicked@1.5", "--press", "StarClick:1@1.6",
+                                             "--press", "ThankYouClick@1.7"};
             if (windowed) args.push_back("--windowed");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -115,7 +116,7 @@ int StoredFullScreen(const std::filesystem::path& data) {
 }
 bool RanPastTheSwitch(const std::filesystem::path& data) {
     auto store = PreferenceStore::Open(data / kPrefsFileName);
-    return store && store->HasKey(Storedkeys::WelcomeGiftClaimed);
+    return store && store->HasKey(Storedkeys::IsRated);
 }
 
 TEST(FirstLaunch, ThePlayersWindowSwitchesUnlessAskedToStayAWindow) {

@@ -32,7 +32,6 @@ public:
         o.objects = 400;
         o.owned = "10000000000000000000000";
         o.unlocked = 1;
-        o.giftCoins = 300;
         frames_.push_back(o);
     }
     // Changes the state the story starts from.
@@ -139,17 +138,8 @@ TEST(Invariants, EachIsBrokenByTheGameThatBreaksItAndHeldByTheRules) {
                  o.cash += 5;
              });
          }, "cash"},
-        {"the welcome gift", [](Story& s) {
-             s.Then([](Observation& o) {
-                 o.cash += 300;
-                 o.giftClaimed = true;
-             });
-         }, ""},
-        {"the welcome gift paid twice", [](Story& s) {
-             s.Then([](Observation& o) {
-                 o.cash += 300;
-                 o.giftClaimed = true;
-             }).Then([](Observation& o) { o.cash += 300; });
+        {"cash in the menus with no purchase", [](Story& s) {
+             s.Then([](Observation& o) { o.cash += 300; });  // the welcome gift pays nothing
          }, "cash"},
         {"a purchase", [](Story& s) {
              s.Begin([](Observation& o) { o.cash = 500; }).Then([](Observation& o) {

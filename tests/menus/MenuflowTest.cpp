@@ -17,7 +17,6 @@
 #include "state/Storedprogress.h"
 #include "support/MenuFixture.h"
 #include "support/RecordingAds.h"
-#include "support/RecordingLinks.h"
 
 #include "run/UIcontrol.h"
 
@@ -31,7 +30,6 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         world->Module<ads::AdsSystem>().Use(&ads);
-        world->Module<DeviceSystem>().UseLinks(&links);
     }
     // A new launch on the same store: flags back to their launch values, the scene built afresh.
     void Relaunch() {
@@ -40,7 +38,6 @@ protected:
         OpenStore();
         world = std::make_unique<World>(kSeed);
         world->Module<ads::AdsSystem>().Use(&ads);
-        world->Module<DeviceSystem>().UseLinks(&links);
         LoadScene(Scenes::Menu);
     }
     int Asked(const std::string& call) const { return static_cast<int>(std::count(ads.calls.begin(), ads.calls.end(), call)); }
@@ -75,15 +72,16 @@ protected:
     }
 
     test::RecordingProvider ads;
-    test::RecordingLinks links;  // the game's page opens, so a rating counts
 };
 
-TEST_F(MenuflowTest, TheWelcomeGiftGreetsEachLaunchUntilItIsClaimed) {
+// The gift greets the first menus of every launch, claimed or not: claiming it pays nothing and
+// stores nothing. Back from a run it is not offered.
+TEST_F(MenuflowTest, TheWelcomeGiftGreetsEveryLaunchAndPaysNothing) {
     LoadScene(Scenes::Menu);
     EXPECT_FALSE(Active("Welcomegiftpage")) << "the title page shows first";
     Run(0.5);
     ASSERT_TRUE(Active("Welcomegiftpage"));
-    ASSERT_TRUE(Tap("WelcomeGiftPage.Close"));  // closed unclaimed: offered again next launch
+    ASSERT_TRUE(Tap("WelcomeGiftPage.Close"));
     Run(3);
     EXPECT_EQ(Showing(), "Modeselectionpage");
 
@@ -91,9 +89,9 @@ TEST_F(MenuflowTest, TheWelcomeGiftGreetsEachLaunchUntilItIsClaimed) {
     Run(0.5);
     ASSERT_TRUE(Active("Welcomegiftpage"));
     ASSERT_TRUE(Tap("claimBtnClick"));
-    EXPECT_EQ(Storedprogress::CheckCash(), content::kWelcomeGiftCoins);
+    EXPECT_FALSE(Active("Welcomegiftpage"));
+    EXPECT_EQ(Storedprogress::CheckCash(), 0);
 
-    // Back from a run the gift is not offered, and a claimed one never again.
     Run(3);
     TapAndSettle("ShowDayNightmodeselection");
     TapAndSettle("Onewayclicked:false");
@@ -101,10 +99,15 @@ TEST_F(MenuflowTest, TheWelcomeGiftGreetsEachLaunchUntilItIsClaimed) {
     EndRun();
     Run(3);
     EXPECT_FALSE(Active("Welcomegiftpage"));
+    const int afterRun = Storedprogress::CheckCash();
     Relaunch();
-    Run(3);
-    EXPECT_FALSE(Active("Welcomegiftpage"));
-    EXPECT_EQ(Storedprogress::CheckCash(), content::kWelcomeGiftCoins);
+    Run(0.5);
+    ASSERT_TRUE(Active("Welcomegiftpage")) << "claimed in the last launch, offered again";
+    Button* claim = FindWidget<Button>(*world, "claimBtnClick");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_TRUE(claim->Interactable());
+    ASSERT_TRUE(Tap("claimBtnClick"));
+    EXPECT_EQ(Storedprogress::CheckCash(), afterRun);
 }
 
 TEST_F(MenuflowTest, TheTitlesRateButtonOpensTheRatingAndGreysOutForGood) {

@@ -77,20 +77,20 @@ TEST_F(AdsManagerTest, TheResultsPageShowsAnInterstitialOnlyOnceOneHasLoaded) {
     EXPECT_EQ(provider.Take(), (Calls{"interstitial laneweaver-interstitial", "load interstitial", "show interstitial"}));
 }
 
-TEST_F(AdsManagerTest, ALoadedInterstitialNotYetSeenIsKeptUntilShown) {
+// Each minute's request replaces the interstitial held, also one that has loaded and not been
+// shown; the fresh one is what the results page then shows.
+TEST_F(AdsManagerTest, ALoadedInterstitialNotYetSeenIsReplacedEachMinute) {
     UseRecorder();
     LoadScene(Scenes::Menu);
     world->Frame(1.0 / 60);
     provider.Take();
     provider.adsArrive = true;
-    ads::InterstitialAd* loaded = Manager().interstitialAd1.get();
+    ASSERT_TRUE(Manager().interstitialAd1 && Manager().interstitialAd1->IsLoaded());
     world->RunFor(180);  // three minutes of a ride with no ad shown
-    EXPECT_TRUE(provider.Take().empty());
-    EXPECT_EQ(Manager().interstitialAd1.get(), loaded);
+    const Calls request{"interstitial laneweaver-interstitial", "load interstitial"};
+    EXPECT_EQ(provider.Take(), (Calls{request[0], request[1], request[0], request[1], request[0], request[1]}));
     EXPECT_TRUE(Manager().showInterstitialFakeReward());
-    world->RunFor(60);  // seen: the next request brings a fresh one
-    EXPECT_EQ(provider.Take(), (Calls{"show interstitial", "interstitial laneweaver-interstitial", "load interstitial"}));
-    EXPECT_TRUE(Manager().showInterstitialFakeReward());
+    EXPECT_EQ(provider.Take(), (Calls{"show interstitial"}));
 }
 
 TEST_F(AdsManagerTest, BannersComeAndGoWithTheirRuns) {

@@ -16,7 +16,6 @@
 #include "state/Storedprogress.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
-#include "support/RecordingLinks.h"
 
 namespace lw {
 namespace {
@@ -29,7 +28,6 @@ protected:
     }
     // A page with the four pop-ups and a rate button, as a fresh menu scene would have them.
     void Build() {
-        world->Module<DeviceSystem>().UseLinks(&links);
         World::SetupScope scope(*world);
         GameObject& canvas = world->CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
@@ -59,7 +57,6 @@ protected:
     bool Shown(const char* name) { return Widget(name).GetGameObject().ActiveInHierarchy(); }
     float CloseScale(const SharePage& page) const { return page.CloseBtn->GetTransform().LocalScale().x; }
 
-    test::RecordingLinks links;
     Button* rateButton = nullptr;
 };
 
@@ -120,7 +117,6 @@ TEST_F(PopupsTest, ThankingRecordsTheRatingTellsTheListenersAndGreysTheRateButto
     EXPECT_FALSE(RatePage::instance->GetGameObject().ActiveSelf());
     EXPECT_FALSE(rateButton->Interactable());
     EXPECT_TRUE(Log::Contains("-------------- InAppSuccessCallBack"));
-    EXPECT_TRUE(links.opened.empty());  // thanks opens no page
     RatePage::RateSuccessCallBack.Remove(&a);
     RatePage::RateSuccessCallBack.Remove(&b);
 
@@ -129,24 +125,19 @@ TEST_F(PopupsTest, ThankingRecordsTheRatingTellsTheListenersAndGreysTheRateButto
     EXPECT_FALSE(rateButton->Interactable());
 }
 
-TEST_F(PopupsTest, RatingOpensTheGamesPageAndCountsOnlyWhenItOpened) {
+// The rate button records the rating as the thank-you button does; neither opens a page, so
+// nothing a window could refuse (no browser, no display) keeps the rating from counting.
+TEST_F(PopupsTest, RatingRecordsTheRatingAndOpensNothing) {
     world->Frame(1.0 / 60);
-    links.works = false;
-    RatePage::instance->Open();
-    Widget("StarClick:5").Click();
-    Widget("RateClick").Click();
-    EXPECT_EQ(links.opened, (std::vector<std::string>{std::string(Gamelinks::GamePage)}));
-    EXPECT_FALSE(Prefs::HasKey(Storedkeys::IsRated));
-    EXPECT_TRUE(rateButton->Interactable());  // the player can try again
-
-    links.works = true;
+    Log::Clear();
     rateButton->Click();
     Widget("StarClick:4").Click();
     Widget("RateClick").Click();
-    EXPECT_EQ(links.opened.size(), 2u);
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsRated), "true");
     EXPECT_FALSE(rateButton->Interactable());
     EXPECT_FALSE(RatePage::instance->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Log::Contains("-------------- InAppSuccessCallBack"));
+    EXPECT_EQ(Log::Lines().size(), 1u) << "nothing to say about pages or windows";
 }
 
 TEST_F(PopupsTest, ARateButtonThatIsGoneIsNoLongerTold) {
@@ -203,38 +194,33 @@ TEST_F(PopupsTest, TheShareCloseButtonStaysHiddenForTwoAndAHalfSecondsEveryTimeI
     EXPECT_FALSE(share.GetGameObject().ActiveSelf());
 }
 
-TEST_F(PopupsTest, SharingCopiesTheLineAndLinkAndIsRecordedOnlyWhenCopied) {
-    links.works = false;
+TEST_F(PopupsTest, SharingIsRecordedAndCloses) {
     SharePage::instance->Open();
     Widget("ShareClick").Click();
-    EXPECT_FALSE(Prefs::HasKey(Storedkeys::IsFBShared));
-    EXPECT_FALSE(SharePage::instance->GetGameObject().ActiveSelf());
-
-    links.works = true;
-    SharePage::instance->Open();
-    Widget("ShareClick").Click();
-    ASSERT_EQ(links.copied.size(), 2u);
-    EXPECT_EQ(links.copied[1], SharePage::instance->ShareLine + " " + std::string(Gamelinks::GamePage));
     EXPECT_EQ(Prefs::GetString(Storedkeys::IsFBShared), "true");
+    EXPECT_FALSE(SharePage::instance->GetGameObject().ActiveSelf());
 }
 
-TEST_F(PopupsTest, TheWelcomeGiftPaysOncePerInstall) {
+// The gift's claim button closes the pop-up and greys out for the life of the scene; it pays
+// nothing and writes nothing, so the next launch's scene offers it afresh.
+TEST_F(PopupsTest, TheWelcomeGiftPaysNothingAndStoresNothing) {
     Storedprogress::Addcash(50);
-    WelcomeGiftPage::instance->Open();
-    Button& claim = Widget("claimBtnClick");
-    EXPECT_TRUE(claim.Interactable());
-    claim.Click();
-    EXPECT_FALSE(WelcomeGiftPage::instance->GetGameObject().ActiveSelf());
-    EXPECT_EQ(Storedprogress::CheckCash(), 50 + content::kWelcomeGiftCoins);
-    EXPECT_FALSE(claim.Interactable());
-    WelcomeGiftPage::instance->claimBtnClick();  // however it is reached again
-    EXPECT_EQ(Storedprogress::CheckCash(), 50 + content::kWelcomeGiftCoins);
-
-    Relaunch();
-    WelcomeGiftPage::instance->Open();
-    EXPECT_FALSE(Widget("claimBtnClick").Interactable());
-    WelcomeGiftPage::instance->claimBtnClick();
-    EXPECT_EQ(Storedprogress::CheckCash(), 50 + content::kWelcomeGiftCoins);
+    const size_t keys = store->Entries().size();
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        if (launch > 0) Relaunch();
+        WelcomeGiftPage::instance->Open();
+        Button& claim = Widget("claimBtnClick");
+        EXPECT_TRUE(claim.Interactable());
+        claim.Click();
+        EXPECT_FALSE(WelcomeGiftPage::instance->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(claim.Interactable());
+        WelcomeGiftPage::instance->Open();
+        EXPECT_FALSE(Widget("claimBtnClick").Interactable()) << "opened again in the same scene";
+        WelcomeGiftPage::instance->claimBtnClick();
+        EXPECT_EQ(Storedprogress::CheckCash(), 50);
+        EXPECT_EQ(store->Entries().size(), keys);
+    }
 }
 
 TEST_F(PopupsTest, TheMenuAdFadesInRealTimeAndItsCloseButtonComesLate) {

@@ -217,6 +217,50 @@ TEST_F(RunflowTest, HomeFromThePauseRestoresTimeAndCredits) {
     EXPECT_FALSE(Ui().Ingamecontrols->ActiveSelf());
 }
 
+// Every way out of a run passes through the results page, and it is the last: the resume offer
+// due 2 s after a crash, a resume's countdown and the crash overlay were scheduled before the
+// home button and must not open over it, nor the riding controls that Escape would pause from.
+class ResultsAreFinalTest : public RunflowTest {
+protected:
+    void HomeAndExpectTheResultsToStay() {
+        ASSERT_TRUE(Tap("Showpauseset"));
+        ASSERT_TRUE(Tap("Homeclicked"));
+        ASSERT_EQ(Ui().Currentpage(), "results");
+        for (int i = 0; i < 8 * 50; ++i) {  // past every offer, countdown and revival
+            Step();
+            ASSERT_FALSE(Ui().Resumpageset->ActiveSelf()) << "the resume offer at step " << i;
+            ASSERT_FALSE(Ui().Ingamecontrols->ActiveSelf()) << "the riding controls at step " << i;
+            ASSERT_FALSE(Ui().Glasseffectimage->ActiveSelf()) << "the crash overlay at step " << i;
+        }
+        EXPECT_TRUE(Gamecontrol::Gamestopnow);
+        InputSystem& keys = InputSystem::Get();
+        keys.SetKey(Key::Escape, true);
+        world->Frame(1.0 / 60);
+        keys.SetKey(Key::Escape, false);
+        world->Frame(1.0 / 60);
+        EXPECT_EQ(Ui().Currentpage(), "results");
+        EXPECT_EQ(world->TimeScale(), 1.0f);
+    }
+};
+
+TEST_F(ResultsAreFinalTest, HomeWithinASecondOfACrash) {
+    StartQuietRide();
+    Release();
+    CrashSoon();
+    RunSeconds(0.5);
+    HomeAndExpectTheResultsToStay();
+}
+
+TEST_F(ResultsAreFinalTest, HomeDuringAResumesCountdown) {
+    StartQuietRide();
+    Release();
+    CrashSoon();
+    RunSeconds(2.1);
+    ASSERT_TRUE(Tap("Resumegamenow"));
+    RunSeconds(1.5);
+    HomeAndExpectTheResultsToStay();
+}
+
 TEST_F(RunflowTest, EscapePausesAndEnterTakesThePagesFocusedButton) {
     StartQuietRide();
     Release();

@@ -312,5 +312,35 @@ TEST_F(TrafficRideTest, ALongTwoWayRideStaysBoundedInItsLanesAndFinite) {
     RecordProperty("vehicles_created", static_cast<int>(most));
 }
 
+// Every vehicle on the road has its engine running, and its siren if it has one: the new ones and,
+// above all, the ones parked and placed again, whose sounds stopped as they were put away.
+TEST_F(TrafficRideTest, EveryVehicleOnTheRoadPlaysItsEngineReusedOnesToo) {
+    StartRide();
+    Physics::IgnoreLayerCollision(Layers::Default, Layers::LiveVehicle, true);  // no crash mutes them
+    AIvehilcecontrol& traffic = *AIvehilcecontrol::Obj;
+    Release();
+    std::vector<bool> wasParked;  // by index in Allvehilces: put away at least once
+    int heardReused = 0;          // steps at which a vehicle back from the pool was checked
+    for (int step = 0; step < 90 * 50; ++step) {
+        Step();
+        wasParked.resize(traffic.Allvehilces.size(), false);
+        for (size_t i = 0; i < traffic.Allvehilces.size(); ++i) {
+            GameObject& proper = traffic.Allvehilces[i]->GetTransform().GetChild(0)->GetGameObject();
+            if (!proper.ActiveSelf()) {
+                wasParked[i] = true;
+                continue;
+            }
+            const auto* car = proper.GetComponent<MovingAICar>();
+            ASSERT_NE(car->Thisaudio, nullptr);
+            ASSERT_TRUE(car->Thisaudio->IsPlaying()) << "vehicle " << i << (wasParked[i] ? ", back from the pool," : "")
+                                                     << " is silent at step " << step;
+            if (car->Siresound) ASSERT_TRUE(car->Siresound->IsPlaying()) << "siren of vehicle " << i;
+            heardReused += wasParked[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(traffic.Vehiclesreused, 10);
+    EXPECT_GT(heardReused, 0);
+}
+
 }  // namespace
 }  // namespace lw

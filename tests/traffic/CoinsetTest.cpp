@@ -39,7 +39,7 @@ protected:
     Coinset* set = nullptr;
 };
 
-TEST_F(CoinsetTest, ShowsTheFirstCoinsAtLeastTwoAndSometimesAll) {
+TEST_F(CoinsetTest, ShowsTheFirstCoinsAtLeastTwoAndNeverTheLast) {
     set->Coinpatterns.clear();  // six coins where the set-up left them
     set->Allcoins.resize(6);
     set->Allanimators.resize(6);
@@ -49,15 +49,17 @@ TEST_F(CoinsetTest, ShowsTheFirstCoinsAtLeastTwoAndSometimesAll) {
         set->Resetelements();
         const int shown = Shown();
         ASSERT_GE(shown, 2);
+        ASSERT_LE(shown, 5);
         for (int c = 0; c < 6; ++c) ASSERT_EQ(set->Allcoins[c]->ActiveSelf(), c < shown);
         ASSERT_EQ(set->Allcoins[0]->GetTransform().LocalScale(), Vector3::One() * set->Scalefactor);
-        ASSERT_EQ(set->Allcoins[5]->GetTransform().LocalScale(), shown == 6 ? Vector3::One() * set->Scalefactor : Vector3{});
+        ASSERT_EQ(set->Allcoins[5]->GetTransform().LocalScale(), Vector3{});
         ++shownCount[static_cast<size_t>(shown)];
     }
-    // Each further coin i shows, given the one before it did, with chance (6 - i) / 5: the third
-    // four times in five, all six 4/5 * 3/5 * 2/5 * 1/5 of the time.
-    EXPECT_NEAR(1.0 - static_cast<double>(shownCount[2]) / kLays, 0.8, 0.02);
-    EXPECT_NEAR(static_cast<double>(shownCount[6]) / kLays, 24.0 / 625.0, 0.01);
+    // The bound is drawn from [2, 6) for each coin: coin i (from 2) shows, given the one before it
+    // did, with chance (5 - i) / 4. The third shows three times in four, all five of the six
+    // 3/4 * 2/4 * 1/4 of the time.
+    EXPECT_NEAR(1.0 - static_cast<double>(shownCount[2]) / kLays, 0.75, 0.02);
+    EXPECT_NEAR(static_cast<double>(shownCount[5]) / kLays, 6.0 / 64.0, 0.015);
 }
 
 TEST_F(CoinsetTest, EachLayDrawsAPatternAndPutsTheShownCoinsOnIt) {
@@ -76,12 +78,12 @@ TEST_F(CoinsetTest, EachLayDrawsAPatternAndPutsTheShownCoinsOnIt) {
         for (const Vector3& p : places) reach = std::max(reach, std::fabs(p.x));
         ASSERT_FLOAT_EQ(set->Halfwidth(), reach);
         const int shown = Shown();
-        ASSERT_LE(shown, static_cast<int>(places.size()));
-        full += shown == static_cast<int>(places.size()) ? 1 : 0;
+        ASSERT_LT(shown, static_cast<int>(places.size())) << "the pattern's last place is never shown";
+        full += shown == static_cast<int>(places.size()) - 1 ? 1 : 0;
         for (int c = 0; c < shown; ++c) ASSERT_EQ(set->Allcoins[static_cast<size_t>(c)]->GetTransform().LocalPosition(), places[static_cast<size_t>(c)]);
     }
     for (int n : drawn) EXPECT_GT(n, 50) << "every pattern is drawn";
-    EXPECT_GT(full, 0) << "a pattern can show its last coin";
+    EXPECT_GT(full, 0) << "a pattern can show all but its last coin";
 }
 
 TEST_F(CoinsetTest, ACoinShownForTheFirstTimeInALayBuildsNothingInThePhysics) {

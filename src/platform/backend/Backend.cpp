@@ -28,8 +28,6 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     if (!renderer.Init(error)) return 1;
     stopRequested = false;
     world.Module<UISystem>().SetScreenSize(window->Width(), window->Height());
-    backend::SdlLinks links;
-    if (options.deviceLinks) world.Module<DeviceSystem>().UseLinks(&links);
     // Without vsync the loop still aims at 60 frames a second.
     FrameBudget budget(1000.0 / (window->VsyncOn() ? window->RefreshRate() : 60), Renderer::kMinSceneScale);
     bool toldScale = false;
@@ -52,7 +50,6 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
         renderer.Render(world, window->Width(), window->Height());
         window->Present();
     }
-    world.Module<DeviceSystem>().UseLinks(nullptr);
     world.Module<DeviceSystem>().ReportSceneScale(1.0f);
     stopRequested = false;
     return 0;

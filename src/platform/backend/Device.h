@@ -1,6 +1,6 @@
 #pragma once
-// The device services of a window: SDL's browser opener and clipboard behind the game's Links,
-// and the screen's full-screen mode and scene scale kept in step with the World's DeviceSystem.
+// The device services of a window: the screen's full-screen mode and scene scale kept in step
+// with the World's DeviceSystem.
 #include "platform/device/Device.h"
 
 namespace lw {
@@ -8,13 +8,6 @@ namespace lw {
 class Window;
 
 namespace backend {
-
-// Needs SDL's video to be running (an open Window) for the clipboard.
-class SdlLinks : public Links {
-public:
-    bool OpenURL(const std::string& url) override;
-    bool SetClipboardText(const std::string& text) override;
-};
 
 // Once a frame, before the world's frame: applies the game's full-screen request to the window,
 // then reports the window's mode and the scale the 3D scene is drawn at.

@@ -18,9 +18,6 @@ struct WindowOptions {
     // EGL, no display needed); a visible window needs a real display.
     bool hidden = false;
     std::string title = "laneweaver";
-    // Links open in the browser and shares reach the clipboard; off for a replay, which shows a
-    // game already played.
-    bool deviceLinks = true;
 
     // An invisible window of this size without vsync: for screenshots, tests and benchmarks.
     static WindowOptions Hidden(int w, int h) {

@@ -159,22 +159,51 @@ void World::PropagateActivation(GameObject& object) {
 }
 
 void World::SetActiveState(GameObject& object, bool active) {
-    object.activeInHierarchy_ = active;
+    if (active) {
+        // The whole subtree is active before any of its components is enabled, so that an
+        // OnEnable may use its children (play a sound on one, show another).
+        MarkActive(object);
+        WakeActivated(object);
+        return;
+    }
+    object.activeInHierarchy_ = false;
     auto& components = object.components_;
     for (size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
         if (c.removed_ || c.pendingAwake_) continue;
-        if (active) {
-            if (!object.activeInHierarchy_) break;  // an Awake or OnEnable switched it off again
-            Wake(c);
-        } else {
-            if (object.activeInHierarchy_) break;
-            DisableComponent(c);
-        }
+        if (object.activeInHierarchy_) break;  // an OnDisable switched it on again
+        DisableComponent(c);
     }
     // Children follow the state the object ended with.
     const auto& children = object.GetTransform().Children();
     for (size_t i = 0; i < children.size(); ++i) PropagateActivation(children[i]->GetGameObject());
+}
+
+void World::MarkActive(GameObject& object) {
+    object.activeInHierarchy_ = true;
+    for (Transform* child : object.GetTransform().Children()) {
+        GameObject& o = child->GetGameObject();
+        if (!o.Destroyed() && o.activeSelf_ && !o.activeInHierarchy_) MarkActive(o);
+    }
+}
+
+void World::WakeActivated(GameObject& object) {
+    // Parents before children, each object's components in order. An Awake or OnEnable may switch
+    // objects off again (its own, a child's): what is no longer active is passed over, and what it
+    // switches on is woken there and then, which the walk finds done.
+    auto& components = object.components_;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        Component& c = *components[i];
+        if (c.removed_ || c.pendingAwake_) continue;
+        Wake(c);
+    }
+    const auto& children = object.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        GameObject& child = children[i]->GetGameObject();
+        if (child.activeInHierarchy_) WakeActivated(child);
+    }
 }
 
 World::SetupScope::SetupScope(World& world) : world_(world) {

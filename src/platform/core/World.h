@@ -253,6 +253,8 @@ private:
     void RunScheduledCalls();
     void Wake(Component& component);
     void SetActiveState(GameObject& object, bool active);
+    void MarkActive(GameObject& object);
+    void WakeActivated(GameObject& object);
     void DisableComponent(Component& component);
     void MarkDestroyed(GameObject& object);
     void ReleaseComponent(Component& component);

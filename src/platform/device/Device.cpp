@@ -5,29 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/Log.h"
-
 namespace lw {
-
-namespace {
-// No window, no browser and no clipboard: say so rather than pretend.
-class HeadlessLinks : public Links {
-public:
-    bool OpenURL(const std::string& url) override {
-        Log::Warning("no browser to open {} without a window", url);
-        return false;
-    }
-    bool SetClipboardText(const std::string&) override {
-        Log::Warning("no clipboard to copy to without a window");
-        return false;
-    }
-};
-}  // namespace
-
-DeviceSystem::DeviceSystem(World&) : headless_(std::make_unique<HeadlessLinks>()) {}
-DeviceSystem::~DeviceSystem() = default;
-
-Links& DeviceSystem::GetLinks() { return links_ ? *links_ : *headless_; }
 
 void DeviceSystem::SetFullScreen(bool on) {
     requested_ = true;

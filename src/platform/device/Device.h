@@ -1,9 +1,7 @@
 #pragma once
-// What the game asks of the device beside drawing, sound and input: opening a web page, the
-// clipboard, full-screen mode and the graphics quality. A window (the backend) installs the real
-// links and applies and reports the screen's state; without one, links refuse with a log line and
+// What the game asks of the device beside drawing, sound and input: full-screen mode and the
+// graphics quality. A window (the backend) applies and reports the screen's state; without one,
 // the screen only remembers what it was asked.
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,25 +9,10 @@
 
 namespace lw {
 
-// Opening a page in the platform's browser and putting text on its clipboard.
-class Links {
-public:
-    virtual ~Links() = default;
-    // False when the platform could not do it (the reason is logged).
-    virtual bool OpenURL(const std::string& url) = 0;
-    virtual bool SetClipboardText(const std::string& text) = 0;
-};
-
 class DeviceSystem : public EngineModule {
 public:
-    explicit DeviceSystem(World&);
-    ~DeviceSystem() override;
+    explicit DeviceSystem(World&) {}
     static DeviceSystem& Get() { return World::Current().Module<DeviceSystem>(); }
-
-    // ---- Links ----
-    // Not owned; nullptr goes back to the headless links.
-    void UseLinks(Links* links) { links_ = links; }
-    Links& GetLinks();
 
     // ---- Full screen ----
     // Asks for full-screen mode on or off. The window applies the last request before its next
@@ -59,8 +42,6 @@ public:
     std::string QualityName() const;
 
 private:
-    std::unique_ptr<Links> headless_;
-    Links* links_ = nullptr;
     bool fullScreen_ = false;
     bool requested_ = false;
     bool requestedOn_ = false;

@@ -55,6 +55,36 @@ TEST(AudioSource, PlaybackEndsWhenTheClipsTimeHasPassed) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
+// A component that starts a sound on a child as it is enabled, as a vehicle starts its engine.
+class StartsChildSound : public Behaviour {
+public:
+    void OnEnable() override {
+        if (source) source->Play();
+    }
+    AudioSource* source = nullptr;
+};
+
+// A vehicle put away and brought back plays again: its sound is on a child, which is active by
+// the time the vehicle's own component is enabled.
+TEST(AudioSource, ASoundStartedAsItsParentIsEnabledPlaysAfterEveryActivation) {
+    World world{1};
+    auto clip = std::make_shared<AudioClip>();
+    clip->lengthSeconds = 1.0f;
+    GameObject& vehicle = world.CreateObject("vehicle");
+    AudioSource& engine = world.CreateObject("engine", &vehicle.GetTransform()).AddComponent<AudioSource>();
+    engine.SetClip(clip);
+    engine.loop = true;
+    vehicle.AddComponent<StartsChildSound>().source = &engine;
+    world.Frame(0.01);
+    for (int round = 0; round < 3; ++round) {
+        vehicle.SetActive(false);
+        EXPECT_FALSE(engine.IsPlaying()) << round;  // put away, it falls silent
+        vehicle.SetActive(true);
+        EXPECT_TRUE(engine.IsPlaying()) << round;
+        world.RunFor(0.3);
+    }
+}
+
 // Each frame moves a source's clip and its one-shots by the real time times the pitch, unless the
 // source is paused; a one-shot goes once it has played its length, whatever the clip does.
 TEST(AudioSource, OneShotsAndClipMoveByEachFrameUnlessPaused) {

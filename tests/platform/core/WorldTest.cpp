@@ -78,6 +78,61 @@ TEST_F(WorldTest, ActivationFollowsTheHierarchy) {
     EXPECT_EQ(Take(), (Events{"C.Update", "C.LateUpdate", "C.OnGUI"}));
 }
 
+// Notes, as it is enabled, which objects of its subtree are already active.
+class LooksAtChildren : public Behaviour {
+public:
+    void OnEnable() override {
+        std::string seen = "P.OnEnable sees";
+        for (Transform* t : GetTransform().Children()) seen += t->GetGameObject().ActiveInHierarchy() ? " on" : " off";
+        gEvents.push_back(seen);
+        if (switchOff) switchOff->SetActive(false);
+    }
+    GameObject* switchOff = nullptr;  // a child it puts away as it is enabled
+};
+
+// As model engines order it: an object that becomes active has its whole subtree active before
+// any component in it is enabled, parents' components first; what an OnEnable puts away again is
+// never enabled.
+TEST_F(WorldTest, AnActivatedSubtreeIsActiveBeforeAnyOfItsComponentsIsEnabled) {
+    GameObject& parent = world.CreateObject("parent");
+    GameObject& a = world.CreateObject("a", &parent.GetTransform());
+    GameObject& b = world.CreateObject("b", &parent.GetTransform());
+    GameObject& grandchild = world.CreateObject("g", &a.GetTransform());
+    GameObject& off = world.CreateObject("off", &parent.GetTransform());
+    off.SetActive(false);
+    auto& looker = parent.AddComponent<LooksAtChildren>();
+    a.AddComponent<Recorder>("A");
+    b.AddComponent<Recorder>("B");
+    grandchild.AddComponent<Recorder>("G");
+    off.AddComponent<Recorder>("Off");
+    world.Frame(0.01);
+    Take();
+
+    struct Case {
+        const char* what;
+        GameObject* activate;  // switched off, then on again
+        bool putAwayB;
+        Events events;
+    };
+    const Case cases[] = {
+        {"the parent", &parent, false, {"P.OnEnable sees on on off", "A.OnEnable", "G.OnEnable", "B.OnEnable"}},
+        {"an OnEnable puts a child away", &parent, true, {"P.OnEnable sees on on off", "A.OnEnable", "G.OnEnable"}},
+        {"a child alone", &a, false, {"A.OnEnable", "G.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.SetActive(true);
+        looker.switchOff = c.putAwayB ? &b : nullptr;
+        c.activate->SetActive(false);
+        Take();
+        c.activate->SetActive(true);
+        EXPECT_EQ(Take(), c.events);
+        EXPECT_EQ(b.ActiveInHierarchy(), !c.putAwayB);
+        EXPECT_TRUE(grandchild.ActiveInHierarchy());
+        EXPECT_FALSE(off.ActiveInHierarchy());
+    }
+}
+
 class NeedsWiring : public Behaviour {
 public:
     void Awake() override { seenInAwake = target; }
