@@ -46,11 +46,15 @@ void Registry::Clear() {
 
 // ---- World ----
 
-static World* gPrevious[8];
-static int gDepth = 0;
+// The worlds alive, in the order they were made: the newest is the current one. A world may go
+// before a newer one does (a test's fixture, say), so it leaves the list wherever it stands.
+static std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> live;
+    return live;
+}
 
 World::World(uint64_t seed) : random_(seed) {
-    if (gDepth < 8) gPrevious[gDepth++] = current_;
+    LiveWorlds().push_back(this);
     current_ = this;
     calls_.reserve(256);
     callsAddedWhileRunning_.reserve(64);
@@ -71,7 +75,9 @@ World::~World() {
         if (s.handle) s.handle.destroy();
     sequences_.clear();
     modules_.clear();
-    if (current_ == this) current_ = gDepth > 0 ? gPrevious[--gDepth] : nullptr;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (current_ == this) current_ = live.empty() ? nullptr : live.back();
 }
 
 void World::NoCurrentFault() {

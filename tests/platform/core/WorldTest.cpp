@@ -1,6 +1,7 @@
 // The engine's contract for objects, components, one frame, scenes and resources.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,32 @@ TEST(Random, SeededDrawsRepeatAndKeepTheirBounds) {
     bool differs = false;
     for (int i = 0; i < 10; ++i) differs |= Random(99).Range(0, 1000000) != c.Range(0, 1000000);
     EXPECT_TRUE(differs);
+}
+
+// The current world is the newest one alive, whichever order worlds go in: one that goes before a
+// newer one must never come back as the current world once the newer one has gone too.
+TEST(WorldCurrent, IsTheNewestWorldAliveWhicheverOrderTheyGo) {
+    const bool before = World::HasCurrent();
+    World* outer = before ? &World::Current() : nullptr;
+    {
+        auto first = std::make_unique<World>(1);
+        auto second = std::make_unique<World>(2);
+        EXPECT_EQ(&World::Current(), second.get());
+        first.reset();  // goes first, while not current
+        EXPECT_EQ(&World::Current(), second.get());
+        second.reset();
+        EXPECT_EQ(World::HasCurrent(), before) << "a world that went first came back as the current one";
+        if (before) EXPECT_EQ(&World::Current(), outer);
+    }
+    // Deeper than any fixed stack, made and let go out of order.
+    std::vector<std::unique_ptr<World>> many;
+    for (uint64_t i = 0; i < 20; ++i) many.push_back(std::make_unique<World>(i));
+    for (size_t i = 0; i < many.size(); i += 2) many[i].reset();
+    EXPECT_EQ(&World::Current(), many.back().get());
+    many.back().reset();
+    EXPECT_EQ(&World::Current(), many[many.size() - 3].get()) << "the newest one still alive";  // [18] went before
+    many.clear();
+    EXPECT_EQ(World::HasCurrent(), before);
 }
 
 }  // namespace
