@@ -34,7 +34,7 @@ bool DateText(std::string_view text) {
            Whole(text.substr(8, 2), 1, 31, d.day) && d.Valid();
 }
 
-// One entry, "score,distance,bike,date".
+// One entry, "score,distance,bike,date", by the rules a run is kept by (Storable).
 bool Entry(std::string_view text, Bestrun& out) {
     std::string_view fields[4];
     for (int i = 0; i < 4; ++i) {
@@ -44,7 +44,7 @@ bool Entry(std::string_view text, Bestrun& out) {
         text.remove_prefix(i < 3 ? comma + 1 : comma);
     }
     Bestrun run;
-    if (!Whole<int64_t>(fields[0], 0, Bestruns::kMaxScore, run.score) || !Whole(fields[1], 0, 2147483647, run.distance) ||
+    if (!Whole<int64_t>(fields[0], 1, Bestruns::kMaxScore, run.score) || !Whole(fields[1], 0, 2147483647, run.distance) ||
         !Whole(fields[2], 1, Resources::BikeCount, run.bike) || !DateText(fields[3]))
         return false;
     run.date = std::string(fields[3]);

@@ -5,10 +5,10 @@
 //
 // A list is stored as "B1" and then one ";score,distance,bike,date" per run, best first, e.g.
 // "B1;5120,1204,3,2027-01-04;4870,1150,1,2027-01-02". Reading is defensive: the first entry that
-// is not well formed (a field out of range, a date that is no day, a score above the one before
-// it, an eleventh entry) ends the list, and a value with another tag reads as no list at all, so
-// that a damaged or hand-edited value can never crash the game or be believed.
-#include <array>
+// is not well formed (a field out of range, a score of 0, which is never kept, a date that is no
+// day, a score above the one before it, an eleventh entry) ends the list, and a value with another
+// tag reads as no list at all, so that a damaged or hand-edited value can never crash the game or
+// be believed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +17,7 @@
 namespace lw {
 
 struct Bestrun {
-    int64_t score = 0;  // 0 to kMaxScore
+    int64_t score = 0;  // 1 to kMaxScore in a kept run
     int distance = 0;   // distance units, 0 or more
     int bike = 1;       // 1 to 20
     std::string date;   // "YYYY-MM-DD"

@@ -3,6 +3,7 @@
 // credit that keeps a run together with its coins, or neither.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ TEST_F(BestrunsTest, ADamagedValueReadsAsTheValidPrefixOrNothing) {
         {"bike 21 after a good run", "B1;900,210,3,2027-01-04;450,120,21,2027-01-04", 1},
         {"bike 0", "B1;900,210,0,2027-01-04", 0},
         {"a negative score", "B1;-5,210,3,2027-01-04", 0},
+        {"a score of 0, never kept", "B1;900,210,3,2027-01-04;0,0,1,2027-01-04", 1},
         {"a plus sign", "B1;+5,210,3,2027-01-04", 0},
         {"a score past twelve digits", "B1;1000000000000,210,3,2027-01-04", 0},
         {"a score past 64 bits", "B1;99999999999999999999999,210,3,2027-01-04", 0},
@@ -71,6 +73,39 @@ TEST_F(BestrunsTest, ADamagedValueReadsAsTheValidPrefixOrNothing) {
     for (int i = 12; i >= 1; --i) twelve += ";" + std::to_string(i * 100) + ",10,1,2027-01-04";
     EXPECT_EQ(Bestruns::Decode(twelve).size(), Bestruns::kKept);
     EXPECT_EQ(Bestruns::Decode(twelve + std::string(1 << 20, ';')).size(), Bestruns::kKept);
+}
+
+// Thousands of values broken at random (bytes flipped, cut, doubled, spliced): each reads as a
+// list that holds to every rule, and writes back as what was read.
+TEST_F(BestrunsTest, AnyValueAtAllReadsAsAListThatHoldsToTheRules) {
+    std::string good = "B1";
+    for (int i = 10; i >= 1; --i) good += ";" + std::to_string(i * 777) + "," + std::to_string(i * 31) + "," +
+                                          std::to_string(i * 2) + ",2027-0" + std::to_string(i % 9 + 1) + "-28";
+    ASSERT_EQ(Bestruns::Decode(good).size(), Bestruns::kKept);
+    std::mt19937 rng(7);
+    const std::string alphabet = "0123456789;,-B1 \xff";
+    for (int round = 0; round < 5000; ++round) {
+        std::string v = good;
+        for (int edits = 1 + static_cast<int>(rng() % 6); edits > 0 && !v.empty(); --edits) {
+            const size_t at = rng() % v.size();
+            switch (rng() % 4) {
+                case 0: v[at] = alphabet[rng() % alphabet.size()]; break;
+                case 1: v.erase(at, 1 + rng() % 12); break;
+                case 2: v.insert(at, v.substr(rng() % v.size(), 1 + rng() % 30)); break;
+                default: v[at] = static_cast<char>(rng() % 256); break;
+            }
+        }
+        const std::vector<Bestrun> runs = Bestruns::Decode(v);
+        ASSERT_LE(runs.size(), Bestruns::kKept) << v;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            ASSERT_GE(runs[i].score, 1) << v;
+            ASSERT_LE(runs[i].score, Bestruns::kMaxScore) << v;
+            ASSERT_GE(runs[i].distance, 0) << v;
+            ASSERT_TRUE(runs[i].bike >= 1 && runs[i].bike <= 20) << v;
+            if (i > 0) ASSERT_LE(runs[i].score, runs[i - 1].score) << v;
+        }
+        ASSERT_EQ(Bestruns::Decode(Bestruns::Encode(runs)), runs) << v;
+    }
 }
 
 TEST_F(BestrunsTest, EncodingKeepsOnlyWhatReadingWouldBelieve) {
