@@ -24,6 +24,7 @@
 #include "sounds/SoundTable.h"
 #include "sounds/Sounds.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputTape.h"
 #include "platform/device/Device.h"
@@ -276,6 +277,10 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
         return finish(0);
     }
 
+    // A player at the window dates a kept run by the wall clock; every other way of playing
+    // (headless, screenshots, replays) keeps the calendar's fixed day, so that it comes out the
+    // same each time.
+    if (!replay) world.Module<Calendar>().UseWallClock();
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     content::WarmUp();

@@ -27,6 +27,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "ride/Gamecontrol.h"
 #include "run/UIcontrol.h"
+#include "state/Bestruns.h"
 #include "state/Vocabulary.h"
 #include "traffic/AIvehilcecontrol.h"
 #include "traffic/Loopcontrol.h"
@@ -54,6 +55,8 @@ std::string RideReport::ToJson() const {
         j["result"] = result ? nlohmann::json(*result) : nlohmann::json(nullptr);
         j["first_crash"] = firstCrash ? nlohmann::json(*firstCrash) : nlohmann::json(nullptr);
         j["runs"] = runs;
+        j["score"] = score;
+        if (bestScore) j["best_score"] = *bestScore;
         if (mission) {
             j["mission"] = *mission;
             j["mission_kind"] = missionKind;
@@ -335,12 +338,15 @@ void RideDriver::Fill(World& world, RideReport& report) const {
         }
         if (const UIcontrol* ui = UIcontrol::Obj.Get()) {
             report.overtakes = ui->Overtakenvehiclecount;
+            report.score = ui->Runscore();
             report.page = std::string(ui->Currentpage());
             std::string heading = ui->Resultheading();
             if (!heading.empty()) report.result = heading;
             FillMission(*ui, report);
         }
         report.firstCrash = firstCrash_;
+        if (!Menupage::Missionmode && !Menupage::IsMultiplayer)
+            report.bestScore = Bestruns::Best({Menupage::Nightmode, Menupage::Checkistwoway});
         if (Menupage::IsMultiplayer) {
             report.rivalDistance = AIcontrol::Travelleddistance;
             if (const UIcontrol* ui = UIcontrol::Obj.Get()) report.checkpointDistance = ui->Multiplayertargetdistance;

@@ -66,6 +66,9 @@ struct RideReport {
     std::optional<std::string> result;
     std::optional<double> firstCrash;  // s after the run's scene loaded
     int runs = 0;                      // runs begun
+    int64_t score = 0;                 // the run's score
+    // In a free ride: the best score kept for its kind (by day or night, one- or two-way).
+    std::optional<int64_t> bestScore;
     // In a race: the rival's distance and the finish's, in distance units.
     std::optional<double> rivalDistance;
     std::optional<int> checkpointDistance;

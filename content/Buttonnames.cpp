@@ -4,6 +4,7 @@
 
 #include "MissionTable.h"
 #include "platform/ads/Ads.h"
+#include "state/Bestruns.h"
 
 namespace lw::content {
 
@@ -17,6 +18,8 @@ const std::vector<std::string>& KnownButtonNames() {
             "Playbuttonclicked", "Backbuttonclicked", "Continuebuttonclicked",
             ButtonName("Onewayclicked", false), ButtonName("Onewayclicked", true),
             ButtonName("Twowayclicked", false), ButtonName("Twowayclicked", true),
+            // The best runs, from the mode page.
+            "ShowBestruns",
             // The title page's rate and share buttons, and the pop-ups over the menus.
             "RateClicked", "SharePage.Open", "RateClick", "ThankYouClick", "RatePage.Close", "ShareClick",
             "SharePage.Close", "claimBtnClick", "WelcomeGiftPage.Close", "MenuAdClick", "MenuAdPage.Close",
@@ -31,6 +34,7 @@ const std::vector<std::string>& KnownButtonNames() {
         for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Challengeclicked", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
+        for (int kind = 0; kind < Bestruns::kKinds; ++kind) n.push_back(ButtonName("Showbestrunskind", kind));
         return n;
     }();
     return names;

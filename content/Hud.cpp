@@ -8,6 +8,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
+#include "run/Countingtext.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -220,16 +221,23 @@ void BuildResultsPage(World& world, GameObject& hud, UIcontrol& ui) {
     heading.SetActive(false);
     ui.Multiplayertextobj = &heading;
     ui.Multiplayertext = &result;
+    // Where a mission's or a race's heading shows: a free ride has none, and only a free ride
+    // can be a new best.
+    GameObject& best = Node(world, page, "Newbestobj");
+    Label(world, best, "Newbesttext", "NEW BEST!", {0.5f, 0.5f}, {0, -168}, {600, 56}, 44, true).color = {1.0f, 0.86f, 0.25f, 1};
+    best.SetActive(false);
+    ui.Newbestobj = &best;
     struct Row {
         const char* name;
         const char* label;
         Text** field;
     };
-    const Row rows[] = {{"Collectedcoins", "COINS", &ui.Collectedcoins},
+    const Row rows[] = {{"Resultscore", "SCORE", &ui.Resultscore},
+                        {"Collectedcoins", "COINS", &ui.Collectedcoins},
                         {"Travelleddistance", "DISTANCE", &ui.Travelleddistance},
                         {"Overtakecounttext", "OVERTAKES", &ui.Overtakecounttext},
                         {"Totalcoins", "CASH", &ui.Totalcoins}};
-    float y = -100;
+    float y = -110;
     for (const Row& row : rows) {
         Panel(world, page, std::string(row.name) + " row", {0.5f, 0.5f}, {0, y}, {540, 56}, kPanel);
         Text& label = Label(world, page, std::string(row.name) + " label", row.label, {0.5f, 0.5f}, {-120, y}, {260, 44}, 28);
@@ -237,7 +245,7 @@ void BuildResultsPage(World& world, GameObject& hud, UIcontrol& ui) {
         Text& value = Label(world, page, row.name, "0", {0.5f, 0.5f}, {130, y}, {240, 44}, 34, true);
         value.align = TextAlign::Right;
         *row.field = &value;
-        y += 68;
+        y += 60;
     }
     Button& next = PageButton(world, page, "Nextbuttonclicked", "NEXT", {0.5f, 0.5f}, {0, 210}, {320, 72}, kGo);
     UIcontrol* director = &ui;
@@ -257,10 +265,17 @@ UIcontrol& BuildHud(World& world) {
     UIcontrol& ui = hud.AddComponent<UIcontrol>();
 
     // Distance, top centre, under the run's advertising banner (its top 100 units, 320 to 960
-    // across), which would otherwise hide it.
-    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 160}, {260, 78}, kPanel);
-    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 134}, {240, 20}, 16);
-    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 168}, {240, 44}, 40, true);
+    // across), which would otherwise hide it; the run's score on a line of its own under it, in
+    // the same panel, clear of the race's bar below.
+    Panel(world, hud, "Distancepanel", {0.5f, 0}, {0, 163}, {260, 84}, kPanel);
+    Label(world, hud, "Distancelabel", "DISTANCE", {0.5f, 0}, {0, 131}, {240, 18}, 15);
+    ui.Ingamedistancetravelled = &Label(world, hud, "Ingamedistancetravelled", "0", {0.5f, 0}, {0, 157}, {240, 38}, 36, true);
+    Label(world, hud, "Scorelabel", "SCORE", {0.5f, 0}, {-46, 190}, {80, 20}, 14, false, TextAlign::Right);
+    Text& score = Label(world, hud, "Ingamescore", "0", {0.5f, 0}, {66, 189}, {120, 26}, 24, true, TextAlign::Left);
+    score.color = kAccent;
+    Countingtext& counter = score.GetGameObject().AddComponent<Countingtext>();
+    counter.Shownumber = &score;
+    ui.Ingamescore = &counter;
 
     // Speed, top right.
     Panel(world, hud, "Speedpanel", {1, 0}, {-110, 60}, {170, 96}, kPanel, "gauge");

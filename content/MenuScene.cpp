@@ -13,6 +13,7 @@
 #include "MissionTable.h"
 #include "PromptPages.h"
 #include "Scenes.h"
+#include "menus/Bestrunspage.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Fadeoverlay.h"
 #include "menus/Menukeys.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetBuild.h"
 #include "sounds/Sounds.h"
+#include "state/Bestruns.h"
 #include "state/Vocabulary.h"
 
 namespace lw::content {
@@ -172,11 +174,86 @@ Modeselectionpage& BuildModes(World& world, GameObject& canvas) {
          Color::White(), {380, 10}, card, [m] { m->Multiplayerbuttonclick(); });
     TapButton(world, *p.root, "ShowMenunow", "BACK", {0, 1}, {130, -60}, {200, 64}, kButton, [m] { m->ShowMenunow(); },
               "arrow_left");
+    // Along the bottom from left to right, as the keyboard's focus steps: back, the best runs,
+    // settings.
+    TapButton(world, *p.root, "ShowBestruns", "BEST RUNS", {0.5f, 1}, {0, -60}, {280, 64}, kButton,
+              [m] { m->ShowBestruns(); }, "star");
     TapButton(world, *p.root, "ShowSettingsnow", "SETTINGS", {1, 1}, {-150, -60}, {240, 64}, kButton,
               [] {
                   if (Menupage::Obj) Menupage::Obj->ShowSettingsnow();
               },
               "gear");
+    return page;
+}
+
+Bestrunspage& BuildBestruns(World& world, GameObject& canvas) {
+    PageParts p = Page(world, canvas, "Bestrunspage", true);
+    Bestrunspage& page = p.root->AddComponent<Bestrunspage>();
+    page.Setanim = p.anim;
+    for (const BikeSpec& b : Bikes()) page.Bikenames.push_back(b.name);
+    Heading(world, *p.root, "BEST RUNS");
+    Bestrunspage* b = &page;
+
+    // The four kinds of free ride, one button each; the chosen one carries an accent bar.
+    const Color sun{1.0f, 0.8f, 0.3f, 1}, moon{0.8f, 0.85f, 1.0f, 1};
+    for (int kind = 0; kind < Bestruns::kKinds; ++kind) {
+        const Ridekind k = Ridekind::FromIndex(kind);
+        const float x = (static_cast<float>(kind) - 1.5f) * 250;
+        Button& tab = TapButton(world, *p.root, ButtonName("Showbestrunskind", kind), std::string(Bestruns::Kindname(k)),
+                                {0.5f, 0}, {x, 140}, {236, 54}, kButton, [b, kind] { b->Showbestrunskind(kind); },
+                                k.night ? "moon" : "sun", 17);
+        if (Image* icon = tab.GetGameObject().GetComponentInChildren<Image>()) icon->color = k.night ? moon : sun;
+        GameObject& mark = Node(world, tab.GetGameObject(), "Kindmark");
+        Image& bar = mark.AddComponent<Image>();
+        bar.Place({0.5f, 1}, {0, -4}, {200, 6});
+        bar.color = kAccent;
+        bar.cornerRadius = 3;
+        mark.SetActive(false);
+        page.Kindmarks.push_back(&mark);
+    }
+
+    // The list: a header, then one line a run, best first.
+    constexpr float kTop = 206, kLine = 38;
+    Panel(world, *p.root, "Bestrunspanel", {0.5f, 0}, {0, kTop + kLine * 5}, {1000, kLine * 11 + 16}, kPanel);
+    struct Column {
+        const char* title;
+        float x, width;
+        TextAlign align;
+    };
+    const Column columns[] = {{"#", -440, 60, TextAlign::Center},
+                              {"SCORE", -250, 220, TextAlign::Right},
+                              {"DISTANCE", -40, 170, TextAlign::Right},
+                              {"BIKE", 160, 200, TextAlign::Left},
+                              {"DATE", 390, 180, TextAlign::Left}};
+    for (const Column& c : columns)
+        Label(world, *p.root, std::string("Bestrunsheader ") + c.title, c.title, {0.5f, 0}, {c.x, kTop}, {c.width, 28},
+              17, true, c.align).color = kDim;
+    for (size_t i = 0; i < Bestruns::kKept; ++i) {
+        const float y = kTop + kLine * static_cast<float>(i + 1);
+        GameObject& o = Node(world, *p.root, "Runline " + std::to_string(i + 1));
+        if (i % 2 == 0) Panel(world, o, "Runline shade", {0.5f, 0}, {0, y}, {980, kLine - 4}, {1, 1, 1, 0.05f});
+        Bestrunspage::Runline line;
+        line.obj = &o;
+        Text* texts[5];
+        for (int c = 0; c < 5; ++c)
+            texts[c] = &Label(world, o, std::string("Runline ") + columns[c].title, "", {0.5f, 0}, {columns[c].x, y},
+                              {columns[c].width, kLine - 6}, c == 1 ? 26 : 22, c <= 1, columns[c].align);
+        texts[1]->color = kAccent;
+        line.rank = texts[0];
+        line.score = texts[1];
+        line.distance = texts[2];
+        line.bike = texts[3];
+        line.date = texts[4];
+        o.SetActive(false);
+        page.Runlines.push_back(line);
+    }
+    GameObject& empty = Node(world, *p.root, "Emptyobj");
+    Label(world, empty, "Emptytext", "No run of this kind yet: ride one and its score is kept here", {0.5f, 0},
+          {0, kTop + kLine * 4}, {900, 40}, 24).color = kDim;
+    page.Emptyobj = &empty;
+
+    TapButton(world, *p.root, "Showmodenow", "BACK", {0, 1}, {130, -60}, {200, 64}, kButton, [b] { b->Showmodenow(); },
+              "arrow_left");
     return page;
 }
 
@@ -514,6 +591,7 @@ void BuildMenu(World& world) {
     BuildMissions(world, canvas);
     BuildDayNight(world, canvas);
     BuildSettings(world, canvas);
+    BuildBestruns(world, canvas);
     Upgradepage& garage = BuildGarage(world, canvas);
     garage.Loginscreen = &BuildProfile(world, canvas).GetGameObject();
     garage.Multiplayerloadingset = &BuildMatchmaking(world, canvas, garage);

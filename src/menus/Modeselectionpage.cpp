@@ -1,5 +1,6 @@
 #include "menus/Modeselectionpage.h"
 
+#include "menus/Bestrunspage.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Menupage.h"
 #include "menus/Missionselectionpage.h"
@@ -56,6 +57,11 @@ void Modeselectionpage::Multiplayerbuttonclick() {
 void Modeselectionpage::ShowMenunow() {
     ModeselectionDown();
     Menupage::Obj->Invoke("Menupageup", kOpenDelay);
+}
+
+void Modeselectionpage::ShowBestruns() {
+    ModeselectionDown();
+    Bestrunspage::Obj->Invoke("Bestrunsup", kOpenDelay);
 }
 
 }  // namespace lw

@@ -21,6 +21,8 @@ public:
     // The race's choices as the race button makes them: night and two-way traffic at random.
     static void Chooserace();
     void ShowMenunow();
+    // The best runs of the free rides.
+    void ShowBestruns();
 
     std::string_view Pagename() const override { return "Modeselectionpage"; }
     void Backnow() override { ShowMenunow(); }

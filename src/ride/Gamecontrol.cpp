@@ -415,6 +415,7 @@ void Gamecontrol::CheckCoincollectfunc() {
     // in a coin line when the player goes home) would show in the count and never be paid.
     if (const UIcontrol* ui = _UIcontrolobj.Get(); ui && ui->Credited()) return;
     Collectedcoins += 1;
+    ++Pickedcoins;
     if (UIcontrol* ui = _UIcontrolobj.Get()) {
         ui->Showcollectedcoins();
         if (ui->Coinstarget > 0 && Menupage::Missionmode) {

@@ -82,6 +82,7 @@ public:
     int Crashes = 0;             // stops caused by a crash in this run
     int Stunts = 0;              // ramp jumps landed and pushed down in this run
     int Heavyovertakes = 0;      // heavy vehicles passed in this run, in every kind of run
+    int Pickedcoins = 0;         // coins picked up in this run (Collectedcoins less any reward)
     Rigidbody* _Bikerigidbody = nullptr;
     Ref<UIcontrol> _UIcontrolobj;
     Ref<Camfollow> _camfollowobj;

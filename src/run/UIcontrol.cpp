@@ -9,12 +9,15 @@
 #include "menus/Menupage.h"
 #include "menus/Upgradepage.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Calendar.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
 #include "ride/Gamecontrol.h"
+#include "run/Countingtext.h"
+#include "state/Bestruns.h"
 #include "state/Storedprogress.h"
 #include "state/Vocabulary.h"
 #include "traffic/AIvehilcecontrol.h"
@@ -26,6 +29,12 @@ void SetShown(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 std::string Digits(long long n) { return std::to_string(n); }
+// The distance as the results page shows it: raised to the next whole unit, never below 0.
+int Wholedistance(float distance) {
+    const double up = std::ceil(static_cast<double>(distance));
+    if (!(up > 0)) return 0;  // NaN too
+    return up >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(up);
+}
 }  // namespace
 
 UIcontrol::UIcontrol() {
@@ -114,6 +123,7 @@ void UIcontrol::FixedUpdate() {
 }
 
 void UIcontrol::LateUpdate() {
+    if (Ingamescore) Ingamescore->Target = Runscore();
     // The camera hint is about the ride: a page over it (pause, crash, resume, results) hides
     // it until the ride shows again.
     if (Camerahelpobj) {
@@ -128,6 +138,14 @@ void UIcontrol::LateUpdate() {
     };
     place(Playericon, Gamecontrol::Travelleddistance);
     place(AIplayericon, AIcontrol::Travelleddistance);
+}
+
+int64_t UIcontrol::Runscore() const {
+    if (credited_) return finalScore_;
+    int64_t coins = 0;
+    if (const Gamecontrol* player = _playerref.Get()) coins = std::max(0, player->Pickedcoins);
+    const int64_t score = Scorepoints + Wholedistance(Gamecontrol::Travelleddistance) + kScorePerCoin * coins;
+    return std::min(score, Bestruns::kMaxScore);
 }
 
 void UIcontrol::Camerahintseen() {
@@ -156,6 +174,9 @@ void UIcontrol::ShowScoretext(int score) {
         t->GetGameObject().SetActive(true);
         break;
     }
+    // Every score drawn counts, with a pop-up or without; once the results page shows, the run's
+    // score is final.
+    if (!credited_ && score > 0) Scorepoints = std::min(Scorepoints + score, Bestruns::kMaxScore);
     if (score >= 7) {
         if (Experttext) Experttext->text = Exclamatorytexts[static_cast<size_t>(RandomRange(0, 5))];
         SetShown(Experttextobj, true);
@@ -170,6 +191,7 @@ void UIcontrol::Showresultspage() {
     // Once per run: a second request (a late arrival at the finish, a home press while a
     // finished mission waits for its page) must not credit the coins again.
     if (credited_ || Shown(Levelcompleteset)) return;
+    finalScore_ = Runscore();
     credited_ = true;
     CancelInvoke("Showmissiontimer");
     // The run is over, and nothing scheduled before may bring it back over this page: not a
@@ -200,9 +222,26 @@ void UIcontrol::Showresultspage() {
         Overtakecounttext->text = Digits(Missiontype == 2 ? OvertakeHeavyvehilcecount : Overtakenvehiclecount);
     // A mission's reward is already in the cash: it was paid with the opened mission, as one
     // change (ShowmissionFinished). The rest of the run's coins are credited here.
-    Upgradepage::Addcash(static_cast<int>(std::clamp<int64_t>(int64_t{Gamecontrol::Collectedcoins} - Missionrewardpaid,
-                                                              std::numeric_limits<int>::min(),
-                                                              std::numeric_limits<int>::max())));
+    const int coins = static_cast<int>(std::clamp<int64_t>(int64_t{Gamecontrol::Collectedcoins} - Missionrewardpaid,
+                                                           std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
+    if (!Menupage::Missionmode && !Menupage::IsMultiplayer) {
+        // A free ride among the best of its kind is kept in the same change as its coins.
+        Bestrun run;
+        run.score = finalScore_;
+        run.distance = Wholedistance(Gamecontrol::Travelleddistance);
+        run.bike = Upgradepage::Bikeindexvalue + 1;
+        run.date = Calendar::Get().Today().Text();
+        Newbest = Bestruns::Creditrun(coins, {Menupage::Nightmode, Menupage::Checkistwoway}, run).newBest;
+    } else {
+        Upgradepage::Addcash(coins);
+    }
+    if (Resultscore) Resultscore->text = Digits(finalScore_);
+    SetShown(Newbestobj, Newbest);
+    if (Ingamescore) {
+        Ingamescore->Target = finalScore_;
+        Ingamescore->Settle();
+    }
     if (Totalcoins) Totalcoins->text = Digits(Upgradepage::CheckCash());
     PlayMusic(1, false, 0.5f);
     if (Gamecontrol* player = _playerref.Get())

@@ -4,6 +4,7 @@
 // writes into, shows score pop-ups, handles the on-screen riding controls by setting the
 // player's input flags, pauses, offers a resume after a crash, and ends every run on the results
 // page, which credits the run's coins to the stored cash and leads back to the menus.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ namespace lw {
 
 class AIcontrol;
 class AudioSource;
+class Countingtext;
 class Gamecontrol;
 class Image;
 class Light;
@@ -41,6 +43,7 @@ public:
     Text* Missiontimershowtext = nullptr;
     GameObject* Missiontimerobj = nullptr;
     Text* Introtext = nullptr;
+    Countingtext* Ingamescore = nullptr;  // the run's score under the distance, counting up
     // The results page.
     Text* Collectedcoins = nullptr;
     Text* Travelleddistance = nullptr;
@@ -48,6 +51,8 @@ public:
     Text* Totalcoins = nullptr;
     Text* Multiplayertext = nullptr;
     GameObject* Multiplayertextobj = nullptr;
+    Text* Resultscore = nullptr;           // the run's score
+    GameObject* Newbestobj = nullptr;      // "NEW BEST!": the run beat the best of its kind
     // Pages and overlays.
     GameObject* Pauseset = nullptr;
     GameObject* Resumpageset = nullptr;
@@ -105,6 +110,13 @@ public:
     // coins (0 on a replay).
     int Missionrewardpaid = 0;
     double Missioncompletedat = -1;  // s after the scene loaded that the goal was met, or -1
+
+    // ---- Score ----
+    // The overtake and landing scores of the pop-ups, added up; the run's score adds its
+    // distance units and ten a coin picked up (Runscore).
+    int64_t Scorepoints = 0;
+    bool Newbest = false;  // the results page kept this free ride as the best of its kind
+    static constexpr int64_t kScorePerCoin = 10;
 
     static constexpr float kResumeOfferSeconds = 5.0f;  // s the resume offer waits
     static constexpr float kRaceBarLength = 400.0f;     // reference units from start to finish
@@ -166,6 +178,10 @@ public:
     std::string_view Currentpage() const;
     // The results page has credited this run's coins: the run's count is final.
     bool Credited() const { return credited_; }
+    // The run's score: the pop-ups' scores, the distance units (as the results page shows them)
+    // and ten a coin picked up. Final once the results page has shown.
+    int64_t Runscore() const;
+
     // The results page's heading ("YOU WON!", "YOU LOSE!"), or empty when it shows none.
     std::string Resultheading() const;
     // True once this run's coins have gone into the stored cash.
@@ -177,6 +193,7 @@ private:
     bool Shown(const GameObject* page) const;
 
     bool credited_ = false;        // the results page has credited this run
+    int64_t finalScore_ = 0;       // the score the results page showed
     bool cameraHint_ = false;      // the camera hint is still to be read; it shows only on the ride
     int mission_ = -1;             // index in Allmissions of the mission set up, or -1
     bool resumePending_ = false;   // the resume button was pressed; the bike rides after the countdown

@@ -56,6 +56,11 @@ inline constexpr std::string_view Done = "true";
 inline constexpr std::string_view EnableFullScreen = "EnableFullScreen";
 // 1 while the frame-rate overlay is shown (F3 switches it).
 inline constexpr std::string_view ShowFps = "ShowFps";
+// The ten best free rides of each kind, best first (Bestruns encodes them).
+inline constexpr std::string_view BestrunsDayoneway = "BestrunsDayoneway";
+inline constexpr std::string_view BestrunsDaytwoway = "BestrunsDaytwoway";
+inline constexpr std::string_view BestrunsNightoneway = "BestrunsNightoneway";
+inline constexpr std::string_view BestrunsNighttwoway = "BestrunsNighttwoway";
 }  // namespace Storedkeys
 
 namespace Tags {
