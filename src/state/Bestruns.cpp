@@ -129,18 +129,28 @@ Bestruns::Credit Bestruns::Creditrun(int coins, Ridekind kind, const Bestrun& ru
         return credit;
     }
     PreferenceStore& store = Prefs::Current();
-    // The list is read again inside the change, so that where the run goes stays true to the commit.
-    PreferenceStore::Transaction change(
-        store, fmt::format("credit the run's {} coins and keep its score of {} among the best", coins, run.score));
-    if (!change.Ok()) return credit;
-    std::vector<Bestrun> runs = Decode(store.GetString(Key(kind)));
-    const int place = Place(runs, run);
-    if (place >= 0) {
-        runs.insert(runs.begin() + place, run);
-        if (runs.size() > kKept) runs.resize(kKept);
-        if (!store.SetString(Key(kind), Encode(runs))) return credit;
+    int place = -1;
+    const bool together = [&] {
+        // The list is read again inside the change, so that where the run goes stays true to the commit.
+        PreferenceStore::Transaction change(
+            store, fmt::format("credit the run's {} coins and keep its score of {} among the best", coins, run.score));
+        if (!change.Ok()) return false;
+        std::vector<Bestrun> runs = Decode(store.GetString(Key(kind)));
+        place = Place(runs, run);
+        if (place >= 0) {
+            runs.insert(runs.begin() + place, run);
+            if (runs.size() > kKept) runs.resize(kKept);
+            if (!store.SetString(Key(kind), Encode(runs))) return false;
+        }
+        return store.AddInt(Storedprogress::Totalcash, coins) && change.Commit();
+    }();
+    if (!together) {
+        // The change was undone whole: the old list stays, and the coins are credited as any other
+        // run's (held for the store when another program has it), so that a store that cannot take
+        // the list never costs the player the run's coins.
+        credit.kept = Storedprogress::Addcash(coins);
+        return credit;
     }
-    if (!store.AddInt(Storedprogress::Totalcash, coins) || !change.Commit()) return credit;
     credit.kept = true;
     credit.place = place;
     // A run level with the best goes after it: only a higher score (or the first) is a new best.

@@ -67,8 +67,9 @@ public:
         bool newBest = false;  // it beat the kind's best (any score above 0 beats an empty list)
     };
     // Credits a free ride's coins to the stored cash and, when the run is among the best of its
-    // kind, puts it in the list: one change to the store, all or nothing. A store that cannot be
-    // written keeps the old cash and the old list; the store says so in one line.
+    // kind, puts it in the list: one change to the store, all or nothing. A store that cannot take
+    // that change keeps the old list, and the coins are then credited as any other run's (held
+    // for the store while another program has it); the store says what it could not keep.
     static Credit Creditrun(int coins, Ridekind kind, const Bestrun& run);
 };
 

@@ -179,14 +179,14 @@ TEST_F(ScoreTest, AStoreThatCannotBeWrittenKeepsTheOldListAndThePlayGoesOn) {
         EXPECT_FALSE(Shown(Ui().Newbestobj));
         EXPECT_TRUE(Shown(Ui().Levelcompleteset));
         EXPECT_EQ(Ui().Resultscore->text, std::to_string(Ui().Runscore())) << "the run's score still shows";
-        EXPECT_EQ(Log::Lines().size(), 1u) << "said once";
+        EXPECT_FALSE(Log::Lines().empty()) << "said";
         Ui().Nextbuttonclicked();
         world->RunFor(0.1);
         EXPECT_EQ(world->SceneName(), Scenes::Menu) << "and the game plays on";
     }
     OpenStore();
     EXPECT_EQ(Bestruns::Read({}), before);
-    EXPECT_EQ(Upgradepage::CheckCash(), 1) << "nor were its coins paid";
+    EXPECT_EQ(Upgradepage::CheckCash(), 5) << "its coins waited for the store and were saved";
 }
 
 // The report's score is the run's; its best is the kept best of the ride's kind, after the run,
