@@ -62,7 +62,6 @@ public:
     std::string_view TextOf(const UICommand& command) const {
         return std::string_view(chars_).substr(command.textBegin, command.textLength);
     }
-    float Scale() const { return scale_; }  // pixels per reference unit in the last build
 
 private:
     void Shape(UICommand::Kind kind, const Rect& px, const Color& color, float radius, float soft = 0,

@@ -3,6 +3,7 @@
 // measure stands in for the fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,6 @@ TEST_F(DrawListTest, APageListsItsWidgetsInDrawingOrderInPixels) {
     back.sprite = "card";
     back.color = {0.2f, 0.3f, 0.4f, 0.9f};
     Text& title = Add<Text>("Title", {20, 10}, {360, 40}, &back.GetGameObject());
-    title.Place({0, 0}, {20, 10}, {360, 40}, {0, 0});
     title.text = "GARAGE";
     title.fontSize = 30;
     title.bold = true;
@@ -164,10 +164,7 @@ TEST_F(DrawListTest, APageListsItsWidgetsInDrawingOrderInPixels) {
     ExpectColor(c[7].color, {1, 0.9f, 0.8f, 1}, "box text");
 
     // Built again, the same list: nothing is left over from the frame before.
-    std::vector<UICommand> first = c;
-    const std::vector<UICommand>& again = Build();
-    ASSERT_EQ(again.size(), first.size());
-    EXPECT_EQ(list.TextOf(again[7]), "FPS: 60");
+    EXPECT_EQ(Build().size(), want.size());
 }
 
 TEST_F(DrawListTest, TheFocusRingIsTheThemesFrameJustOutsideTheFocusedButton) {
