@@ -128,7 +128,10 @@ void DrawList::AddButton(const Button& button, const Rect& r, const UISystem* ui
     if (!hasTextChild && !button.label.empty()) {
         bool light = Luminance(base) < t.labelDarkBelowLuminance || base.a < t.labelDarkBelowAlpha;
         Color tc = t.labelDark;
-        if (light) tc = {t.labelLight.r, t.labelLight.g, t.labelLight.b, button.Interactable() ? t.labelLight.a : t.labelLightDisabledAlpha};
+        if (light) {
+            tc = t.labelLight;
+            if (!button.Interactable()) tc.a = t.labelLightDisabledAlpha;
+        }
         float px = std::min(r.height * t.labelHeightShare, t.labelMaxSize * s);
         float inset = t.labelInset * s;
         Run(button.label, {r.x + inset, r.y, r.width - 2 * inset, r.height}, px, tc, TextAlign::Center, true, light, true);
