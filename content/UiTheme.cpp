@@ -34,6 +34,8 @@ void RegisterTheme() {
     t.panelSprite = "panel";
     t.panelCornerRadius = 16;
     t.panelGradient = 0.10f;
+    t.panelRimLight = 0.22f;
+    t.panelRimShade = 0.25f;
     t.softShadowSprite = "shadow";
     t.softShadowShare = 0.22f;
     t.softShadowAlpha = 0.8f;

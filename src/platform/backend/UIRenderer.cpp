@@ -21,12 +21,14 @@ layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec2 aRim;
 uniform vec2 uScreen;
 out vec2 vUV;
 flat out vec4 vColor;  // the same at a quad's four corners: no interpolation to pay for
 out vec2 vLocal;
 flat out vec4 vShape;
 flat out vec4 vFill;
+flat out vec2 vRim;
 void main() {
     vec2 p = aPosUV.xy / uScreen * 2.0 - 1.0;
     gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
@@ -35,6 +37,7 @@ void main() {
     vLocal = aLocal;
     vShape = aShape;
     vFill = aFill;
+    vRim = aRim;
 }
 )";
 
@@ -47,6 +50,7 @@ flat in vec4 vColor;
 in vec2 vLocal;
 flat in vec4 vShape;
 flat in vec4 vFill;
+flat in vec2 vRim;
 uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 frag;
@@ -69,10 +73,10 @@ void main() {
     float t = clamp(vLocal.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0);  // 0 at the top
     c.rgb *= 1.0 + vFill.w * (0.5 - t) * 2.0;
 #if MODE == 3
-    // A panel: a thin light rim along the top edge and a darker one below.
+    // A panel: a thin light rim along the top edge and a darker one below, as strong as asked.
     float rim = clamp(1.0 - abs(d + 1.5) / 1.5, 0.0, 1.0);
-    c.rgb += rim * (1.0 - t) * 0.22 * c.a;
-    c.rgb *= 1.0 - rim * t * 0.25;
+    c.rgb += rim * (1.0 - t) * vRim.x * c.a;
+    c.rgb *= 1.0 - rim * t * vRim.y;
 #endif
     c *= cover;
 #endif
@@ -179,6 +183,8 @@ bool UIRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, hw)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, method)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, rimLight)));
     glBindVertexArray(0);
 
     // The sprite atlas starts empty; each sprite renders into its cell when first drawn.
@@ -340,10 +346,10 @@ const UIRenderer::SpriteSlot* UIRenderer::SpriteFor(std::string_view name) {
 
 void UIRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
                       float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
-                      float mode, float extra) {
+                      float mode, float extra, float rimLight, float rimShade) {
     uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a);
     auto v = [&](float x, float y, float u, float vv) {
-        vertices_.push_back({x, y, u, vv, r, g, b, a, x - cx, y - cy, hw, hh, radius, soft, method, amount, mode, extra});
+        vertices_.push_back({x, y, u, vv, r, g, b, a, x - cx, y - cy, hw, hh, radius, soft, method, amount, mode, extra, rimLight, rimShade});
     };
     v(x0, y0, u0, v0);
     v(x1, y0, u1, v0);
@@ -352,13 +358,13 @@ void UIRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
 }
 
 void UIRenderer::Shape(const Rect& px, const Color& c, Mode mode, float radius, float soft, float gradient,
-                       FillMethod fill, float amount, const SpriteSlot* uv) {
+                       FillMethod fill, float amount, const SpriteSlot* uv, float rimLight, float rimShade) {
     if (c.a <= 0.0f || px.width <= 0 || px.height <= 0) return;
     float hw = px.width * 0.5f, hh = px.height * 0.5f, cx = px.x + hw, cy = px.y + hh;
     float m = mode == kSprite ? 0.0f : soft + 1.0f;
     float u0 = uv ? uv->u0 : 0, v0 = uv ? uv->v0 : 0, u1 = uv ? uv->u1 : 0, v1 = uv ? uv->v1 : 0;
     Quad(px.x - m, px.y - m, px.x + px.width + m, px.y + px.height + m, u0, v0, u1, v1, c, cx, cy, hw, hh, radius, soft,
-         static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient);
+         static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient, rimLight, rimShade);
 }
 
 float UIRenderer::TextWidth(std::string_view text, float fontPx, bool bold) {
@@ -525,7 +531,8 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
             Shape(c.rect, c.color, kRoundRect, c.radius, c.soft, c.gradient, c.fill, c.fillAmount);
             break;
         case UICommand::Kind::Panel:
-            Shape(c.rect, c.color, kPanel, c.radius, c.soft, c.gradient, c.fill, c.fillAmount);
+            Shape(c.rect, c.color, kPanel, c.radius, c.soft, c.gradient, c.fill, c.fillAmount, nullptr, c.rimLight,
+                  c.rimShade);
             break;
         case UICommand::Kind::Sprite:
             if (const SpriteSlot* slot = SpriteFor(list_.TextOf(c)))

@@ -47,6 +47,7 @@ private:
         float lx, ly;            // pixels from the shape's centre
         float hw, hh, radius, soft;
         float method, amount, mode, extra;
+        float rimLight, rimShade;  // a panel's rims
     };
     enum Mode { kSprite = 0, kGlyph = 1, kRoundRect = 2, kPanel = 3 };
     struct Glyph {
@@ -66,10 +67,11 @@ private:
 
     // Shapes, in pixels.
     void Shape(const Rect& px, const Color& c, Mode mode, float radius, float soft, float gradient,
-               FillMethod fill = FillMethod::Simple, float amount = 1.0f, const SpriteSlot* uv = nullptr);
+               FillMethod fill = FillMethod::Simple, float amount = 1.0f, const SpriteSlot* uv = nullptr,
+               float rimLight = 0, float rimShade = 0);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
               float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
-              float mode, float extra);
+              float mode, float extra, float rimLight = 0, float rimShade = 0);
     // Returns where the pen ended, in pixels: after the last line's last character. A shadow of
     // alpha 0 draws none.
     float DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,

@@ -30,6 +30,10 @@ void DrawList::Shape(UICommand::Kind kind, const Rect& px, const Color& color, f
     c.gradient = gradient;
     c.fill = fill;
     c.fillAmount = amount;
+    if (kind == UICommand::Kind::Panel) {
+        c.rimLight = theme_->panelRimLight;
+        c.rimShade = theme_->panelRimShade;
+    }
 }
 
 void DrawList::Sprite(std::string_view name, const Rect& px, const Color& color, float fallbackRadius, FillMethod fill,

@@ -41,6 +41,7 @@ struct UICommand {
     float gradient = 0;  // lighter at the top (> 0) or darker (< 0)
     FillMethod fill = FillMethod::Simple;
     float fillAmount = 1;  // 0..1
+    float rimLight = 0, rimShade = 0;  // a panel's: how much lighter its top rim, how much darker its bottom
     // Text (the run) and sprites (the picture's name), in the list's characters.
     uint32_t textBegin = 0, textLength = 0;
     float fontPx = 0;

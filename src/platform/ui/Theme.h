@@ -40,10 +40,13 @@ struct Theme {
     float textShadowShare = 0.06f;    // of the font size, at least one pixel
 
     // An image whose sprite is named panelSprite is drawn as a panel shape, with a rim along
-    // its top; one named softShadowSprite as a soft-edged dark blot. Neither is a picture.
+    // its top and bottom; one named softShadowSprite as a soft-edged dark blot. Neither is a picture.
     std::string panelSprite = "panel";
     float panelCornerRadius = 8;  // reference units, when the image sets none
     float panelGradient = 0;
+    // Every panel (a button's face too) has a light rim along its top and a dark one below.
+    float panelRimLight = 0.2f;  // added to the colour, 0..1
+    float panelRimShade = 0.2f;  // share of the colour taken away, 0..1
     std::string softShadowSprite = "shadow";
     float softShadowShare = 0.2f;  // of the shorter side, blurred
     float softShadowAlpha = 1;     // multiplies the image's alpha

@@ -42,6 +42,8 @@ Theme TestTheme() {
     t.panelSprite = "card";
     t.panelCornerRadius = 12;
     t.panelGradient = 0.3f;
+    t.panelRimLight = 0.15f;
+    t.panelRimShade = 0.35f;
     t.softShadowSprite = "blot";
     t.softShadowShare = 0.25f;
     t.softShadowAlpha = 0.5f;
@@ -137,6 +139,8 @@ TEST_F(DrawListTest, APageListsItsWidgetsInDrawingOrderInPixels) {
     ExpectRect(c[0].rect, {200, 100, 800, 600}, "panel");
     EXPECT_FLOAT_EQ(c[0].radius, 24);  // the theme's 12 units, when the image sets none
     EXPECT_FLOAT_EQ(c[0].gradient, 0.3f);
+    EXPECT_FLOAT_EQ(c[0].rimLight, 0.15f);
+    EXPECT_FLOAT_EQ(c[0].rimShade, 0.35f);
     ExpectColor(c[0].color, back.color, "panel");
 
     ExpectRect(c[1].rect, {240, 120, 720, 80}, "title inside its panel");
@@ -157,6 +161,8 @@ TEST_F(DrawListTest, APageListsItsWidgetsInDrawingOrderInPixels) {
     ExpectRect(c[4].rect, {1200, 800, 400, 120}, "button face");
     EXPECT_FLOAT_EQ(c[4].radius, 20);
     EXPECT_FLOAT_EQ(c[4].gradient, 0.2f);
+    EXPECT_FLOAT_EQ(c[4].rimShade, 0.35f);  // a button's face is a panel too
+    EXPECT_EQ(c[3].rimShade, 0);            // its shadow is not
     EXPECT_EQ(list.TextOf(c[5]), "RIDE");
 
     ExpectRect(c[6].rect, {20, 1360, 280, 56}, "box");
