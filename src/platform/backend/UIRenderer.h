@@ -30,14 +30,15 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Every active widget of the world in drawing order, then the GUI boxes, over a frame of
-    // this size in pixels. Adds its draw calls and triangles to the counters.
+    // The world's UI over a frame of this size in pixels: the draw list the UI makes of it (every
+    // active widget in drawing order, then the GUI boxes), command by command. Adds its draw
+    // calls and triangles to the counters.
     void Draw(World& world, int widthPx, int heightPx, int& drawCalls, int& triangles);
 
     // Whether the fonts loaded (text draws nothing without them).
     bool HasFonts() const { return !fontPath_[0].empty(); }
 
-    // Pixels the widest line of the text takes at this size, unwrapped.
+    // Pixels the widest line of the text takes at this size, unwrapped, in the fonts it draws.
     float TextWidth(std::string_view text, float fontPx, bool bold) override;
 
 private:
