@@ -1,6 +1,7 @@
 #include "Content.h"
 
 #include "Scenes.h"
+#include "UiTheme.h"
 #include "pictures/Paint.h"
 
 namespace lw::content {
@@ -15,6 +16,7 @@ void RegisterContent() {
     RegisterGates();
     paint::RegisterSurfaces();
     paint::RegisterSprites();
+    RegisterTheme();
 }
 
 }  // namespace lw::content

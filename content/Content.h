@@ -1,5 +1,5 @@
 #pragma once
-// Registers the game's scenes, stored resources and pictures with the engine. Call once at
+// Registers the game's scenes, stored resources, pictures and the UI's theme with the engine. Call once at
 // start-up.
 namespace lw::content {
 

@@ -8,11 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Pictures.h"
-#include "platform/core/World.h"
-#include "platform/ui/UISystem.h"
 
 namespace lw::backend {
 
@@ -24,12 +21,14 @@ layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec2 aRim;
 uniform vec2 uScreen;
 out vec2 vUV;
 flat out vec4 vColor;  // the same at a quad's four corners: no interpolation to pay for
 out vec2 vLocal;
 flat out vec4 vShape;
 flat out vec4 vFill;
+flat out vec2 vRim;
 void main() {
     vec2 p = aPosUV.xy / uScreen * 2.0 - 1.0;
     gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
@@ -38,6 +37,7 @@ void main() {
     vLocal = aLocal;
     vShape = aShape;
     vFill = aFill;
+    vRim = aRim;
 }
 )";
 
@@ -50,6 +50,7 @@ flat in vec4 vColor;
 in vec2 vLocal;
 flat in vec4 vShape;
 flat in vec4 vFill;
+flat in vec2 vRim;
 uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 frag;
@@ -72,10 +73,10 @@ void main() {
     float t = clamp(vLocal.y / (2.0 * halfSize.y) + 0.5, 0.0, 1.0);  // 0 at the top
     c.rgb *= 1.0 + vFill.w * (0.5 - t) * 2.0;
 #if MODE == 3
-    // A panel: a thin light rim along the top edge and a darker one below.
+    // A panel: a thin light rim along the top edge and a darker one below, as strong as asked.
     float rim = clamp(1.0 - abs(d + 1.5) / 1.5, 0.0, 1.0);
-    c.rgb += rim * (1.0 - t) * 0.22 * c.a;
-    c.rgb *= 1.0 - rim * t * 0.25;
+    c.rgb += rim * (1.0 - t) * vRim.x * c.a;
+    c.rgb *= 1.0 - rim * t * vRim.y;
 #endif
     c *= cover;
 #endif
@@ -127,8 +128,6 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
         i += n;
     }
 }
-
-float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 bool FileExists(const std::string& path) {
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -184,6 +183,8 @@ bool UIRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, hw)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, method)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, rimLight)));
     glBindVertexArray(0);
 
     // The sprite atlas starts empty; each sprite renders into its cell when first drawn.
@@ -345,10 +346,10 @@ const UIRenderer::SpriteSlot* UIRenderer::SpriteFor(std::string_view name) {
 
 void UIRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
                       float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
-                      float mode, float extra) {
+                      float mode, float extra, float rimLight, float rimShade) {
     uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a);
     auto v = [&](float x, float y, float u, float vv) {
-        vertices_.push_back({x, y, u, vv, r, g, b, a, x - cx, y - cy, hw, hh, radius, soft, method, amount, mode, extra});
+        vertices_.push_back({x, y, u, vv, r, g, b, a, x - cx, y - cy, hw, hh, radius, soft, method, amount, mode, extra, rimLight, rimShade});
     };
     v(x0, y0, u0, v0);
     v(x1, y0, u1, v0);
@@ -357,13 +358,13 @@ void UIRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
 }
 
 void UIRenderer::Shape(const Rect& px, const Color& c, Mode mode, float radius, float soft, float gradient,
-                       FillMethod fill, float amount, const SpriteSlot* uv) {
+                       FillMethod fill, float amount, const SpriteSlot* uv, float rimLight, float rimShade) {
     if (c.a <= 0.0f || px.width <= 0 || px.height <= 0) return;
     float hw = px.width * 0.5f, hh = px.height * 0.5f, cx = px.x + hw, cy = px.y + hh;
     float m = mode == kSprite ? 0.0f : soft + 1.0f;
     float u0 = uv ? uv->u0 : 0, v0 = uv ? uv->v0 : 0, u1 = uv ? uv->u1 : 0, v1 = uv ? uv->v1 : 0;
     Quad(px.x - m, px.y - m, px.x + px.width + m, px.y + px.height + m, u0, v0, u1, v1, c, cx, cy, hw, hh, radius, soft,
-         static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient);
+         static_cast<float>(fill), Clamp01(amount), static_cast<float>(mode), gradient, rimLight, rimShade);
 }
 
 float UIRenderer::TextWidth(std::string_view text, float fontPx, bool bold) {
@@ -387,7 +388,7 @@ float UIRenderer::TextWidth(std::string_view text, float fontPx, bool bold) {
 }
 
 float UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
-                          bool bold, bool shadow, bool wrap, bool top) {
+                          bool bold, const Color& shadow, float shadowOffset, bool wrap, bool top) {
     float end = align == TextAlign::Left ? px.x : align == TextAlign::Right ? px.x + px.width : px.x + px.width * 0.5f;
     if (text.empty() || color.a <= 0.0f) return end;
     Font* font = FontFor(bold, static_cast<int>(std::lround(fontPx)));
@@ -432,10 +433,9 @@ float UIRenderer::DrawText(std::string_view text, const Rect& px, float fontPx, 
 
     float total = static_cast<float>((static_cast<int>(lines.size()) - 1) * font->lineSkip + font->height);
     float y = top ? px.y : px.y + (px.height - total) * 0.5f;
-    float offset = std::max(1.0f, std::round(fontPx * 0.06f));
-    for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
-        Color c = pass == 0 ? Color{0, 0, 0, 0.55f * color.a} : color;
-        float d = pass == 0 ? offset : 0.0f;
+    for (int pass = shadow.a > 0.0f ? 0 : 1; pass < 2; ++pass) {
+        const Color& c = pass == 0 ? shadow : color;
+        float d = pass == 0 ? shadowOffset : 0.0f;
         float ly = y;
         for (const Line& line : lines) {
             float x = align == TextAlign::Left ? px.x
@@ -516,17 +516,7 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
     height_ = heightPx;
     drawCalls_ = &drawCalls;
     triangles_ = &triangles;
-    // The canvas keeps 720 units of height (or 1280 of width when narrower than 16:9), the same
-    // mapping as UISystem::SetScreenSize, computed here so that drawing never writes the world.
-    float s = std::min(static_cast<float>(widthPx) / Canvas::kReferenceWidth, static_cast<float>(heightPx) / Canvas::kReferenceHeight);
-    Vector2 canvas{static_cast<float>(widthPx) / s, static_cast<float>(heightPx) / s};
-    auto toPx = [s](const Rect& r) { return Rect{r.x * s, r.y * s, r.width * s, r.height * s}; };
-
-    std::vector<Widget*>& widgets = widgets_;
-    widgets.clear();
-    const UISystem* ui = world.FindModule<UISystem>();
-    if (ui) ui->CollectWidgets(widgets);
-    else UISystem(world).CollectWidgets(widgets);
+    list_.Build(world, widthPx, heightPx, *this);
 
     glViewport(0, 0, widthPx, heightPx);
     glDisable(GL_DEPTH_TEST);
@@ -535,105 +525,24 @@ void UIRenderer::Draw(World& world, int widthPx, int heightPx, int& drawCalls, i
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    for (Widget* w : widgets) {
-        Rect r = toPx(w->RectOn(canvas));
-        GameObject& owner = w->GetGameObject();
-        if (auto* text = dynamic_cast<Text*>(w)) {
-            DrawText(text->text, r, text->fontSize * s, text->color, text->align, text->bold, text->shadow, true);
-        } else if (auto* image = dynamic_cast<Image*>(w)) {
-            Color c = image->color;
-            // An image on a button's object is the button's graphic: it shows the button's state.
-            if (const Button* b = owner.GetComponent<Button>()) {
-                const Color& state = b->Interactable() ? b->normalColor : b->disabledColor;
-                float press = b->Pressed() ? 0.8f : 1.0f;
-                c = {c.r * state.r * press, c.g * state.g * press, c.b * state.b * press, c.a * state.a};
-            }
-            float radius = image->cornerRadius * s;
-            if (image->sprite.empty()) {
-                Shape(r, c, kRoundRect, radius, 0, 0, image->fillMethod, image->fillAmount);
-            } else if (image->sprite == "panel") {
-                Shape(r, c, kPanel, image->cornerRadius > 0 ? radius : 16.0f * s, 0, 0.10f, image->fillMethod, image->fillAmount);
-            } else if (image->sprite == "shadow") {
-                float soft = std::min(r.width, r.height) * 0.22f;
-                Rect inner{r.x + soft, r.y + soft, r.width - 2 * soft, r.height - 2 * soft};
-                Shape(inner, Color{c.r, c.g, c.b, c.a * 0.8f}, kRoundRect, image->cornerRadius > 0 ? radius : std::min(inner.width, inner.height) * 0.5f,
-                      soft, 0, image->fillMethod, image->fillAmount);
-            } else if (const SpriteSlot* slot = SpriteFor(image->sprite)) {
-                Shape(r, c, kSprite, 0, 0, 0, image->fillMethod, image->fillAmount, slot);
-            } else {
-                Shape(r, c, kRoundRect, radius, 0, 0, image->fillMethod, image->fillAmount);
-            }
-        } else if (auto* button = dynamic_cast<Button*>(w)) {
-            bool hasGraphic = owner.GetComponent<Image>() != nullptr;
-            Color base = button->Interactable() ? button->normalColor : button->disabledColor;
-            if (button->Pressed()) base = {base.r * 0.8f, base.g * 0.8f, base.b * 0.8f, base.a};
-            float radius = std::min(r.height * 0.5f, 14.0f * s);
-            if (!hasGraphic) {
-                float lift = button->Pressed() ? 1.0f * s : 0.0f;
-                Shape({r.x, r.y + 3.0f * s, r.width, r.height}, Color{0, 0, 0, 0.30f * base.a}, kRoundRect, radius, 4.0f * s, 0);
-                Shape({r.x, r.y + lift, r.width, r.height}, base, kPanel, radius, 0, 0.14f);
-            }
-            // The keyboard's and gamepad's focus: a bright frame just outside the button.
-            if (ui && ui->FocusedButton() == button) {
-                const float g = 4.0f * s, t = 3.0f * s;
-                const Color ring{1.0f, 0.80f, 0.20f, 1.0f};
-                Rect o{r.x - g, r.y - g, r.width + 2 * g, r.height + 2 * g};
-                Shape({o.x, o.y, o.width, t}, ring, kRoundRect, t * 0.5f, 0, 0);
-                Shape({o.x, o.y + o.height - t, o.width, t}, ring, kRoundRect, t * 0.5f, 0, 0);
-                Shape({o.x, o.y, t, o.height}, ring, kRoundRect, t * 0.5f, 0, 0);
-                Shape({o.x + o.width - t, o.y, t, o.height}, ring, kRoundRect, t * 0.5f, 0, 0);
-            }
-            bool hasTextChild = false;
-            for (Transform* child : owner.GetTransform().Children())
-                if (child->GetGameObject().GetComponent<Text>()) hasTextChild = true;
-            if (!hasTextChild && !button->label.empty()) {
-                bool light = Luminance(base) < 0.6f || base.a < 0.3f;
-                Color tc = light ? Color{1, 1, 1, button->Interactable() ? 1.0f : 0.6f} : Color{0.08f, 0.08f, 0.10f, 1.0f};
-                float px = std::min(r.height * 0.42f, 30.0f * s);
-                DrawText(button->label, {r.x + 6 * s, r.y, r.width - 12 * s, r.height}, px, tc, TextAlign::Center, true, light, true);
-            }
-        } else if (auto* bar = dynamic_cast<Scrollbar*>(w)) {
-            bool vertical = r.height > r.width;
-            float radius = std::min(r.width, r.height) * 0.5f;
-            Shape(r, Color{0, 0, 0, 0.35f}, kRoundRect, radius, 0, 0);
-            float handle = std::clamp(bar->handle, 0.05f, 1.0f);
-            Rect h = r;
-            if (vertical) {
-                h.height = r.height * handle;
-                h.y = r.y + (r.height - h.height) * (1.0f - Clamp01(bar->value));  // value 0 at the bottom
-            } else {
-                h.width = r.width * handle;
-                h.x = r.x + (r.width - h.width) * Clamp01(bar->value);
-            }
-            Shape(h, Color{1, 1, 1, 0.85f}, kRoundRect, radius, 0, 0.1f);
-        } else if (auto* field = dynamic_cast<InputField*>(w)) {
-            float radius = std::min(r.height * 0.3f, 10.0f * s);
-            Shape(r, Color{0.10f, 0.12f, 0.16f, 0.35f}, kRoundRect, radius + 2 * s, 0, 0);
-            Shape({r.x + 2 * s, r.y + 2 * s, r.width - 4 * s, r.height - 4 * s}, Color{0.97f, 0.97f, 0.98f, 1}, kRoundRect, radius, 0, -0.05f);
-            bool empty = field->text.empty();
-            Rect inner{r.x + 12 * s, r.y, r.width - 24 * s, r.height};
-            float fontPx = std::min(r.height * 0.5f, 28.0f * s);
-            float end = DrawText(empty ? field->placeholder : field->text, inner, fontPx,
-                                 empty ? Color{0.45f, 0.47f, 0.52f, 1} : Color{0.08f, 0.09f, 0.11f, 1}, TextAlign::Left, false, false, false);
-            // The caret, blinking, while the field has the keyboard.
-            if (ui && ui->FocusedField() == field && std::fmod(world.RealTime(), 1.0) < 0.6) {
-                float x = empty ? inner.x : end + 1 * s;
-                Shape({x, r.y + r.height * 0.22f, std::max(2.0f * s, 1.0f), r.height * 0.56f}, Color{0.15f, 0.35f, 0.95f, 1},
-                      kRoundRect, 0, 0, 0);
-            }
-        }
-    }
-
-    if (ui) {
-        for (const UISystem::GuiBox& box : ui->GuiBoxes()) {
-            Rect r = toPx(box.rect);
-            Shape(r, Color{0.05f, 0.05f, 0.07f, 0.70f}, kRoundRect, 4.0f * s, 0, 0);
-            // One line, made smaller until it fits: a box is a fixed size in pixels, and a line
-            // broken over two would spill out of it.
-            Rect inner{r.x + 3 * s, r.y + 2 * s, r.width - 6 * s, r.height - 4 * s};
-            float px = std::clamp(r.height * 0.7f, 10.0f, 16.0f * s);
-            while (px > 8.0f && TextWidth(box.text, px, false) > inner.width) px -= 1.0f;
-            DrawText(box.text, inner, px, Color{1, 1, 1, 1}, TextAlign::Center, false, false, false, false);
+    for (const UICommand& c : list_.Commands()) {
+        switch (c.kind) {
+        case UICommand::Kind::RoundRect:
+            Shape(c.rect, c.color, kRoundRect, c.radius, c.soft, c.gradient, c.fill, c.fillAmount);
+            break;
+        case UICommand::Kind::Panel:
+            Shape(c.rect, c.color, kPanel, c.radius, c.soft, c.gradient, c.fill, c.fillAmount, nullptr, c.rimLight,
+                  c.rimShade);
+            break;
+        case UICommand::Kind::Sprite:
+            if (const SpriteSlot* slot = SpriteFor(list_.TextOf(c)))
+                Shape(c.rect, c.color, kSprite, 0, 0, 0, c.fill, c.fillAmount, slot);
+            else
+                Shape(c.rect, c.color, kRoundRect, c.radius, 0, 0, c.fill, c.fillAmount);
+            break;
+        case UICommand::Kind::Text:
+            DrawText(list_.TextOf(c), c.rect, c.fontPx, c.color, c.align, c.bold, c.shadow, c.shadowOffset, c.wrap);
+            break;
         }
     }
     Flush(drawCalls, triangles);

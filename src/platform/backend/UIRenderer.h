@@ -1,5 +1,6 @@
 #pragma once
-// Draws the UI widgets and the immediate-mode boxes over the 3D frame. Backend-internal.
+// Draws the UI's draw list over the 3D frame: shapes, sprites from the picture registry and text
+// in the system's fonts. Backend-internal.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/backend/GLUtil.h"
 #include "platform/core/Math.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/Widget.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -20,7 +22,7 @@ class World;
 
 namespace lw::backend {
 
-class UIRenderer {
+class UIRenderer final : public TextMeasure {
 public:
     UIRenderer() = default;
     ~UIRenderer();
@@ -28,12 +30,16 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Every active widget of the world in drawing order, then the GUI boxes, over a frame of
-    // this size in pixels. Adds its draw calls and triangles to the counters.
+    // The world's UI over a frame of this size in pixels: the draw list the UI makes of it (every
+    // active widget in drawing order, then the GUI boxes), command by command. Adds its draw
+    // calls and triangles to the counters.
     void Draw(World& world, int widthPx, int heightPx, int& drawCalls, int& triangles);
 
     // Whether the fonts loaded (text draws nothing without them).
     bool HasFonts() const { return !fontPath_[0].empty(); }
+
+    // Pixels the widest line of the text takes at this size, unwrapped, in the fonts it draws.
+    float TextWidth(std::string_view text, float fontPx, bool bold) override;
 
 private:
     struct Vertex {
@@ -42,6 +48,7 @@ private:
         float lx, ly;            // pixels from the shape's centre
         float hw, hh, radius, soft;
         float method, amount, mode, extra;
+        float rimLight, rimShade;  // a panel's rims
     };
     enum Mode { kSprite = 0, kGlyph = 1, kRoundRect = 2, kPanel = 3 };
     struct Glyph {
@@ -61,15 +68,15 @@ private:
 
     // Shapes, in pixels.
     void Shape(const Rect& px, const Color& c, Mode mode, float radius, float soft, float gradient,
-               FillMethod fill = FillMethod::Simple, float amount = 1.0f, const SpriteSlot* uv = nullptr);
+               FillMethod fill = FillMethod::Simple, float amount = 1.0f, const SpriteSlot* uv = nullptr,
+               float rimLight = 0, float rimShade = 0);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
               float cx, float cy, float hw, float hh, float radius, float soft, float method, float amount,
-              float mode, float extra);
-    // Returns where the pen ended, in pixels: after the last line's last character.
-    // Pixels the widest line of the text takes at this size, unwrapped.
-    float TextWidth(std::string_view text, float fontPx, bool bold);
+              float mode, float extra, float rimLight = 0, float rimShade = 0);
+    // Returns where the pen ended, in pixels: after the last line's last character. A shadow of
+    // alpha 0 draws none.
     float DrawText(std::string_view text, const Rect& px, float fontPx, const Color& color, TextAlign align,
-                  bool bold, bool shadow, bool wrap, bool top = false);
+                  bool bold, const Color& shadow, float shadowOffset, bool wrap, bool top = false);
     Font* FontFor(bool bold, int px);
     const Glyph& GlyphFor(Font& font, uint32_t codepoint);
     const SpriteSlot* SpriteFor(std::string_view name);
@@ -89,7 +96,7 @@ private:
     };
     std::vector<Line> lines_;
     std::vector<uint32_t> codepoints_;
-    std::vector<Widget*> widgets_;
+    DrawList list_;
     size_t iboQuads_ = 0;
     int width_ = 0, height_ = 0;
     int* drawCalls_ = nullptr;
