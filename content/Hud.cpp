@@ -8,6 +8,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
+#include "run/Missiongoalline.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -133,6 +134,14 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     ui.Missiontimershowtext = &Label(world, timer, "Missiontimershowtext", "0:00", {1, 0}, {-110, 204}, {160, 44}, 32, true);
     timer.SetActive(false);
     ui.Missiontimerobj = &timer;
+
+    // The goal and the run's progress toward it, small under the timer, all run long.
+    Missiongoalline& goal = Node(world, hud, "Missiongoalline").AddComponent<Missiongoalline>();
+    GameObject& goalLine = Node(world, goal.GetGameObject(), "Missiongoalobj");
+    Panel(world, goalLine, "Missiongoalpanel", {1, 0}, {-130, 252}, {230, 34}, kPanel);
+    goal.Goaltext = &Label(world, goalLine, "Missiongoaltext", "", {1, 0}, {-130, 252}, {220, 30}, 19, true);
+    goal.Goalobj = &goalLine;
+    goalLine.SetActive(false);
 
     // The race's progress bar, just under the distance: the markers move along its 400 units.
     GameObject& race = Node(world, hud, "Multiplayerset");

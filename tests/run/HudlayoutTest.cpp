@@ -143,7 +143,8 @@ TEST_F(HudlayoutTest, TheHudsTextsKeepApart) {
     // What stays where it is: the readouts, the goal's banner, the race's bar, the timer, the hint.
     const char* fixedNames[] = {"Distancepanel",   "Missionpanel", "Multiplayerbar", "Missiontimerpanel",
                                 "Camerahelppanel", "Speedpanel",   "Boosterlabel",   "Boosterback",
-                                "Coinicon",        "Ingamecollectedcoins", "Showpauseset", "Checkcamveiew"};
+                                "Coinicon",        "Ingamecollectedcoins", "Showpauseset", "Checkcamveiew",
+                                "Missiongoalpanel"};
     Text& score = *ui.Scoretexts.front();
     Text& expert = *ui.Experttext;
     for (const Screen& s : kScreens) {
