@@ -196,7 +196,7 @@ TEST_F(HudlayoutTest, TheRivalsTagStepsOffTheExclamationAndTheDistance) {
     const Vector2 canvas = UISystem::Get().CanvasSize();
     Transform& rival = AIcontrol::Obj->GetTransform();
     int shown = 0, moved = 0;
-    for (float ahead = 0; ahead <= 120; ahead += 3) {
+    for (float ahead = -30; ahead <= 120; ahead += 3) {  // behind the camera, it stands under the bar
         for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f}) {
             ui.Experttextobj->SetActive(false);
             ui.Experttextobj->SetActive(true);  // shown anew, at the start of its rise
