@@ -9,6 +9,7 @@
 #include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
 #include "run/Missiongoalline.h"
+#include "run/Racemargin.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -245,6 +246,13 @@ void BuildResultsPage(World& world, GameObject& hud, UIcontrol& ui) {
     heading.SetActive(false);
     ui.Multiplayertextobj = &heading;
     ui.Multiplayertext = &result;
+    // In a race, by how much it was won or lost, small beside the heading.
+    // It watches the finish from the start, so it stands outside the page.
+    Racemargin& margin = Node(world, hud, "Racemargin").AddComponent<Racemargin>();
+    Text& by = Label(world, page, "Racemargintext", "", {0.5f, 0.5f}, {0, -138}, {600, 24}, 20, true);
+    by.color = {1.0f, 0.85f, 0.55f, 1.0f};
+    by.GetGameObject().SetActive(false);
+    margin.Margintext = &by;
     struct Row {
         const char* name;
         const char* label;

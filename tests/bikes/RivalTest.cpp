@@ -507,6 +507,47 @@ TEST_F(RaceTest, AWholeRaceIsLostToARivalThatRidesThroughTheFinishFirst) {
     EXPECT_EQ(Gamecontrol::Collectedcoins, 0);
 }
 
+TEST_F(RaceTest, TheResultsSayByHowMuchARaceWasWonOrLost) {
+    const struct {
+        bool playerFirst;
+        float behind;  // m the other rider is behind the first, as the first rides through
+        const char* heading;
+        const char* says;
+    } cases[] = {{true, 120.2f, "YOU WON!", "BY 120 m"}, {false, 36.6f, "YOU LOSE!", "BY 37 m"},
+                 {true, 0.3f, "YOU WON!", "BY LESS THAN 1 m"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        StartRace();
+        NoFinish();
+        Step();  // held at the start, so that neither moves between the arrival and its count
+        Text* line = FindWidget<Text>(*world, "Racemargintext", true);
+        ASSERT_NE(line, nullptr);
+        const Vector3 p = BikePosition();
+        rival->GetTransform().SetPosition({2.5f, p.y, p.z + (c.playerFirst ? -c.behind : c.behind)});
+        if (c.playerFirst) bike->OnTriggerEnter(Gate());
+        else rival->OnTriggerEnter(Gate());
+        Step();
+        // The second rider's arrival, well after, changes nothing.
+        RunSeconds(1);
+        if (c.playerFirst) rival->OnTriggerEnter(Gate());
+        else bike->OnTriggerEnter(Gate());
+        EXPECT_FALSE(line->GetGameObject().ActiveInHierarchy()) << "not before the results page";
+        RunToResults();
+        Step();
+        EXPECT_EQ(Ui().Resultheading(), c.heading);
+        EXPECT_TRUE(line->GetGameObject().ActiveInHierarchy());
+        EXPECT_EQ(line->text, c.says);
+    }
+    // A race left from the pause page has no winner and no margin.
+    StartRace();
+    ReleaseRival();
+    Ui().Showpauseset();
+    Ui().Homeclicked();
+    Step();
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    EXPECT_FALSE(FindWidget<Text>(*world, "Racemargintext", true)->GetGameObject().ActiveInHierarchy());
+}
+
 TEST_F(RaceTest, ACrashInARaceRevivesTheBikeWithNoOffer) {
     StartRace(true);
     ReleaseRival();
