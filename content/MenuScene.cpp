@@ -21,6 +21,7 @@
 #include "menus/Modeselectionpage.h"
 #include "menus/Pageslide.h"
 #include "menus/Profilepage.h"
+#include "menus/Purchasenotice.h"
 #include "menus/Settingspage.h"
 #include "menus/Upgradepage.h"
 #include "prompts/Bannerclearance.h"
@@ -409,9 +410,25 @@ Upgradepage& BuildGarage(World& world, GameObject& canvas) {
     page.Previousbutton = &arrow("Prevbuttonclicked", "arrow_left", -300, [g] { g->Prevbuttonclicked(); });
     page.Nextbutton = &arrow("Nextbuttonclicked", "arrow_right", 300, [g] { g->Nextbuttonclicked(); });
 
+    // What the buy button says of the purchase: a note over it when the cash falls short, and a
+    // sound either way. The note goes with the page; what hides it stands outside the page.
+    Purchasenotice& notice = Node(world, canvas, "Purchasenotice").AddComponent<Purchasenotice>();
+    notice.Garage = &page;
+    GameObject& note = Node(world, root, "Purchasenoticeobj");
+    Panel(world, note, "Purchasenoticepanel", {1, 1}, {-190, -136}, {380, 48}, {0.45f, 0.08f, 0.06f, 0.92f});
+    notice.Noticetext = &Label(world, note, "Purchasenoticetext", "", {1, 1}, {-190, -136}, {370, 40}, 24, true);
+    note.SetActive(false);
+    notice.Noticeobj = &note;
+    AudioSource& till = notice.GetGameObject().AddComponent<AudioSource>();
+    till.spatialBlend = 0;
+    notice.Noticesound = &till;
+    notice.Cashclip = Cash();
+    notice.Refusedclip = Refused();
+    Purchasenotice* n = &notice;
+
     // Buy or ride, bottom right; back and home, bottom left.
     Button& buy = TapButton(world, root, "Purchasebikenow", "", {1, 1}, {-190, -64}, {300, 76}, kAccent,
-                            [g] { g->Purchasebikenow(); });
+                            [n] { n->Buyshownbike(); });
     Label(world, buy.GetGameObject(), "Buylabel", "BUY", {0.5f, 0.5f}, {-80, 0}, {110, 50}, 30, true);
     Icon(world, buy.GetGameObject(), "coin", {-4, 0}, 34);
     page._Pricetext = &Label(world, buy.GetGameObject(), "_Pricetext", "0", {0.5f, 0.5f}, {74, 0}, {120, 50}, 30, true,
