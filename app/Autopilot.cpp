@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Buttonnames.h"
+#include "MissionPage.h"
 #include "MissionTable.h"
 #include "Script.h"
 #include "platform/core/Engine.h"
@@ -144,14 +145,13 @@ std::string Autopilot::Missionbutton(World& world) {
     // the mission, past the missions that show.
     Scrollbar* list = FindWidget<Scrollbar>(world, "Missionscroll");
     if (!list) return {};
-    // The list's two rows share their columns: mission i stands in column i modulo the columns.
+    // The list shows a page of missions at a time, the pages side by side.
     const int count = static_cast<int>(content::Missions().size());
-    const int columns = std::max(1, (count + 1) / 2);
     int first = -1;
     for (int i = 0; i < count && first < 0; ++i)
         if (ShowingButton(world, content::ButtonName("Challengeclicked", i))) first = i;
     if (first < 0) return {};
-    const bool back = options_.mission % columns < first % columns;
+    const bool back = content::MissionPageOf(options_.mission) < content::MissionPageOf(first);
     list->SetValue(std::clamp(list->value + (back ? -0.02f : 0.02f), 0.0f, 1.0f));
     return {};
 }

@@ -32,6 +32,7 @@ const std::vector<std::string>& KnownButtonNames() {
             ads::Names::InterstitialClose};
         // One button a mission of the table on the mission page.
         for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Challengeclicked", i));
+        for (int i = 0; i < static_cast<int>(Missions().size()); ++i) n.push_back(ButtonName("Lockedpressed", i));
         for (int i = 0; i < 6; ++i) n.push_back(ButtonName("Selecteduserpic", i));
         for (int stars = 1; stars <= 5; ++stars) n.push_back(ButtonName("StarClick", stars));
         for (int kind = 0; kind < Bestruns::kKinds; ++kind) n.push_back(ButtonName("Showbestrunskind", kind));

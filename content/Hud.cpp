@@ -9,6 +9,8 @@
 #include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
 #include "run/Countingtext.h"
+#include "run/Missiongoalline.h"
+#include "run/Racemargin.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -135,16 +137,40 @@ void BuildRideReadouts(World& world, GameObject& hud, UIcontrol& ui) {
     timer.SetActive(false);
     ui.Missiontimerobj = &timer;
 
-    // The race's progress bar, just under the distance: the markers move along its 400 units.
+    // The goal and the run's progress toward it, small under the timer, all run long.
+    Missiongoalline& goal = Node(world, hud, "Missiongoalline").AddComponent<Missiongoalline>();
+    GameObject& goalLine = Node(world, goal.GetGameObject(), "Missiongoalobj");
+    Panel(world, goalLine, "Missiongoalpanel", {1, 0}, {-130, 252}, {230, 34}, kPanel);
+    goal.Goaltext = &Label(world, goalLine, "Missiongoaltext", "", {1, 0}, {-130, 252}, {220, 30}, 19, true);
+    goal.Goalobj = &goalLine;
+    goalLine.SetActive(false);
+
+    // The race's progress bar, just under the distance: the markers move along its 400 units. A
+    // light track in a dark rim and ringed markers, so that it reads over a sunlit road and a
+    // dark one alike; the rival's marker in the rival's acid green, a chequered finish at the end.
     GameObject& race = Node(world, hud, "Multiplayerset");
-    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 214}, {UIcontrol::kRaceBarLength, 10}, kPanel, "");
-    bar.cornerRadius = 5;
-    for (const char* name : {"Playericon", "AIplayericon"}) {
-        Image& icon = Node(world, bar.GetGameObject(), name).AddComponent<Image>();
-        icon.Place({0, 0.5f}, {0, 0}, {22, 22});
-        icon.sprite = "circle";
-        icon.color = name[0] == 'P' ? kAccent : Color{0.3f, 0.6f, 1.0f, 1.0f};
-        (name[0] == 'P' ? ui.Playericon : ui.AIplayericon) = &icon.GetGameObject();
+    Image& rim = Panel(world, race, "Multiplayerrim", {0.5f, 0}, {0, 214}, {UIcontrol::kRaceBarLength + 16, 18},
+                       {0.02f, 0.03f, 0.05f, 0.70f}, "");
+    rim.cornerRadius = 9;
+    Image& bar = Panel(world, race, "Multiplayerbar", {0.5f, 0}, {0, 214}, {UIcontrol::kRaceBarLength, 8},
+                       {0.85f, 0.90f, 1.0f, 0.55f}, "");
+    bar.cornerRadius = 4;
+    for (int i = 0; i < 6; ++i) {
+        Image& square = Panel(world, race, "Multiplayerfinish", {0.5f, 0}, {UIcontrol::kRaceBarLength * 0.5f + 2.5f + static_cast<float>(i / 2) * 5.0f, 209.5f + static_cast<float>(i % 2) * 9.0f}, {5, 9},
+                              (i + i / 2) % 2 ? Color{0.05f, 0.05f, 0.05f, 1} : Color::White(), "");
+        square.cornerRadius = 0;
+    }
+    for (const char* name : {"AIplayericon", "Playericon"}) {  // the player's marker drawn over the rival's
+        const bool player = name[0] == 'P';
+        Image& ringed = Node(world, bar.GetGameObject(), name).AddComponent<Image>();
+        ringed.Place({0, 0.5f}, {0, 0}, {26, 26});
+        ringed.sprite = "circle";
+        ringed.color = {0.02f, 0.03f, 0.05f, 0.85f};
+        Image& dot = Node(world, ringed.GetGameObject(), std::string(name) + " dot").AddComponent<Image>();
+        dot.Place({0.5f, 0.5f}, {}, {player ? 20.0f : 18.0f, player ? 20.0f : 18.0f});
+        dot.sprite = "circle";
+        dot.color = player ? kAccent : Color{0.78f, 1.0f, 0.25f, 1.0f};
+        (player ? ui.Playericon : ui.AIplayericon) = &ringed.GetGameObject();
     }
     race.SetActive(false);
     ui.Multiplayerset = &race;
@@ -227,6 +253,13 @@ void BuildResultsPage(World& world, GameObject& hud, UIcontrol& ui) {
     Label(world, best, "Newbesttext", "NEW BEST!", {0.5f, 0.5f}, {0, -168}, {600, 56}, 44, true).color = {1.0f, 0.86f, 0.25f, 1};
     best.SetActive(false);
     ui.Newbestobj = &best;
+    // In a race, by how much it was won or lost, small beside the heading.
+    // It watches the finish from the start, so it stands outside the page.
+    Racemargin& margin = Node(world, hud, "Racemargin").AddComponent<Racemargin>();
+    Text& by = Label(world, page, "Racemargintext", "", {0.5f, 0.5f}, {0, -138}, {600, 24}, 20, true);
+    by.color = {1.0f, 0.85f, 0.55f, 1.0f};
+    by.GetGameObject().SetActive(false);
+    margin.Margintext = &by;
     struct Row {
         const char* name;
         const char* label;

@@ -117,6 +117,8 @@ void BuildRivalTag(World& world, GameObject& hud) {
     label.color = {0.78f, 1.0f, 0.25f};
     Nametag& tag = world.CreateObject("Rivalnametag", &hud.GetTransform()).AddComponent<Nametag>();
     tag.Label = &label;
+    tag.Aheadcolor = label.color;
+    tag.Behindcolor = {1, 1, 1};
     label.GetGameObject().SetActive(false);
     // The HUD's boxes and pop-ups it keeps clear of.
     for (const char* name : {"Distancepanel", "Missionpanel", "Multiplayerbar", "Experttext", "Scoretext"})

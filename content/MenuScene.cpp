@@ -10,6 +10,7 @@
 #include "BikeResources.h"
 #include "BikeTable.h"
 #include "Buttonnames.h"
+#include "MissionPage.h"
 #include "MissionTable.h"
 #include "PromptPages.h"
 #include "Scenes.h"
@@ -18,10 +19,12 @@
 #include "menus/Fadeoverlay.h"
 #include "menus/Menukeys.h"
 #include "menus/Menupage.h"
+#include "menus/Missionlocknote.h"
 #include "menus/Missionselectionpage.h"
 #include "menus/Modeselectionpage.h"
 #include "menus/Pageslide.h"
 #include "menus/Profilepage.h"
+#include "menus/Purchasenotice.h"
 #include "menus/Settingspage.h"
 #include "menus/Upgradepage.h"
 #include "prompts/Bannerclearance.h"
@@ -264,46 +267,69 @@ Missionselectionpage& BuildMissions(World& world, GameObject& canvas) {
     Heading(world, *p.root, "MISSIONS");
     Missionselectionpage* m = &page;
 
-    // The table's missions in two rows (of fifteen for thirty) in a window six columns wide, after
-    // an empty column, so that the scroll position the page sets (unlocked missions / 15) keeps
-    // the newest open mission in view. The scrollbar slides the rows; a mission shows only while
-    // its whole button is in the window.
-    const int missionCount = static_cast<int>(Missions().size());
-    const int columns = (missionCount + 1) / 2;
-    constexpr int kVisibleColumns = 6;
-    constexpr float kCell = 168.0f, kButtonSize = 144.0f;
-    Image& window = Panel(world, *p.root, "Missionwindow", {0.5f, 0.5f}, {0, 0}, {kVisibleColumns * kCell + 24, 2 * kCell + 24}, kPanel);
+    // The table's missions in pages of two rows of five, read in order (1 to 5, then 6 to 10),
+    // the pages side by side in a window one page wide. The scrollbar turns the pages; the page
+    // its value shows when the page opens (open missions / 15) holds the newest open mission
+    // wherever that can be. Each tile shows its goal and reward; a lock hides a locked tile's
+    // number and, pressed, says which mission opens it.
+    const std::vector<Missiondata>& missions = Missions();
+    const int missionCount = static_cast<int>(missions.size());
+    const int pages = MissionPages(missionCount);
+    constexpr float kCellWidth = 200.0f, kCellHeight = 166.0f;
+    const Vector2 tile{184, 150};
+    Image& window = Panel(world, *p.root, "Missionwindow", {0.5f, 0.5f}, {0, 0},
+                          {kMissionsPerRow * kCellWidth + 24, kMissionRows * kCellHeight + 24}, kPanel);
     GameObject& rows = Node(world, window.GetGameObject(), "Missionrows");
     Image& rowsArea = rows.AddComponent<Image>();
-    rowsArea.Place({0, 0.5f}, {12, 0}, {(columns + 1) * kCell, 2 * kCell}, {0, 0.5f});
+    rowsArea.Place({0, 0.5f}, {12, 0}, {static_cast<float>(pages * kMissionsPerRow) * kCellWidth, kMissionRows * kCellHeight},
+                   {0, 0.5f});
     rowsArea.color = {0, 0, 0, 0};
+    Missionlocknote& note = p.root->AddComponent<Missionlocknote>();
+    Missionlocknote* n = &note;
     std::vector<GameObject*> buttons;
     for (int i = 0; i < missionCount; ++i) {
-        int column = i % columns + 1, row = i / columns;
-        Vector2 at{(static_cast<float>(column) + 0.5f) * kCell, (static_cast<float>(row) + 0.5f) * kCell};
-        Button& b = TapButton(world, rows, ButtonName("Challengeclicked", i), std::to_string(i + 1), {0, 0}, at,
-                              {kButtonSize, kButtonSize}, kButton, [m, i] { m->Challengeclicked(i); }, "", 44);
-        GameObject& lock = Node(world, b.GetGameObject(), "Lock " + std::to_string(i));
-        Image& shade = lock.AddComponent<Image>();
-        shade.Place({0.5f, 0.5f}, {}, {kButtonSize, kButtonSize});
-        shade.color = {0.02f, 0.03f, 0.05f, 0.72f};
-        shade.cornerRadius = 14;
-        Icon(world, lock, "lock", {0, 0}, 60, kDim);
+        const Missiondata& mission = missions[static_cast<size_t>(i)];
+        Vector2 at{(static_cast<float>(MissionColumn(i)) + 0.5f) * kCellWidth,
+                   (static_cast<float>(MissionRow(i)) + 0.5f) * kCellHeight};
+        Button& b = TapButton(world, rows, ButtonName("Challengeclicked", i), "", {0, 0}, at, tile, kButton,
+                              [m, i] { m->Challengeclicked(i); });
+        GameObject& o = b.GetGameObject();
+        Label(world, o, "Missionnumber", std::to_string(i + 1), {0.5f, 0.5f}, {0, -40}, {tile.x - 16, 52}, 42, true);
+        Label(world, o, "Missiongoal", MissionGoalText(mission), {0.5f, 0.5f}, {0, 14}, {tile.x - 10, 26}, 16, true)
+            .color = kDim;
+        Icon(world, o, "coin", {-38, 48}, 24);
+        Text& reward = Label(world, o, "Missionreward", "+" + std::to_string(mission.Missionrewardvalue), {0.5f, 0.5f},
+                             {28, 48}, {100, 28}, 20, true, TextAlign::Left);
+        reward.color = kAccent;
+        // The lock: a shade over the whole tile that takes its presses, and a solid cover with
+        // the lock over the number, so that the number does not show through.
+        GameObject& lock = Node(world, o, ButtonName("Lockedpressed", i));
+        Button& shade = lock.AddComponent<Button>();
+        shade.Place({0.5f, 0.5f}, {}, tile);
+        shade.normalColor = {0.02f, 0.03f, 0.05f, 0.55f};
+        shade.AddClick([n, i] { n->Lockedpressed(i); });
+        Image& cover = Node(world, lock, "Lockcover").AddComponent<Image>();
+        cover.Place({0.5f, 0.5f}, {0, -40}, {tile.x - 16, 60});
+        cover.color = {0.09f, 0.11f, 0.15f, 1.0f};
+        cover.cornerRadius = 12;
+        Icon(world, lock, "lock", {0, -40}, 46, kDim);
         page.Totallocks.push_back(&lock);
-        buttons.push_back(&b.GetGameObject());
+        buttons.push_back(&o);
     }
+    GameObject& noteObj = Node(world, *p.root, "Missionlocknoteobj");
+    Panel(world, noteObj, "Missionlocknotepanel", {0.5f, 0.5f}, {0, 252}, {620, 46}, {0.45f, 0.08f, 0.06f, 0.92f});
+    note.Notetext = &Label(world, noteObj, "Missionlocknotetext", "", {0.5f, 0.5f}, {0, 252}, {600, 40}, 22, true);
+    note.Noteobj = &noteObj;
+    noteObj.SetActive(false);
+
     Scrollbar& bar = Node(world, *p.root, "Missionscroll").AddComponent<Scrollbar>();
-    bar.Place({0.5f, 0.5f}, {0, 2 * kCell * 0.5f + 44}, {kVisibleColumns * kCell, 22});
-    bar.handle = static_cast<float>(kVisibleColumns) / (columns + 1);
+    bar.Place({0.5f, 0.5f}, {0, kMissionRows * kCellHeight * 0.5f + 40}, {kMissionsPerRow * kCellWidth, 22});
+    bar.handle = 1.0f / static_cast<float>(pages);
     Image* rowsPtr = &rowsArea;
-    bar.onValueChanged = [rowsPtr, buttons, columns](float value) {
-        const float travel = (columns + 1 - kVisibleColumns) * kCell;
-        rowsPtr->offset.x = 12 - value * travel;
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            float left = static_cast<float>(static_cast<int>(i) % columns + 1) * kCell + rowsPtr->offset.x - 12;
-            bool inside = left >= -1.0f && left + kCell <= kVisibleColumns * kCell + 1.0f;
-            buttons[i]->SetActive(inside);
-        }
+    bar.onValueChanged = [rowsPtr, buttons, missionCount](float value) {
+        const int shown = MissionPageAt(value, missionCount, Missionselectionpage::kScrollMissions);
+        rowsPtr->offset.x = 12 - static_cast<float>(shown * kMissionsPerRow) * kCellWidth;
+        for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetActive(MissionPageOf(static_cast<int>(i)) == shown);
     };
     bar.value = -1;  // not yet laid out: the first SetValue lays the rows out whatever it is
     bar.SetValue(0);
@@ -486,9 +512,25 @@ Upgradepage& BuildGarage(World& world, GameObject& canvas) {
     page.Previousbutton = &arrow("Prevbuttonclicked", "arrow_left", -300, [g] { g->Prevbuttonclicked(); });
     page.Nextbutton = &arrow("Nextbuttonclicked", "arrow_right", 300, [g] { g->Nextbuttonclicked(); });
 
+    // What the buy button says of the purchase: a note over it when the cash falls short, and a
+    // sound either way. The note goes with the page; what hides it stands outside the page.
+    Purchasenotice& notice = Node(world, canvas, "Purchasenotice").AddComponent<Purchasenotice>();
+    notice.Garage = &page;
+    GameObject& note = Node(world, root, "Purchasenoticeobj");
+    Panel(world, note, "Purchasenoticepanel", {1, 1}, {-190, -136}, {360, 46}, {0.45f, 0.08f, 0.06f, 0.92f});
+    notice.Noticetext = &Label(world, note, "Purchasenoticetext", "", {1, 1}, {-190, -136}, {350, 40}, 23, true);
+    note.SetActive(false);
+    notice.Noticeobj = &note;
+    AudioSource& till = notice.GetGameObject().AddComponent<AudioSource>();
+    till.spatialBlend = 0;
+    notice.Noticesound = &till;
+    notice.Cashclip = Cash();
+    notice.Refusedclip = Refused();
+    Purchasenotice* n = &notice;
+
     // Buy or ride, bottom right; back and home, bottom left.
     Button& buy = TapButton(world, root, "Purchasebikenow", "", {1, 1}, {-190, -64}, {300, 76}, kAccent,
-                            [g] { g->Purchasebikenow(); });
+                            [n] { n->Buyshownbike(); });
     Label(world, buy.GetGameObject(), "Buylabel", "BUY", {0.5f, 0.5f}, {-80, 0}, {110, 50}, 30, true);
     Icon(world, buy.GetGameObject(), "coin", {-4, 0}, 34);
     page._Pricetext = &Label(world, buy.GetGameObject(), "_Pricetext", "0", {0.5f, 0.5f}, {74, 0}, {120, 50}, 30, true,

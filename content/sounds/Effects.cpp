@@ -372,4 +372,74 @@ std::vector<float> MakeClick() {
     return out;
 }
 
+size_t CashLength() { return Samples(SoundRecipes().Recipe("Cash").Number("length_s")); }
+
+std::vector<float> MakeCash() {
+    // A till: the drawer's clack, then a bell struck twice, rising, and a jingle of coins.
+    const SoundRecipe& r = SoundRecipes().Recipe("Cash");
+    const size_t count = CashLength();
+    Noise noise(r.Seed("seed"));
+    std::vector<float> out(count, 0.0f);
+    Biquad clack = Biquad::BandPass(r.Number("clack_hz"), 1.2);
+    const float clackLevel = r.Float("clack_level");
+    for (size_t i = 0; i < count; ++i) {
+        double t = Seconds(i);
+        double hit = std::exp(-t / 0.008) + 0.6 * (t > 0.03 ? std::exp(-(t - 0.03) / 0.006) : 0.0);
+        out[i] += clackLevel * clack.Process(noise.Bipolar()) * static_cast<float>(hit);
+    }
+    // A bell's inharmonic partials, each dying away faster than the one below.
+    const double partials[][3] = {{1.0, 1.0, 1.0}, {2.76, 0.45, 0.5}, {5.4, 0.25, 0.3}, {8.93, 0.1, 0.18}};
+    for (const std::vector<double>& row : r.Rows("bell_notes")) {
+        const double at = row[0], hz = NoteHz(row[1]), decay = row[2];
+        for (size_t i = Samples(at); i < count; ++i) {
+            double t = Seconds(i) - at;
+            float s = 0;
+            for (const auto& p : partials)
+                s += static_cast<float>(p[1] * std::exp(-t / (decay * p[2])) * std::sin(kTau * hz * p[0] * t));
+            out[i] += 0.5f * s * Attack(t, 0.0015);
+        }
+    }
+    Biquad jingleFilter = Biquad::HighPass(r.Number("jingle_hz"), 0.7);
+    const float jingleLevel = r.Float("jingle_level");
+    for (size_t i = 0; i < count; ++i) {
+        double t = Seconds(i);
+        // Coins settling: a few glints, each fainter.
+        double glints = 0;
+        for (int k = 0; k < 5; ++k) {
+            double from = 0.1 + 0.07 * k;
+            if (t > from) glints += std::pow(0.7, k) * std::exp(-(t - from) / 0.015);
+        }
+        out[i] += jingleLevel * jingleFilter.Process(noise.Bipolar()) * static_cast<float>(glints);
+    }
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
+    return out;
+}
+
+size_t RefusedLength() { return Samples(SoundRecipes().Recipe("Refused").Number("length_s")); }
+
+std::vector<float> MakeRefused() {
+    // Two short, soft-edged buzzes, the second lower: "uh-uh".
+    const SoundRecipe& r = SoundRecipes().Recipe("Refused");
+    const size_t count = RefusedLength();
+    std::vector<float> out(count, 0.0f);
+    Biquad tone = Biquad::LowPass(r.Number("tone_hz"), 0.7);
+    for (const std::vector<double>& row : r.Rows("notes")) {
+        const double at = row[0], hz = NoteHz(row[1]), length = row[2];
+        for (size_t i = Samples(at); i < count; ++i) {
+            double t = Seconds(i) - at;
+            if (t >= length) break;
+            // A square-ish wave from odd harmonics, its edges eased in and out.
+            float s = 0;
+            for (int k = 1; k <= 9; k += 2) s += Sine(hz * k * t) / static_cast<float>(k);
+            double edge = std::min({1.0, t / 0.008, (length - t) / 0.02});
+            out[i] += s * static_cast<float>(edge);
+        }
+    }
+    for (float& x : out) x = tone.Process(x);
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
+    return out;
+}
+
 }  // namespace lw::content::synth

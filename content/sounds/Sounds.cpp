@@ -36,6 +36,8 @@ const Recipe kRecipes[] = {
     {"TyreSqueal", synth::TyreSquealLength, synth::MakeTyreSqueal},
     {"GravelSkid", synth::GravelSkidLength, synth::MakeGravelSkid},
     {"VergeRumble", synth::VergeRumbleLength, synth::MakeVergeRumble},
+    {"Cash", synth::CashLength, synth::MakeCash},
+    {"Refused", synth::RefusedLength, synth::MakeRefused},
 };
 static_assert(std::size(kRecipes) == static_cast<size_t>(SoundId::FirstVoiceLine));
 
@@ -133,6 +135,8 @@ ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
 ClipRef Landing() { return Sound(SoundId::Landing); }
 ClipRef Click() { return Sound(SoundId::Click); }
+ClipRef Cash() { return Sound(SoundId::Cash); }
+ClipRef Refused() { return Sound(SoundId::Refused); }
 
 ClipRef VoiceLine(int index) {
     if (index < 0 || index >= kVoiceLineCount) return nullptr;

@@ -36,6 +36,8 @@ ClipRef Crash();    // metal and glass
 ClipRef Coin();     // a bright two-note chime
 ClipRef Landing();  // a thud and the suspension's creak
 ClipRef Click();    // a UI tick
+ClipRef Cash();     // a till's clack and bell: a purchase
+ClipRef Refused();  // two short low buzzes falling: not enough coins
 // The rider's exclamations, 0 .. kVoiceLineCount - 1 ("whoo", "yeah", a grunt, "woo-hoo", "ha",
 // "yes", "oh", "whoa", "hup", "aah", "yahoo"); nullptr outside, which PlayOneShot ignores.
 ClipRef VoiceLine(int index);
@@ -44,6 +46,7 @@ enum class SoundId {
     EngineHum, Boost, Siren, MusicRide, MusicResults, MusicMenu, Crash, Coin, Landing, Click,
     CarPetrol, CarDiesel, CarElectric,
     TyreSqueal, GravelSkid, VergeRumble,
+    Cash, Refused,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };

@@ -32,22 +32,29 @@ void Nametag::LateUpdate() {
     const Vector2 canvas = World::Current().Module<UISystem>().CanvasSize();
     const Vector3 head = rider->GetTransform().Position() + Vector3{0, Heightabove, 0};
     const Vector3 view = camera->WorldToViewportPoint(head, canvas.x / canvas.y);
-    // Behind the camera, beyond the fog, or off the sides: nothing to point at.
+    const Gamecontrol* player = Gamecontrol::Obj.Get();
+    const float ahead = player ? rider->GetTransform().Position().z - player->GetTransform().Position().z : 0.0f;
+    // Beyond the fog, or off the sides: nothing to point at. Behind the camera the rider is
+    // behind the player, who still wants to know by how much.
     const bool inView = view.z > camera->NearClip() && view.z < Farthest && view.x > -0.1f && view.x < 1.1f &&
                         view.y > -0.1f && view.y < 1.1f;
-    Label->GetGameObject().SetActive(inView);
-    if (!inView) return;
+    const bool behindCamera = player && view.z <= camera->NearClip() && -ahead < Farthest;
+    Label->GetGameObject().SetActive(inView || behindCamera);
+    if (!inView && !behindCamera) return;
     Label->anchor = {0, 0};
     Label->pivot = {0.5f, 1.0f};
-    Label->offset = {view.x * canvas.x, (1.0f - view.y) * canvas.y};
-    std::string text = Ridername;
-    if (const Gamecontrol* player = Gamecontrol::Obj.Get()) {
-        const float ahead = rider->GetTransform().Position().z - player->GetTransform().Position().z;
-        // Only a rider well ahead says how far: alongside, the name is enough.
-        if (ahead >= 10.0f) text += "  " + std::to_string(static_cast<long long>(std::lround(ahead))) + " m";
-    }
-    Label->text = std::move(text);
+    Label->offset = inView ? Vector2{view.x * canvas.x, (1.0f - view.y) * canvas.y} : Vector2{canvas.x * 0.5f, Behindy};
+    Label->text = player ? Tagtext(Ridername, ahead) : Ridername;
+    Label->color = std::lround(ahead) < 0 ? Behindcolor : Aheadcolor;
     KeepClear(canvas);
+}
+
+std::string Nametag::Tagtext(const std::string& name, float ahead) {
+    const long long metres = std::lround(ahead);
+    // Alongside, the name is enough.
+    if (metres == 0) return name;
+    // A real minus sign, as wide as the plus.
+    return name + (metres > 0 ? " +" : " \xE2\x88\x92") + std::to_string(metres > 0 ? metres : -metres) + " m";
 }
 
 void Nametag::KeepClear(const Vector2& canvas) {

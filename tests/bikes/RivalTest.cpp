@@ -328,7 +328,7 @@ TEST_F(RivalTest, ARivalThatRidesThePlayersBikeWearsItsOwnPaint) {
     EXPECT_EQ(bodyMesh(*same->GetComponent<Gamecontrol>()), bodyMesh(*bike));
 }
 
-TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndHidesWhenItIsOutOfSight) {
+TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndSaysHowFarBehindWhenBehindTheCamera) {
     StartRace();
     Nametag* tag = world->FindObjectOfType<Nametag>();
     ASSERT_NE(tag, nullptr);
@@ -338,7 +338,8 @@ TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndHidesWhenItIsOutOfSi
     ASSERT_NE(Camera::Main(), nullptr);
     EXPECT_TRUE(tag->Showing());
     EXPECT_NE(tag->Label->text.find("RIVAL"), std::string::npos);
-    EXPECT_NE(tag->Label->text.find(" m"), std::string::npos) << "says how far ahead";
+    EXPECT_NE(tag->Label->text.find(" +"), std::string::npos) << "says how far ahead";
+    EXPECT_EQ(tag->Label->color.g, tag->Aheadcolor.g);
     // Over the rival: right of the middle, as it rides right of the player, and above the
     // screen's middle line, being far ahead.
     const Vector2 canvas = world->Module<UISystem>().CanvasSize();
@@ -351,10 +352,28 @@ TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndHidesWhenItIsOutOfSi
     Ui().Hidepauseset();
     world->Frame(World::kFixedStep);
     EXPECT_TRUE(tag->Showing());
-    // Behind the camera: no tag.
+    // Behind the camera: the tag still says how far behind, in the behind colour, from its place
+    // under the race's bar; beyond the fog's reach it goes.
     rival->GetTransform().SetPosition({2.5f, 0, BikePosition().z - 60});
     world->Frame(World::kFixedStep);
+    EXPECT_TRUE(tag->Showing());
+    EXPECT_EQ(tag->Label->text, Nametag::Tagtext("RIVAL", RivalPosition().z - BikePosition().z));
+    EXPECT_NE(tag->Label->text.find("\xE2\x88\x92"), std::string::npos);
+    EXPECT_EQ(tag->Label->color.r, tag->Behindcolor.r);
+    EXPECT_EQ(tag->Label->color.b, tag->Behindcolor.b);
+    EXPECT_FLOAT_EQ(tag->Label->offset.x, canvas.x * 0.5f);
+    rival->GetTransform().SetPosition({2.5f, 0, BikePosition().z - 2 * tag->Farthest});
+    world->Frame(World::kFixedStep);
     EXPECT_FALSE(tag->Showing());
+}
+
+TEST(Nametagtext, SaysAheadWithAPlusBehindWithAMinusAndAlongsideNothing) {
+    const struct {
+        float ahead;  // m
+        const char* reads;
+    } cases[] = {{36.2f, "RIVAL +36 m"}, {-12.4f, "RIVAL \xE2\x88\x92" "12 m"}, {0.4f, "RIVAL"},
+                 {-0.4f, "RIVAL"}, {0.6f, "RIVAL +1 m"}, {-1499.6f, "RIVAL \xE2\x88\x92" "1500 m"}};
+    for (const auto& c : cases) EXPECT_EQ(Nametag::Tagtext("RIVAL", c.ahead), c.reads) << c.ahead;
 }
 
 TEST_F(RivalTest, OutsideRacesThereIsNoRivalAndNoTag) {
@@ -486,6 +505,47 @@ TEST_F(RaceTest, AWholeRaceIsLostToARivalThatRidesThroughTheFinishFirst) {
     EXPECT_EQ(Ui().Playerpostion, 1) << "the player never got there";
     EXPECT_GT(AIcontrol::Travelleddistance, 300.0f);
     EXPECT_EQ(Gamecontrol::Collectedcoins, 0);
+}
+
+TEST_F(RaceTest, TheResultsSayByHowMuchARaceWasWonOrLost) {
+    const struct {
+        bool playerFirst;
+        float behind;  // m the other rider is behind the first, as the first rides through
+        const char* heading;
+        const char* says;
+    } cases[] = {{true, 120.2f, "YOU WON!", "BY 120 m"}, {false, 36.6f, "YOU LOSE!", "BY 37 m"},
+                 {true, 0.3f, "YOU WON!", "BY LESS THAN 1 m"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        StartRace();
+        NoFinish();
+        Step();  // held at the start, so that neither moves between the arrival and its count
+        Text* line = FindWidget<Text>(*world, "Racemargintext", true);
+        ASSERT_NE(line, nullptr);
+        const Vector3 p = BikePosition();
+        rival->GetTransform().SetPosition({2.5f, p.y, p.z + (c.playerFirst ? -c.behind : c.behind)});
+        if (c.playerFirst) bike->OnTriggerEnter(Gate());
+        else rival->OnTriggerEnter(Gate());
+        Step();
+        // The second rider's arrival, well after, changes nothing.
+        RunSeconds(1);
+        if (c.playerFirst) rival->OnTriggerEnter(Gate());
+        else bike->OnTriggerEnter(Gate());
+        EXPECT_FALSE(line->GetGameObject().ActiveInHierarchy()) << "not before the results page";
+        RunToResults();
+        Step();
+        EXPECT_EQ(Ui().Resultheading(), c.heading);
+        EXPECT_TRUE(line->GetGameObject().ActiveInHierarchy());
+        EXPECT_EQ(line->text, c.says);
+    }
+    // A race left from the pause page has no winner and no margin.
+    StartRace();
+    ReleaseRival();
+    Ui().Showpauseset();
+    Ui().Homeclicked();
+    Step();
+    EXPECT_EQ(Ui().Currentpage(), "results");
+    EXPECT_FALSE(FindWidget<Text>(*world, "Racemargintext", true)->GetGameObject().ActiveInHierarchy());
 }
 
 TEST_F(RaceTest, ACrashInARaceRevivesTheBikeWithNoOffer) {

@@ -26,6 +26,7 @@ const Expectation kExpected[] = {
     {SoundId::Coin, 0.1, 1},       {SoundId::Landing, 0.2, 1.5}, {SoundId::Click, 0.01, 0.2},
     {SoundId::CarPetrol, 0.5, 3},  {SoundId::CarDiesel, 0.5, 3}, {SoundId::CarElectric, 0.5, 3},
     {SoundId::TyreSqueal, 1, 4},   {SoundId::GravelSkid, 1, 4},  {SoundId::VergeRumble, 1, 4},
+    {SoundId::Cash, 0.3, 1.5},     {SoundId::Refused, 0.1, 0.6},
 };
 
 Expectation ExpectationFor(SoundId id) {

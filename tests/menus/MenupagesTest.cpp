@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Buttonnames.h"
+#include "MissionPage.h"
 #include "MissionTable.h"
+#include "menus/Missionlocknote.h"
 #include "menus/Daynightmodeselection.h"
 #include "menus/Missionselectionpage.h"
 #include "menus/Modeselectionpage.h"
@@ -227,6 +229,104 @@ TEST_F(MenupagesTest, LocksFallForUnlockedMissionsAndTheScrollbarFollowsTheCount
     Prefs::SetInt(Upgradepage::Totalchallengesunlocked, 1);
     Missionselectionpage::Obj->CheckAllLevels();
     EXPECT_FALSE(Missionselectionpage::Obj->Totallocks[2]->ActiveSelf());
+}
+
+TEST_F(MenupagesTest, TheMissionPageReadsInOrderAPageOfTenAtATimeWithEachGoalAndReward) {
+    ResetSharedState();
+    LoadScene(Scenes::Menu);
+    Prefs::SetInt(Upgradepage::Totalchallengesunlocked, 4);
+    Run(3.0);
+    TapAndSettle("ShowChallengeselection");
+    const std::vector<Missiondata>& missions = content::Missions();
+    ASSERT_EQ(missions.size(), 30u);
+    const Vector2 canvas = world->Module<UISystem>().CanvasSize();
+    auto tile = [&](int i) { return FindWidget<Button>(*world, content::ButtonName("Challengeclicked", i), true); };
+    auto shown = [&](int i) { return tile(i) && tile(i)->GetGameObject().ActiveInHierarchy(); };
+    // Opened with four missions open: the first page, 1 to 5 along the top, 6 to 10 beneath.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(shown(i)) << i;
+        const Rect r = tile(i)->RectOn(canvas);
+        if (i % 5 > 0) {
+            const Rect left = tile(i - 1)->RectOn(canvas);
+            EXPECT_GT(r.x, left.x) << i << " reads after " << i - 1;
+            EXPECT_EQ(r.y, left.y) << i << " on the row of " << i - 1;
+        }
+        if (i >= 5) EXPECT_GT(r.y, tile(i - 5)->RectOn(canvas).y) << i << " under " << i - 5;
+        // Its goal and reward, from the table.
+        const Missiondata& m = missions[static_cast<size_t>(i)];
+        const Transform& t = tile(i)->GetTransform();
+        EXPECT_EQ(t.Find("Missiongoal")->GetGameObject().GetComponent<Text>()->text, content::MissionGoalText(m));
+        EXPECT_EQ(t.Find("Missionreward")->GetGameObject().GetComponent<Text>()->text,
+                  "+" + std::to_string(m.Missionrewardvalue));
+    }
+    for (int i = 10; i < 30; ++i) EXPECT_FALSE(shown(i)) << i;
+    // The scrollbar turns the pages in order, and its end shows the last.
+    Scrollbar& bar = *Missionselectionpage::Obj->_scrollrectref;
+    const float left = tile(0)->RectOn(canvas).x;
+    for (const auto& [value, first] : {std::pair{0.0f, 0}, std::pair{11.0f / 15, 10}, std::pair{14.0f / 15, 10},
+                                       std::pair{1.0f, 20}, std::pair{0.3f, 0}}) {
+        bar.SetValue(value);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(shown(i), i >= first && i < first + 10) << value << " " << i;
+        EXPECT_EQ(tile(first)->RectOn(canvas).x, left) << "a page's first tile stands where the first page's did";
+    }
+    // A tile starts the mission it shows.
+    bar.SetValue(0);
+    TapAndSettle("Challengeclicked:3");
+    EXPECT_EQ(UIcontrol::Missionnumber, 3);
+}
+
+TEST_F(MenupagesTest, ALockHidesItsTilesNumberAndPressedSaysWhichMissionOpensIt) {
+    ResetSharedState();
+    LoadScene(Scenes::Menu);
+    UISystem& ui = world->Module<UISystem>();
+    const Vector2 canvas = ui.CanvasSize();
+    Prefs::SetInt(Upgradepage::Totalchallengesunlocked, 2);
+    Run(3.0);
+    Tap("WelcomeGiftPage.Close");  // the first launch's gift, over every page
+    TapAndSettle("ShowChallengeselection");
+    ASSERT_EQ(ui.TargetAt(FindWidget<Button>(*world, "Challengeclicked:1", true)->RectOn(canvas).Center()),
+              FindWidget<Button>(*world, "Challengeclicked:1", true));
+    Missionselectionpage& page = *Missionselectionpage::Obj;
+    Button& tile = *FindWidget<Button>(*world, content::ButtonName("Challengeclicked", 4), true);
+    const Widget& number = *tile.GetTransform().Find("Missionnumber")->GetGameObject().GetComponent<Widget>();
+    ASSERT_TRUE(page.Totallocks[4]->ActiveInHierarchy());
+    // An opaque cover over the number, drawn after it.
+    const Image& cover = *page.Totallocks[4]->GetTransform().Find("Lockcover")->GetGameObject().GetComponent<Image>();
+    EXPECT_EQ(cover.color.a, 1.0f);
+    const Rect c = cover.RectOn(canvas), n = number.RectOn(canvas);
+    const Rect glyphs{n.x + n.width * 0.5f - 30, n.y + 4, 60, n.height - 8};  // two digits at most
+    EXPECT_TRUE(c.x <= glyphs.x && c.y <= glyphs.y && c.x + c.width >= glyphs.x + glyphs.width &&
+                c.y + c.height >= glyphs.y + glyphs.height);
+    std::vector<Widget*> order;
+    tile.GetGameObject().GetComponentsInChildren(order);
+    EXPECT_GT(std::find(order.begin(), order.end(), &cover) - order.begin(),
+              std::find(order.begin(), order.end(), &number) - order.begin());
+
+    // A finger on the locked tile: the note says mission 4 opens mission 5; nothing else moves.
+    const Rect r = tile.RectOn(canvas);
+    const float px = ui.Scale();
+    auto press = [&](const Rect& at) {
+        const float x = (at.x + at.width * 0.5f) * px, y = (at.y + at.height * 0.5f) * px;
+        ui.PointerDown(0, x, y);
+        Run(0.05);
+        ui.PointerUp(0, x, y);
+        Run(0.05);
+    };
+    press(r);
+    Run(0.05);
+    const Text* note = FindWidget<Text>(*world, "Missionlocknotetext", true);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(note->text, "COMPLETE MISSION 4 TO OPEN MISSION 5");
+    EXPECT_EQ(Showing(), "Missionselectionpage");
+    EXPECT_FALSE(Menupage::Missionmode);
+    Run(Missionlocknote::kShownSeconds + 0.1);
+    EXPECT_FALSE(note->GetGameObject().ActiveInHierarchy());
+    // The open mission's tile takes its press as ever.
+    press(FindWidget<Button>(*world, content::ButtonName("Challengeclicked", 1), true)->RectOn(canvas));
+    EXPECT_TRUE(Menupage::Missionmode);
+    EXPECT_EQ(UIcontrol::Missionnumber, 1);
+    EXPECT_FALSE(note->GetGameObject().ActiveInHierarchy());
 }
 
 TEST_F(MenupagesTest, TheModePageClearsTheOriginFlagsButNotTheRideChoices) {

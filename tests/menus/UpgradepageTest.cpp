@@ -7,6 +7,8 @@
 
 #include "BikeTable.h"
 #include "menus/Modeselectionpage.h"
+#include "menus/Purchasenotice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Widget.h"
 #include "support/MenuFixture.h"
 
@@ -93,6 +95,45 @@ TEST_F(UpgradepageTest, ABikeIsBoughtOnlyWithEnoughCashForItsPriceOnceAndForGood
         EXPECT_EQ(Prefs::GetString(Upgradepage::Bikesunlocked), owned);
         EXPECT_EQ(Upgradepage::CheckCash(), after);
     }
+}
+
+TEST_F(UpgradepageTest, BuyingSaysHowManyCoinsAreMissingWithARefusalAndAPurchaseRingsTheTill) {
+    OpenGarage();
+    ASSERT_TRUE(Tap("Nextbuttonclicked"));
+    ASSERT_TRUE(Tap("Nextbuttonclicked"));
+    const int price = Price(2);
+    Prefs::SetInt(Upgradepage::Totalcash, price - 120);
+    Purchasenotice& notice = *world->FindObjectOfType<Purchasenotice>();
+    ASSERT_NE(notice.Noticesound, nullptr);
+    auto lastSound = [&]() -> ClipRef {
+        const auto& shots = notice.Noticesound->OneShots();
+        return shots.empty() ? nullptr : shots.back().clip;
+    };
+    ASSERT_TRUE(Tap("Purchasebikenow"));
+    EXPECT_TRUE(notice.Noticeobj->ActiveInHierarchy());
+    EXPECT_EQ(notice.Noticetext->text, "NEED 120 MORE COINS");
+    EXPECT_EQ(lastSound(), notice.Refusedclip);
+    EXPECT_EQ(Upgradepage::CheckCash(), price - 120) << "the page stays as it was";
+    EXPECT_TRUE(Garage().Buytbutton->ActiveSelf());
+    // It goes by itself, and at once with a step to another bike.
+    Run(Purchasenotice::kShownSeconds + 0.1);
+    EXPECT_FALSE(notice.Noticeobj->ActiveInHierarchy());
+    Prefs::SetInt(Upgradepage::Totalcash, price - 1);
+    ASSERT_TRUE(Tap("Purchasebikenow"));
+    EXPECT_EQ(notice.Noticetext->text, "NEED 1 MORE COIN");
+    ASSERT_TRUE(Tap("Nextbuttonclicked"));
+    Run(0.05);
+    EXPECT_FALSE(notice.Noticeobj->ActiveInHierarchy());
+    ASSERT_TRUE(Tap("Prevbuttonclicked"));
+
+    // With the coins: the bike is bought, the till rings, and no note shows.
+    notice.Noticesound->Stop();
+    Prefs::SetInt(Upgradepage::Totalcash, price);
+    ASSERT_TRUE(Tap("Purchasebikenow"));
+    EXPECT_TRUE(Upgradepage::IsBikeOwned(2));
+    EXPECT_EQ(lastSound(), notice.Cashclip);
+    EXPECT_FALSE(notice.Noticeobj->ActiveInHierarchy());
+    EXPECT_NE(notice.Cashclip, notice.Refusedclip);
 }
 
 TEST_F(UpgradepageTest, PlayRidesOnlyAnOwnedBikeAndTheShownIndexStaysInTheTable) {

@@ -143,7 +143,8 @@ TEST_F(HudlayoutTest, TheHudsTextsKeepApart) {
     // What stays where it is: the readouts, the goal's banner, the race's bar, the timer, the hint.
     const char* fixedNames[] = {"Distancepanel",   "Missionpanel", "Multiplayerbar", "Missiontimerpanel",
                                 "Camerahelppanel", "Speedpanel",   "Boosterlabel",   "Boosterback",
-                                "Coinicon",        "Ingamecollectedcoins", "Showpauseset", "Checkcamveiew"};
+                                "Coinicon",        "Ingamecollectedcoins", "Showpauseset", "Checkcamveiew",
+                                "Missiongoalpanel"};
     Text& score = *ui.Scoretexts.front();
     Text& expert = *ui.Experttext;
     for (const Screen& s : kScreens) {
@@ -195,7 +196,7 @@ TEST_F(HudlayoutTest, TheRivalsTagStepsOffTheExclamationAndTheDistance) {
     const Vector2 canvas = UISystem::Get().CanvasSize();
     Transform& rival = AIcontrol::Obj->GetTransform();
     int shown = 0, moved = 0;
-    for (float ahead = 0; ahead <= 120; ahead += 3) {
+    for (float ahead = -30; ahead <= 120; ahead += 3) {  // behind the camera, it stands under the bar
         for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f}) {
             ui.Experttextobj->SetActive(false);
             ui.Experttextobj->SetActive(true);  // shown anew, at the start of its rise

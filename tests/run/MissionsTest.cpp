@@ -363,15 +363,67 @@ TEST_F(MissionsTest, TheTimerSitsClearOfTheHudsOtherReadoutsAndTheCameraHint) {
     ASSERT_TRUE(ui->Missiontimerobj->ActiveInHierarchy());
     ASSERT_TRUE(ui->Camerahelpobj->ActiveInHierarchy());
     UISystem& screen = world->Module<UISystem>();
-    const Rect t = FindWidget<Widget>(*world, "Missiontimerpanel")->RectOn(screen.CanvasSize());
-    for (const char* name : {"Camerahelppanel", "Speedpanel", "Distancepanel", "Missionpanel", "Bannerpanel",
-                             "Checkcamveiew", "Showpauseset", "Boosterback", "Coinicon"}) {
+    // The timer, and the goal's line under it.
+    for (const char* own : {"Missiontimerpanel", "Missiongoalpanel"}) {
+      const Rect t = FindWidget<Widget>(*world, own, true)->RectOn(screen.CanvasSize());
+      for (const char* name : {"Camerahelppanel", "Speedpanel", "Distancepanel", "Missionpanel", "Bannerpanel",
+                               "Checkcamveiew", "Showpauseset", "Boosterback", "Coinicon",
+                               own[7] == 't' ? "Missiongoalpanel" : "Missiontimerpanel"}) {
         const Widget* w = FindWidget<Widget>(*world, name, true);
         ASSERT_NE(w, nullptr) << name;
         const Rect r = w->RectOn(screen.CanvasSize());
         EXPECT_FALSE(r.x < t.x + t.width && t.x < r.x + r.width && r.y < t.y + t.height && t.y < r.y + r.height)
-            << "the timer lies under " << name;
+            << own << " lies under " << name;
+      }
     }
+}
+
+TEST_F(MissionsTest, TheGoalLineUnderTheTimerReadsTheProgressAllRunAfterTheBannerHasGone) {
+    struct Case {
+        Missiondata mission;
+        const char* before;  // once the goal is set
+        const char* after;   // after the progress below
+        void (*progress)(Gamecontrol& bike, UIcontrol& ui);
+    };
+    const Case cases[] = {
+        {Mission(Kind::Coins, 10), "COINS 0/10", "COINS 3/10",
+         [](Gamecontrol& b, UIcontrol&) { for (int i = 0; i < 3; ++i) b.CheckCoincollectfunc(); }},
+        {Mission(Kind::Distance, 300), "DISTANCE 0/300", "DISTANCE 120/300",
+         [](Gamecontrol&, UIcontrol&) { Gamecontrol::Travelleddistance = 120.9f; }},
+        {Mission(Kind::Distance, 300), "DISTANCE 0/300", "DISTANCE 300/300",  // met, and riding on
+         [](Gamecontrol&, UIcontrol&) { Gamecontrol::Travelleddistance = 340; }},
+        {Mission(Kind::Overtake, 3), "HEAVY 0/3", "HEAVY 1/3",
+         [](Gamecontrol&, UIcontrol& ui) { ui.OvertakeHeavyvehilcecount = 1; }},
+        {Mission(Kind::Stunts, 1), "STUNTS 0/1", "STUNTS 0/1", [](Gamecontrol&, UIcontrol&) {}},
+        {Mission(Kind::Checkpoint, 100), "CHECKPOINT 400 m", "CHECKPOINT 380 m",
+         [](Gamecontrol& b, UIcontrol&) {
+             const Vector3 p = b.GetTransform().Position();
+             b.GetTransform().SetPosition({p.x, p.y, p.z + 20});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        StartMission(0, std::vector<Missiondata>{c.mission});
+        Text* line = FindWidget<Text>(*world, "Missiongoaltext", true);
+        ASSERT_NE(line, nullptr);
+        RunTo(0.9);
+        EXPECT_FALSE(line->GetGameObject().ActiveInHierarchy()) << "no goal yet";
+        RunTo(1.1);
+        ASSERT_TRUE(line->GetGameObject().ActiveInHierarchy());
+        EXPECT_EQ(line->text, c.before);
+        c.progress(*bike, *ui);
+        Step();
+        EXPECT_EQ(line->text, c.after);
+        // The banner keeps its own few seconds; the line stays.
+        RunTo(12);
+        EXPECT_FALSE(ui->Missionobj->ActiveInHierarchy());
+        EXPECT_TRUE(line->GetGameObject().ActiveInHierarchy());
+    }
+    // A free ride has no goal and no line.
+    ResetSharedState();
+    StartQuietRide();
+    RunSeconds(8);
+    EXPECT_FALSE(FindWidget<Text>(*world, "Missiongoaltext", true)->GetGameObject().ActiveInHierarchy());
 }
 
 TEST(Missiontimetext, MinutesThenTwoDigitsOfSeconds) {
