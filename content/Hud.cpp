@@ -8,6 +8,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetBuild.h"
 #include "ride/Camfollow.h"
+#include "run/Resultsmusic.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -346,6 +347,13 @@ UIcontrol& BuildHud(World& world) {
     music.spatialBlend = 0;
     ui.Playbgaudiosource = &music;
     ui.Allclips = {MusicRide(), MusicResults()};
+    // After the results jingle, the same tune goes on softly under the page.
+    Resultsmusic& after = music.GetGameObject().AddComponent<Resultsmusic>();
+    after.Jinglesource = &music;
+    after.Jingleclip = ui.Allclips[1];
+    after.Bedsource = &Node(world, hud, "Resultsbedsource").AddComponent<AudioSource>();
+    after.Bedsource->spatialBlend = 0;
+    after.Bedclip = MusicResults();
     return ui;
 }
 

@@ -31,9 +31,17 @@ ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
 ClipRef MusicMenu();     // 100 bpm, 9.6 s: a soft pulse, arpeggios and a flute over Am F C G
 
+// A bike style's engine note ("sport", "supermoto", "naked", "touring" or "cruiser"), or the
+// rougher layer it takes on under load; loops at the same firing rate, so one pitch drives both.
+// nullptr for another style.
+inline constexpr std::string_view kBikeStyles[] = {"sport", "supermoto", "naked", "touring", "cruiser"};
+ClipRef EngineNote(World& world, std::string_view style, bool underLoad);
+
 // One-shots.
 ClipRef Crash();    // metal and glass
 ClipRef Coin();     // a bright two-note chime
+ClipRef Overtake(); // a quick rising pair of bells: a vehicle passed
+ClipRef Pickup();   // a rising three-note arpeggio: booster energy or the magnet taken
 ClipRef Landing();  // a thud and the suspension's creak
 ClipRef Click();    // a UI tick
 // The rider's exclamations, 0 .. kVoiceLineCount - 1 ("whoo", "yeah", a grunt, "woo-hoo", "ha",
@@ -44,6 +52,10 @@ enum class SoundId {
     EngineHum, Boost, Siren, MusicRide, MusicResults, MusicMenu, Crash, Coin, Landing, Click,
     CarPetrol, CarDiesel, CarElectric,
     TyreSqueal, GravelSkid, VergeRumble,
+    // The bike styles' engine notes, then each one's rougher layer under load, in kBikeStyles' order.
+    EngineSport, EngineSupermoto, EngineNaked, EngineTouring, EngineCruiser,
+    LoadSport, LoadSupermoto, LoadNaked, LoadTouring, LoadCruiser,
+    Overtake, Pickup,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };
