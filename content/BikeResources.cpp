@@ -170,11 +170,12 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Fpsviewobj = &fps;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);
-    control.Nitrosound = &sound("Nitrosound", true, 0.8f);
+    control.Nitrosound = &sound("Nitrosound", true, 0.65f);
     control.Playervoicesource = &sound("Playervoice", false, 1.0f);
     control.Crashsound = &sound("Crashsound", false, 1.0f);
-    control.Coinsound = &sound("Coinsound", false, 0.8f);
+    control.Coinsound = &sound("Coinsound", false, 1.0f);
     control.Coinsound->spatialBlend = 0;
+    control.Coinsound->cue = true;  // coins, overtakes and pickups cut through the road's din
     control.Coinclip = Sound(world, SoundId::Coin);
     control.Pickupclip = Sound(world, SoundId::Pickup);
     control.Overtakeclip = Sound(world, SoundId::Overtake);

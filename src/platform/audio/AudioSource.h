@@ -23,6 +23,9 @@ public:
     float maxDistance = 500.0f; // m: silent beyond
     bool playOnAwake = false;
     bool mute = false;
+    // A short cue the player must hear (a coin, a pickup): while one rings, the mixer lowers
+    // everything that is no cue, so that the cue cuts through however busy the road is.
+    bool cue = false;
 
     void Play();
     void Pause();
