@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BikeTable.h"
+#include "bikes/AIControlBike.h"
 #include "platform/audio/AudioSource.h"
 #include "ride/Enginesound.h"
 #include "sounds/Sounds.h"
@@ -74,6 +75,14 @@ TEST_F(EnginesoundTest, EveryBikeRidesTheNoteOfItsStyle) {
         EXPECT_EQ(control->Bikesound->Clip(), note);
         EXPECT_EQ(engine->Loadsound->Clip(), content::EngineNote(*world, spec.style, true));
     }
+    // The wheel-physics bike: its style's note low, the rougher layer at high revs.
+    GameObject* wheels = Instantiate(Resources::WheelBike, {0, 0, 0});
+    ASSERT_NE(wheels, nullptr);
+    const AIControl* ride = wheels->GetComponent<AIControl>();
+    ASSERT_NE(ride, nullptr);
+    const std::string& style = content::Bikes()[0].style;
+    EXPECT_EQ(ride->bikeSounds.LowEngine->Clip(), content::EngineNote(*world, style, false));
+    EXPECT_EQ(ride->bikeSounds.HighEngine->Clip(), content::EngineNote(*world, style, true));
 }
 
 }  // namespace
