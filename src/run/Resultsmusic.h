@@ -9,6 +9,8 @@ class AudioSource;
 // The results page's music after its jingle: once the jingle has played out on the music
 // source, a softer loop of the same tune carries on under the page on a source of its own, so
 // that the page never falls into digital silence. The jingle itself is left as the run plays it.
+// LateUpdate: the results page opens from scheduled calls and button handlers, which run
+// before it in the same frame.
 class Resultsmusic : public Behaviour {
 public:
     AudioSource* Jinglesource = nullptr;  // the run's music source
@@ -17,10 +19,7 @@ public:
     ClipRef Bedclip;
     float Bedvolume = 0.3f;  // 0..1, under the jingle's 0.5
 
-    void Update() override;
-
-private:
-    bool jingleHeard_ = false;  // the jingle has started on the music source
+    void LateUpdate() override;
 };
 
 }  // namespace lw

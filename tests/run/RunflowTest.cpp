@@ -344,5 +344,32 @@ TEST_F(RunflowTest, TheResultsPageKeepsItsMusicAfterTheJingle) {
     EXPECT_EQ(music.Clip(), jingle);
 }
 
+TEST_F(RunflowTest, TheMixHasNoGapWhereTheJingleGivesWayToTheResultsLoop) {
+    StartQuietRide();
+    Release();
+    Ui().Showresultspage();
+    const double jingleSeconds = Ui().Allclips[1]->lengthSeconds;
+    RunSeconds(jingleSeconds - 1.5);
+    // As a slow machine plays it: ten frames a second, each snapshot mixed until the next.
+    constexpr int kRate = 44100, kBlock = kRate / 100;
+    Mixer mixer(kRate);
+    std::vector<float> block(2 * kBlock);
+    MixSnapshot snapshot;
+    double quietest = 1;
+    for (int frame = 0; frame < 30; ++frame) {
+        world->Frame(0.1);
+        CollectVoices(world->Module<AudioSystem>(), ListenerPose{}, world->RealTime(), snapshot);
+        mixer.Submit(snapshot);
+        for (int b = 0; b < 10; ++b) {
+            mixer.Render(block.data(), kBlock);
+            double e = 0;
+            for (float x : block) e += double(x) * x;
+            if (frame >= 2) quietest = std::min(quietest, std::sqrt(e / block.size()));
+        }
+    }
+    EXPECT_FALSE(Ui().Playbgaudiosource->IsPlaying()) << "the jingle has played out";
+    EXPECT_GT(quietest, 1e-3) << "a block of 10 ms fell silent";
+}
+
 }  // namespace
 }  // namespace lw

@@ -34,6 +34,9 @@ public:
     bool IsPlaying() const { return playing_ && !paused_; }
     bool IsPaused() const { return paused_; }
     float PlaybackTime() const { return position_; }  // s into the clip
+    // Moves playback to `seconds` into the clip (wrapped into a looped clip, clamped to an
+    // unlooped one's length); the mixer follows as it follows any seek.
+    void SetPlaybackTime(float seconds);
     // Plays a clip once over whatever else the source plays.
     void PlayOneShot(ClipRef clip, float volumeScale = 1.0f);
     struct OneShot {
