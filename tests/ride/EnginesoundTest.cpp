@@ -63,17 +63,17 @@ TEST_F(EnginesoundTest, TheNoteFollowsThrottleAndBrakeAndTakesOnARougherLayerUnd
 
 TEST_F(EnginesoundTest, EveryBikeRidesTheNoteOfItsStyle) {
     LoadScene(Scenes::Ingame);
-    for (const content::BikeSpec& spec : content::Bikes()) {
-        SCOPED_TRACE(spec.number);
-        GameObject* root = Instantiate(Resources::SportCar(spec.number), {0, 0, 0});
+    for (const content::BikeSpec& tuning : content::Bikes()) {
+        SCOPED_TRACE(tuning.number);
+        GameObject* root = Instantiate(Resources::SportCar(tuning.number), {0, 0, 0});
         ASSERT_NE(root, nullptr);
         Gamecontrol* control = root->GetComponent<Gamecontrol>();
         Enginesound* engine = root->GetComponent<Enginesound>();
         ASSERT_TRUE(control && engine && engine->Loadsound);
-        ClipRef note = content::EngineNote(*world, spec.style, false);
-        ASSERT_NE(note, nullptr) << spec.style;
+        ClipRef note = content::EngineNote(*world, tuning.style, false);
+        ASSERT_NE(note, nullptr) << tuning.style;
         EXPECT_EQ(control->Bikesound->Clip(), note);
-        EXPECT_EQ(engine->Loadsound->Clip(), content::EngineNote(*world, spec.style, true));
+        EXPECT_EQ(engine->Loadsound->Clip(), content::EngineNote(*world, tuning.style, true));
     }
     // The wheel-physics bike: its style's note low, the rougher layer at high revs.
     GameObject* wheels = Instantiate(Resources::WheelBike, {0, 0, 0});
