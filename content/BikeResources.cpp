@@ -170,15 +170,21 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Fpsviewobj = &fps;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);
-    control.Nitrosound = &sound("Nitrosound", true, 0.8f);
+    control.Nitrosound = &sound("Nitrosound", true, 0.65f);
     control.Playervoicesource = &sound("Playervoice", false, 1.0f);
     control.Crashsound = &sound("Crashsound", false, 1.0f);
-    control.Coinsound = &sound("Coinsound", false, 0.8f);
+    control.Coinsound = &sound("Coinsound", false, 1.0f);
     control.Coinsound->spatialBlend = 0;
+    control.Coinsound->cue = true;  // coins, overtakes and pickups cut through the road's din
     control.Coinclip = Sound(world, SoundId::Coin);
-    control.Pickupclip = Sound(world, SoundId::Coin);
+    control.Pickupclip = Sound(world, SoundId::Pickup);
+    control.Overtakeclip = Sound(world, SoundId::Overtake);
     control.Landsoundsource = &sound("Landsound", false, 0.9f);
-    control.Bikesound->SetClip(Sound(world, SoundId::EngineHum));
+    // Each style of bike has an engine note of its own, and a rougher one under load.
+    ClipRef note = EngineNote(world, tuning.style, false);
+    control.Bikesound->SetClip(note ? note : Sound(world, SoundId::EngineHum));
+    AudioSource& loadSound = sound("Loadsound", true, 0.0f);
+    loadSound.SetClip(note ? EngineNote(world, tuning.style, true) : nullptr);
     control.Nitrosound->SetClip(Sound(world, SoundId::Boost));
     for (int i = 0; i < kVoiceLineCount; ++i)
         control.Playervoiceclips.push_back(Sound(world, static_cast<SoundId>(static_cast<int>(SoundId::FirstVoiceLine) + i)));
@@ -195,7 +201,9 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Carlandclips = {Sound(world, SoundId::Landing)};
     // The rider's own voice and engine stay close and clear whatever the camera does.
     control.Playervoicesource->spatialBlend = 0.3f;
-    root.AddComponent<Enginesound>().bike = &control;
+    Enginesound& engine = root.AddComponent<Enginesound>();
+    engine.bike = &control;
+    engine.Loadsound = &loadSound;
 
     // The rival's controller, with its probes: one ahead of the front wheel, and one a lane to
     // the left looking down that lane.

@@ -11,6 +11,7 @@
 #include "run/Countingtext.h"
 #include "run/Missiongoalline.h"
 #include "run/Racemargin.h"
+#include "run/Resultsmusic.h"
 #include "run/Risingtext.h"
 #include "run/UIcontrol.h"
 #include "sounds/Sounds.h"
@@ -394,6 +395,13 @@ UIcontrol& BuildHud(World& world) {
     music.spatialBlend = 0;
     ui.Playbgaudiosource = &music;
     ui.Allclips = {MusicRide(), MusicResults()};
+    // After the results jingle, the same tune goes on softly under the page.
+    Resultsmusic& after = music.GetGameObject().AddComponent<Resultsmusic>();
+    after.Jinglesource = &music;
+    after.Jingleclip = ui.Allclips[1];
+    after.Bedsource = &Node(world, hud, "Resultsbedsource").AddComponent<AudioSource>();
+    after.Bedsource->spatialBlend = 0;
+    after.Bedclip = MusicResults();
     return ui;
 }
 

@@ -117,9 +117,12 @@ GameObject& BuildWheelBike(World& world) {
         lamp.SetIntensity(0);
         bike.bikeLights.brakeLights.push_back(&lamp);
     }
-    bike.bikeSounds.IdleEngine = sound("IdleEngine", Sound(world, SoundId::EngineHum), true, 1.0f);
-    bike.bikeSounds.LowEngine = sound("LowEngine", Sound(world, SoundId::EngineHum), true, 0.5f);
-    bike.bikeSounds.HighEngine = sound("HighEngine", Sound(world, SoundId::EngineHum), true, 0.0f);
+    // The bike's style's note at idle and low revs; the high, loaded revs take its rougher layer.
+    ClipRef note = EngineNote(world, tuning.style, false), load = EngineNote(world, tuning.style, true);
+    if (!note) note = load = Sound(world, SoundId::EngineHum);
+    bike.bikeSounds.IdleEngine = sound("IdleEngine", note, true, 1.0f);
+    bike.bikeSounds.LowEngine = sound("LowEngine", note, true, 0.5f);
+    bike.bikeSounds.HighEngine = sound("HighEngine", load, true, 0.0f);
     bike.bikeSounds.lowCrash = sound("lowCrash", Sound(world, SoundId::Crash), false, 1.0f);
     bike.bikeSounds.nitro = sound("nitro", Sound(world, SoundId::Boost), true, 0.0f);
     bike.bikeSounds.nitro->playOnAwake = false;

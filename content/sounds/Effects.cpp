@@ -26,17 +26,25 @@ inline double LoopPhase(size_t n, size_t length, double cycles) {
 // pitch 1. Its cylinders fire 270 and 450 degrees apart (the second 551 samples after the
 // first), the lopsided beat of a big twin. 60 cycles, 2 s: long enough that the firings' small
 // differences don't repeat audibly.
-size_t EngineHumLength() {
-    const SoundRecipe& r = SoundRecipes().Recipe("EngineHum");
+size_t EngineHumLength() { return EngineNoteLength("EngineHum"); }
+std::vector<float> MakeEngineHum() { return MakeEngineNote("EngineHum", false); }
+
+size_t EngineNoteLength(std::string_view recipe) {
+    const SoundRecipe& r = SoundRecipes().Recipe(recipe);
     return r.Count("cycle_samples") * r.Count("cycles");
 }
 
-std::vector<float> MakeEngineHum() {
-    const SoundRecipe& r = SoundRecipes().Recipe("EngineHum");
+// The bike styles' notes share one engine; their recipes set the firing order, the pipes and
+// the growl. Under load the same engine is driven harder: the firings wander more, the
+// snarl and the crackle come up and the intake's air roughens them, with firings of their own
+// so that the two layers do not comb when mixed.
+std::vector<float> MakeEngineNote(std::string_view recipe, bool underLoad) {
+    const SoundRecipe& r = SoundRecipes().Recipe(recipe);
+    const SoundRecipe& load = SoundRecipes().Recipe("EngineLoad");
     const size_t cycle = r.Count("cycle_samples"), secondCylinder = r.Count("second_cylinder_samples"),
                  cycles = r.Count("cycles");
-    const size_t length = EngineHumLength();
-    Noise noise(r.Seed("seed"));
+    const size_t length = EngineNoteLength(recipe);
+    Noise noise(underLoad ? r.Seed("seed") ^ load.Seed("seed") : r.Seed("seed"));
 
     // Each firing a short pressure kick, no two quite alike.
     std::vector<float> kick(Samples(r.Number("kick_s")));
@@ -45,11 +53,16 @@ std::vector<float> MakeEngineHum() {
         double u = static_cast<double>(j) / kickRise;
         kick[j] = static_cast<float>(u * std::exp(1.0 - u));
     }
+    // The first firing comes 3/8 of a cycle in, so that the loop's seam falls between firings
+    // and valve ticks rather than on an onset.
+    const size_t lead = cycle * 3 / 8;
     std::vector<float> firings(length, 0.0f);
-    const float jitter = r.Float("jitter_samples"), second = r.Float("second_cylinder_strength");
+    const float jitter = underLoad ? load.Float("jitter_samples") : r.Float("jitter_samples"),
+                second = r.Float("second_cylinder_strength");
     for (size_t c = 0; c < cycles; ++c) {
         for (int cylinder = 0; cylinder < 2; ++cylinder) {
-            size_t at = c * cycle + (cylinder ? secondCylinder : 0) + static_cast<size_t>(noise.Uniform() * jitter);
+            size_t at = c * cycle + lead + (cylinder ? secondCylinder : 0) +
+                        static_cast<size_t>(noise.Uniform() * jitter);
             float strength = (cylinder ? second : 1.0f) * noise.Range(0.9f, 1.1f);
             AddWrapped(firings, at, kick, strength);
         }
@@ -62,13 +75,16 @@ std::vector<float> MakeEngineHum() {
     Biquad rasp = Biquad::BandPass(r.Number("rasp_hz"), r.Number("rasp_q"));        // the crackle on top
     Biquad valves = Biquad::BandPass(r.Number("valves_hz"), r.Number("valves_q"));  // tappets and chain
     Biquad intake = Biquad::LowPass(r.Number("intake_hz"), 0.7);
-    const float drive = r.Float("drive"), pipeGain = r.Float("pipe_gain"), barkGain = r.Float("bark_gain"),
-                snarlGain = r.Float("snarl_gain"), raspGain = r.Float("rasp_gain");
+    const float drive = r.Float("drive") * (underLoad ? load.Float("drive_scale") : 1.0f),
+                pipeGain = r.Float("pipe_gain"), barkGain = r.Float("bark_gain"),
+                snarlGain = r.Float("snarl_gain") * (underLoad ? load.Float("snarl_scale") : 1.0f),
+                raspGain = r.Float("rasp_gain") * (underLoad ? load.Float("rasp_scale") : 1.0f),
+                gritAmount = underLoad ? load.Float("grit") : 0.7f;
     OnePole crack(90.0f), dcBlock(22.0f), roughness(400.0f);
     std::vector<float> out = Circulate(firings, [&](size_t n, float x) {
-        float cyclePhase = static_cast<float>(n % cycle) / cycle;
+        float cyclePhase = static_cast<float>((n + cycle - lead) % cycle) / cycle;  // 0 at a firing
         float air = hiss[n];
-        float grit = 1.0f + 0.7f * roughness.LowPass(air) * 3.0f;
+        float grit = 1.0f + gritAmount * roughness.LowPass(air) * 3.0f;
         float body = pipeGain * pipe.Process(x) + barkGain * bark.Process(x) + snarlGain * snarl.Process(x) +
                      raspGain * rasp.Process(x * grit) + 0.8f * crack.HighPass(x);
         body = Saturate(drive * body);
@@ -79,7 +95,7 @@ std::vector<float> MakeEngineHum() {
         float mechanical = valves.Process(air) * tick * 0.10f + intake.Process(air) * breath * 0.35f;
         return dcBlock.HighPass(body + mechanical);
     });
-    Normalize(out, r.Float("peak"));
+    Normalize(out, underLoad ? load.Float("peak") : r.Float("peak"));
     return out;
 }
 
@@ -270,12 +286,15 @@ std::vector<float> MakeCrash() {
     return out;
 }
 
-size_t CoinLength() { return Samples(SoundRecipes().Recipe("Coin").Number("length_s")); }
+size_t CoinLength() { return ChimeLength("Coin"); }
+// Two quick bell-like notes a fifth apart, E6 then B6, and a glint of sparkle.
+std::vector<float> MakeCoin() { return MakeChime("Coin"); }
 
-std::vector<float> MakeCoin() {
-    // Two quick bell-like notes a fifth apart, E6 then B6, and a glint of sparkle.
-    const SoundRecipe& r = SoundRecipes().Recipe("Coin");
-    const size_t count = CoinLength();
+size_t ChimeLength(std::string_view recipe) { return Samples(SoundRecipes().Recipe(recipe).Number("length_s")); }
+
+std::vector<float> MakeChime(std::string_view recipe) {
+    const SoundRecipe& r = SoundRecipes().Recipe(recipe);
+    const size_t count = ChimeLength(recipe);
     Noise noise(r.Seed("seed"));
     struct Note {
         double at, hz, decay, cut;  // s, Hz, s, s after its start when it is damped (0 = never)

@@ -52,15 +52,25 @@ struct RecipeRule {
 };
 
 const std::vector<RecipeRule>& Rules() {
+    static const std::vector<NumberRule> kEngineNote =
+        {{"seed", kSeed}, {"hiss_seed", kSeed}, {"cycle_samples", {100, 4410, true}},
+         {"second_cylinder_samples", {0, 4410, true}}, {"cycles", {1, 200, true}}, {"kick_s", {0.001, 0.1}},
+         {"kick_rise_samples", {1, 500}}, {"jitter_samples", {0, 100}}, {"second_cylinder_strength", {0, 2}},
+         {"pipe_hz", kHz}, {"pipe_q", kQ}, {"bark_hz", kHz}, {"bark_q", kQ}, {"snarl_hz", kHz}, {"snarl_q", kQ},
+         {"rasp_hz", kHz}, {"rasp_q", kQ}, {"valves_hz", kHz}, {"valves_q", kQ}, {"intake_hz", kHz},
+         {"pipe_gain", {0, 20}}, {"bark_gain", {0, 20}}, {"snarl_gain", {0, 20}}, {"rasp_gain", {0, 20}},
+         {"drive", {0.1, 10}}, {"peak", kPeak}};
     static const std::vector<RecipeRule> rules = {
-        {"EngineHum",
-         {{"seed", kSeed}, {"hiss_seed", kSeed}, {"cycle_samples", {100, 4410, true}},
-          {"second_cylinder_samples", {0, 4410, true}}, {"cycles", {1, 200, true}}, {"kick_s", {0.001, 0.1}},
-          {"kick_rise_samples", {1, 500}}, {"jitter_samples", {0, 100}}, {"second_cylinder_strength", {0, 2}},
-          {"pipe_hz", kHz}, {"pipe_q", kQ}, {"bark_hz", kHz}, {"bark_q", kQ}, {"snarl_hz", kHz}, {"snarl_q", kQ},
-          {"rasp_hz", kHz}, {"rasp_q", kQ}, {"valves_hz", kHz}, {"valves_q", kQ}, {"intake_hz", kHz},
-          {"pipe_gain", {0, 20}}, {"bark_gain", {0, 20}}, {"snarl_gain", {0, 20}}, {"rasp_gain", {0, 20}},
-          {"drive", {0.1, 10}}, {"peak", kPeak}}},
+        {"EngineHum", kEngineNote},
+        // Each bike style's engine note, and the rasp it takes on under load.
+        {"EngineSport", kEngineNote},
+        {"EngineSupermoto", kEngineNote},
+        {"EngineNaked", kEngineNote},
+        {"EngineTouring", kEngineNote},
+        {"EngineCruiser", kEngineNote},
+        {"EngineLoad",
+         {{"seed", kSeed}, {"jitter_samples", {0, 100}}, {"drive_scale", {0.1, 10}}, {"snarl_scale", {0, 10}},
+          {"rasp_scale", {0, 10}}, {"grit", {0, 5}}, {"peak", kPeak}}},
         {"Boost",
          {{"length_s", kClipSeconds}, {"seed", kSeed}, {"roar_seed", kSeed}, {"rush_hz", kHz}, {"rush_q", kQ},
           {"roar_hz", kHz}, {"hiss_hz", kHz}, {"whine_hz", kHz}, {"peak", kPeak}}},
@@ -75,6 +85,14 @@ const std::vector<RecipeRule>& Rules() {
          {},
          {{"blows", 1, 32, {{"at_s", {0, 10}}, {"strength", {0, 2}}}}}},
         {"Coin",
+         {{"length_s", kClipSeconds}, {"seed", kSeed}, {"sparkle_hz", kHz}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
+         {},
+         {{"notes", 1, 16, {{"at_s", {0, 10}}, {"note", kMidiNote}, {"decay_s", {0.001, 2}}, {"cut_s", {0, 2}}}}}},
+        {"Overtake",
+         {{"length_s", kClipSeconds}, {"seed", kSeed}, {"sparkle_hz", kHz}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
+         {},
+         {{"notes", 1, 16, {{"at_s", {0, 10}}, {"note", kMidiNote}, {"decay_s", {0.001, 2}}, {"cut_s", {0, 2}}}}}},
+        {"Pickup",
          {{"length_s", kClipSeconds}, {"seed", kSeed}, {"sparkle_hz", kHz}, {"peak", kPeak}, {"fade_out_s", kFadeSeconds}},
          {},
          {{"notes", 1, 16, {{"at_s", {0, 10}}, {"note", kMidiNote}, {"decay_s", {0.001, 2}}, {"cut_s", {0, 2}}}}}},

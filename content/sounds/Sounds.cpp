@@ -38,6 +38,18 @@ const Recipe kRecipes[] = {
     {"VergeRumble", synth::VergeRumbleLength, synth::MakeVergeRumble},
     {"Cash", synth::CashLength, synth::MakeCash},
     {"Refused", synth::RefusedLength, synth::MakeRefused},
+    {"EngineSport", [] { return synth::EngineNoteLength("EngineSport"); }, [] { return synth::MakeEngineNote("EngineSport", false); }},
+    {"EngineSupermoto", [] { return synth::EngineNoteLength("EngineSupermoto"); }, [] { return synth::MakeEngineNote("EngineSupermoto", false); }},
+    {"EngineNaked", [] { return synth::EngineNoteLength("EngineNaked"); }, [] { return synth::MakeEngineNote("EngineNaked", false); }},
+    {"EngineTouring", [] { return synth::EngineNoteLength("EngineTouring"); }, [] { return synth::MakeEngineNote("EngineTouring", false); }},
+    {"EngineCruiser", [] { return synth::EngineNoteLength("EngineCruiser"); }, [] { return synth::MakeEngineNote("EngineCruiser", false); }},
+    {"EngineSportLoad", [] { return synth::EngineNoteLength("EngineSport"); }, [] { return synth::MakeEngineNote("EngineSport", true); }},
+    {"EngineSupermotoLoad", [] { return synth::EngineNoteLength("EngineSupermoto"); }, [] { return synth::MakeEngineNote("EngineSupermoto", true); }},
+    {"EngineNakedLoad", [] { return synth::EngineNoteLength("EngineNaked"); }, [] { return synth::MakeEngineNote("EngineNaked", true); }},
+    {"EngineTouringLoad", [] { return synth::EngineNoteLength("EngineTouring"); }, [] { return synth::MakeEngineNote("EngineTouring", true); }},
+    {"EngineCruiserLoad", [] { return synth::EngineNoteLength("EngineCruiser"); }, [] { return synth::MakeEngineNote("EngineCruiser", true); }},
+    {"Overtake", [] { return synth::ChimeLength("Overtake"); }, [] { return synth::MakeChime("Overtake"); }},
+    {"Pickup", [] { return synth::ChimeLength("Pickup"); }, [] { return synth::MakeChime("Pickup"); }},
 };
 static_assert(std::size(kRecipes) == static_cast<size_t>(SoundId::FirstVoiceLine));
 
@@ -84,6 +96,16 @@ bool Loops(SoundId id) {
         case SoundId::TyreSqueal:
         case SoundId::GravelSkid:
         case SoundId::VergeRumble:
+        case SoundId::EngineSport:
+        case SoundId::EngineSupermoto:
+        case SoundId::EngineNaked:
+        case SoundId::EngineTouring:
+        case SoundId::EngineCruiser:
+        case SoundId::LoadSport:
+        case SoundId::LoadSupermoto:
+        case SoundId::LoadNaked:
+        case SoundId::LoadTouring:
+        case SoundId::LoadCruiser:
         case SoundId::MusicMenu: return true;
         default: return false;
     }
@@ -133,6 +155,17 @@ ClipRef GravelSkid() { return Sound(SoundId::GravelSkid); }
 ClipRef VergeRumble() { return Sound(SoundId::VergeRumble); }
 ClipRef Crash() { return Sound(SoundId::Crash); }
 ClipRef Coin() { return Sound(SoundId::Coin); }
+ClipRef Overtake() { return Sound(SoundId::Overtake); }
+ClipRef Pickup() { return Sound(SoundId::Pickup); }
+
+ClipRef EngineNote(World& world, std::string_view style, bool underLoad) {
+    for (size_t i = 0; i < std::size(kBikeStyles); ++i)
+        if (kBikeStyles[i] == style) {
+            int first = static_cast<int>(underLoad ? SoundId::LoadSport : SoundId::EngineSport);
+            return Sound(world, static_cast<SoundId>(first + static_cast<int>(i)));
+        }
+    return nullptr;
+}
 ClipRef Landing() { return Sound(SoundId::Landing); }
 ClipRef Click() { return Sound(SoundId::Click); }
 ClipRef Cash() { return Sound(SoundId::Cash); }

@@ -31,9 +31,17 @@ ClipRef MusicRide();     // 128 bpm, 15 s: drums, driving bass, a saw lead
 ClipRef MusicResults();  // 90 bpm, 10.7 s: soft drums, electric piano, a breathy lead
 ClipRef MusicMenu();     // 100 bpm, 9.6 s: a soft pulse, arpeggios and a flute over Am F C G
 
+// A bike style's engine note ("sport", "supermoto", "naked", "touring" or "cruiser"), or the
+// rougher layer it takes on under load; loops at the same firing rate, so one pitch drives both.
+// nullptr for another style.
+inline constexpr std::string_view kBikeStyles[] = {"sport", "supermoto", "naked", "touring", "cruiser"};
+ClipRef EngineNote(World& world, std::string_view style, bool underLoad);
+
 // One-shots.
 ClipRef Crash();    // metal and glass
 ClipRef Coin();     // a bright two-note chime
+ClipRef Overtake(); // a quick rising pair of bells: a vehicle passed
+ClipRef Pickup();   // a rising three-note arpeggio: booster energy or the magnet taken
 ClipRef Landing();  // a thud and the suspension's creak
 ClipRef Click();    // a UI tick
 ClipRef Cash();     // a till's clack and bell: a purchase
@@ -47,6 +55,10 @@ enum class SoundId {
     CarPetrol, CarDiesel, CarElectric,
     TyreSqueal, GravelSkid, VergeRumble,
     Cash, Refused,
+    // The bike styles' engine notes, then each one's rougher layer under load, in kBikeStyles' order.
+    EngineSport, EngineSupermoto, EngineNaked, EngineTouring, EngineCruiser,
+    LoadSport, LoadSupermoto, LoadNaked, LoadTouring, LoadCruiser,
+    Overtake, Pickup,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -204,6 +205,12 @@ size_t CrashLength();
 std::vector<float> MakeCrash();
 size_t CoinLength();
 std::vector<float> MakeCoin();
+// The engine of a bike style's recipe ("EngineSport", ...), as it idles along or under load.
+size_t EngineNoteLength(std::string_view recipe);
+std::vector<float> MakeEngineNote(std::string_view recipe, bool underLoad);
+// Bell-like notes and a glint, as the coin's: the overtake's and the pickup's cues.
+size_t ChimeLength(std::string_view recipe);
+std::vector<float> MakeChime(std::string_view recipe);
 size_t LandingLength();
 std::vector<float> MakeLanding();
 size_t ClickLength();

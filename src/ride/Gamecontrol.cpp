@@ -358,6 +358,7 @@ void Gamecontrol::OnTriggerEnter(Collider& collider) {
     if (other.CompareTag(Tags::Scoretrigger)) {
         other.SetActive(false);  // the vehicle shows it again when it is reused: one score a pass
         value = RandomRange(3, 10);
+        if (Coinsound && Overtakeclip) Coinsound->PlayOneShot(Overtakeclip);
         if (ui) {
             // The pop-up rises on the side of the screen where the vehicle was passed.
             float dx = other.GetTransform().Position().x - GetTransform().Position().x;

@@ -56,6 +56,7 @@ public:
     std::vector<GameObject*> Coineffect;  // coin sparkles, each shown by activating it
     AudioSource* Coinsound = nullptr;     // chimes when a coin or a pickup is taken
     ClipRef Coinclip, Pickupclip;
+    ClipRef Overtakeclip;  // optional: a bell on Coinsound for each vehicle passed
     // m/s upward given by a ramp: the ramp's collider is a flat approximation of its slope.
     float Rampjumpspeed = 9.0f;
     int Groundlayer = 0;     // the bike's own layer on the road

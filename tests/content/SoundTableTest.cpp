@@ -28,7 +28,8 @@ json GameTable() {
 
 TEST(SoundTable, TheGamesTableHoldsEveryRecipeAndVoiceLine) {
     const SoundTable& table = SoundRecipes();
-    EXPECT_EQ(table.recipes.size(), static_cast<size_t>(SoundId::FirstVoiceLine));
+    // Every clip has a recipe of its own, but the bike styles' load layers share one.
+    EXPECT_EQ(table.recipes.size(), static_cast<size_t>(SoundId::FirstVoiceLine) - std::size(kBikeStyles) + 1);
     ASSERT_EQ(table.voiceLines.size(), static_cast<size_t>(kVoiceLineCount));
     for (const VoiceLineSpec& line : table.voiceLines) {
         SCOPED_TRACE(line.name);

@@ -27,6 +27,11 @@ const Expectation kExpected[] = {
     {SoundId::CarPetrol, 0.5, 3},  {SoundId::CarDiesel, 0.5, 3}, {SoundId::CarElectric, 0.5, 3},
     {SoundId::TyreSqueal, 1, 4},   {SoundId::GravelSkid, 1, 4},  {SoundId::VergeRumble, 1, 4},
     {SoundId::Cash, 0.3, 1.5},     {SoundId::Refused, 0.1, 0.6},
+    {SoundId::EngineSport, 1, 4},  {SoundId::EngineSupermoto, 1, 4}, {SoundId::EngineNaked, 1, 4},
+    {SoundId::EngineTouring, 1, 4}, {SoundId::EngineCruiser, 1, 4},
+    {SoundId::LoadSport, 1, 4},    {SoundId::LoadSupermoto, 1, 4}, {SoundId::LoadNaked, 1, 4},
+    {SoundId::LoadTouring, 1, 4},  {SoundId::LoadCruiser, 1, 4},
+    {SoundId::Overtake, 0.1, 1},   {SoundId::Pickup, 0.1, 1},
 };
 
 Expectation ExpectationFor(SoundId id) {
@@ -82,7 +87,10 @@ TEST(Sounds, LoopsWrapWithoutAClick) {
     World world{1};
     for (SoundId id : {SoundId::EngineHum, SoundId::Boost, SoundId::Siren, SoundId::MusicRide, SoundId::MusicResults,
                        SoundId::MusicMenu, SoundId::CarPetrol, SoundId::CarDiesel, SoundId::CarElectric,
-                       SoundId::TyreSqueal, SoundId::GravelSkid, SoundId::VergeRumble}) {
+                       SoundId::TyreSqueal, SoundId::GravelSkid, SoundId::VergeRumble, SoundId::EngineSport,
+                       SoundId::EngineSupermoto, SoundId::EngineNaked, SoundId::EngineTouring, SoundId::EngineCruiser,
+                       SoundId::LoadSport, SoundId::LoadSupermoto, SoundId::LoadNaked, SoundId::LoadTouring,
+                       SoundId::LoadCruiser}) {
         ASSERT_TRUE(Loops(id));
         ClipRef clip = Sound(id);
         SCOPED_TRACE(Name(clip));
@@ -169,6 +177,44 @@ TEST(Sounds, TyresSoundLikeWhatTheyDo) {
     EXPECT_GT(gravel.Centroid(), 2000);
     EXPECT_GT(deep(rumble), 0.8) << "a rumble is deep";
     EXPECT_LT(rumble.Centroid(), 300);
+}
+
+// The lag, in samples, at which a stretch of the clip best matches itself: the engine's beat.
+size_t RepeatLag(const std::vector<float>& s, size_t fromLag, size_t toLag) {
+    const size_t span = AudioClip::kSampleRate / 4;
+    size_t best = fromLag;
+    double bestScore = -1e300;
+    for (size_t lag = fromLag; lag <= toLag; ++lag) {
+        double score = 0;
+        for (size_t i = 0; i < span; ++i) score += double(s[i]) * s[(i + lag) % s.size()];
+        if (score > bestScore) bestScore = score, best = lag;
+    }
+    return best;
+}
+
+TEST(Sounds, EachBikeStyleHasAnEngineOfItsOwnAndARougherOneUnderLoad) {
+    World world{1};
+    std::vector<size_t> beats;
+    for (std::string_view style : kBikeStyles) {
+        SCOPED_TRACE(std::string(style));
+        ClipRef note = EngineNote(world, style, false), load = EngineNote(world, style, true);
+        ASSERT_TRUE(note && load);
+        EXPECT_NE(note, load);
+        // One pitch drives both layers: made from the same firings, they loop alike.
+        EXPECT_EQ(note->SampleCount(), load->SampleCount());
+        // 8 to 50 ms: from a four at high revs to a big twin's lope.
+        size_t beat = RepeatLag(note->Samples(), 350, 2200);
+        beats.push_back(beat);
+        // Rougher: more of the load layer's energy lies in the crackle above 1 kHz.
+        Spectrum calm(note->Samples()), rough(load->Samples());
+        auto bright = [](const Spectrum& sp) { return sp.Energy(1000, 20000) / sp.Energy(20, 20000); };
+        EXPECT_GT(bright(rough), 1.3 * bright(calm)) << bright(calm) << " " << bright(rough);
+    }
+    for (size_t a = 0; a < beats.size(); ++a)
+        for (size_t b = a + 1; b < beats.size(); ++b)
+            EXPECT_GT(std::fabs(double(beats[a]) - double(beats[b])), 0.05 * double(std::max(beats[a], beats[b])))
+                << kBikeStyles[a] << " and " << kBikeStyles[b] << " beat alike: " << beats[a] << " " << beats[b];
+    EXPECT_EQ(EngineNote(world, "scooter", false), nullptr);
 }
 
 TEST(Sounds, EveryBuildIsBitIdentical) {

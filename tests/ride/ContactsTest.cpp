@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "support/RideFixture.h"
 #include "traffic/MovingAICar.h"
@@ -147,6 +148,27 @@ TEST_F(ContactsTest, TriggersScoreCollectAndCap) {
     Enter(fake);
     EXPECT_FALSE(fake.GetGameObject().ActiveSelf());
     EXPECT_EQ(Gamecontrol::Collectedcoins, 1);  // nothing counted
+}
+
+TEST_F(ContactsTest, OvertakesCoinsAndPickupsEachRingACueOfTheirOwn) {
+    ASSERT_TRUE(bike->Coinsound && bike->Coinclip && bike->Pickupclip && bike->Overtakeclip);
+    EXPECT_NE(bike->Overtakeclip, bike->Coinclip);
+    EXPECT_NE(bike->Pickupclip, bike->Coinclip);
+    EXPECT_NE(bike->Pickupclip, bike->Overtakeclip);
+    const struct {
+        std::string_view tag;
+        ClipRef cue;
+    } cases[] = {{Tags::Scoretrigger, bike->Overtakeclip},
+                 {Tags::Coin, bike->Coinclip},
+                 {Tags::Booster, bike->Pickupclip},
+                 {Tags::Magnet, bike->Pickupclip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag));
+        bike->Coinsound->Stop();  // drops the one-shots still ringing
+        Enter(Thing(std::string(c.tag), std::string(c.tag), true));
+        ASSERT_EQ(bike->Coinsound->OneShots().size(), 1u);
+        EXPECT_EQ(bike->Coinsound->OneShots()[0].clip, c.cue);
+    }
 }
 
 // Home from the pause page while the bike stands in a line of coins: the results page pays what

@@ -2,6 +2,8 @@
 // pages, the results page's credit and the way back to the menus.
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UISystem.h"
 #include "run/Keyboardcontrols.h"
@@ -354,6 +356,63 @@ TEST_F(RunflowTest, TheCameraHintHidesUnderEveryRunPage) {
     ASSERT_TRUE(Tap("Homeclicked"));
     expect("results", false);
     EXPECT_FALSE(Prefs::HasKey(Storedkeys::Camhelp)) << "hidden by a page is not seen";
+}
+
+TEST_F(RunflowTest, TheResultsPageKeepsItsMusicAfterTheJingle) {
+    StartQuietRide();
+    Release();
+    RunSeconds(1);
+    Ui().Showresultspage();
+    AudioSource& music = *Ui().Playbgaudiosource;
+    const ClipRef jingle = Ui().Allclips[1];
+    ASSERT_EQ(music.Clip(), jingle);
+    EXPECT_FALSE(music.loop);
+    EXPECT_FLOAT_EQ(music.volume, 0.5f);
+    // What the mixer would hear of the results tune, every half second for half a minute: never
+    // nothing, first the jingle and, once it has played out, a softer loop of it.
+    MixSnapshot snapshot;
+    bool jingleEnded = false;
+    for (int half = 0; half <= 60; ++half) {
+        CollectVoices(world->Module<AudioSystem>(), ListenerPose{}, 0, snapshot);
+        float loudest = 0;
+        for (const MixVoice& v : snapshot.voices)
+            if (v.clip == jingle && v.spatialBlend == 0) loudest = std::max(loudest, v.volume);
+        EXPECT_GT(loudest, 0.0f) << "silence " << half * 0.5 << " s into the results page";
+        if (!music.IsPlaying()) {
+            jingleEnded = true;
+            EXPECT_LT(loudest, 0.5f) << "the bed sits under the jingle";
+        }
+        RunSeconds(0.5);
+    }
+    EXPECT_TRUE(jingleEnded) << "the jingle is played once, not looped";
+    EXPECT_EQ(music.Clip(), jingle);
+}
+
+TEST_F(RunflowTest, TheMixHasNoGapWhereTheJingleGivesWayToTheResultsLoop) {
+    StartQuietRide();
+    Release();
+    Ui().Showresultspage();
+    const double jingleSeconds = Ui().Allclips[1]->lengthSeconds;
+    RunSeconds(jingleSeconds - 1.5);
+    // As a slow machine plays it: ten frames a second, each snapshot mixed until the next.
+    constexpr int kRate = 44100, kBlock = kRate / 100;
+    Mixer mixer(kRate);
+    std::vector<float> block(2 * kBlock);
+    MixSnapshot snapshot;
+    double quietest = 1;
+    for (int frame = 0; frame < 30; ++frame) {
+        world->Frame(0.1);
+        CollectVoices(world->Module<AudioSystem>(), ListenerPose{}, world->RealTime(), snapshot);
+        mixer.Submit(snapshot);
+        for (int b = 0; b < 10; ++b) {
+            mixer.Render(block.data(), kBlock);
+            double e = 0;
+            for (float x : block) e += double(x) * x;
+            if (frame >= 2) quietest = std::min(quietest, std::sqrt(e / block.size()));
+        }
+    }
+    EXPECT_FALSE(Ui().Playbgaudiosource->IsPlaying()) << "the jingle has played out";
+    EXPECT_GT(quietest, 1e-3) << "a block of 10 ms fell silent";
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ void AudioSource::SetClip(ClipRef clip) {
     position_ = 0;
 }
 
+void AudioSource::SetPlaybackTime(float seconds) {
+    const float length = clip_ ? clip_->lengthSeconds : 0.0f;
+    if (!std::isfinite(seconds) || !(length > 0)) {
+        position_ = 0;
+        return;
+    }
+    position_ = loop ? std::fmod(std::fmod(seconds, length) + length, length) : Clamp(seconds, 0.0f, length);
+    if (position_ >= length) position_ = loop ? 0.0f : length;
+}
+
 void AudioSource::Play() {
     if (!clip_ || !GetGameObject().ActiveInHierarchy()) return;
     GetWorld().Module<AudioSystem>().Add(this);

@@ -23,6 +23,9 @@ public:
     float maxDistance = 500.0f; // m: silent beyond
     bool playOnAwake = false;
     bool mute = false;
+    // A short cue the player must hear (a coin, a pickup): while one rings, the mixer lowers
+    // everything that is no cue, so that the cue cuts through however busy the road is.
+    bool cue = false;
 
     void Play();
     void Pause();
@@ -31,6 +34,9 @@ public:
     bool IsPlaying() const { return playing_ && !paused_; }
     bool IsPaused() const { return paused_; }
     float PlaybackTime() const { return position_; }  // s into the clip
+    // Moves playback to `seconds` into the clip (wrapped into a looped clip, clamped to an
+    // unlooped one's length); the mixer follows as it follows any seek.
+    void SetPlaybackTime(float seconds);
     // Plays a clip once over whatever else the source plays.
     void PlayOneShot(ClipRef clip, float volumeScale = 1.0f);
     struct OneShot {

@@ -249,6 +249,7 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
         base.maxDistance = s->maxDistance;
         base.spatialBlend = s->spatialBlend;
         base.dopplerLevel = s->dopplerLevel;
+        base.cue = s->cue;
         if (s->IsPlaying() && s->Clip()) {
             MixVoice& v = out.voices.emplace_back(base);
             v.clip = s->Clip();
@@ -275,6 +276,7 @@ Mixer::Mixer(int outputRateHz, size_t maxVoices)
     spawned_.reserve(maxVoices_ * 2);
     selected_.reserve(maxVoices_ * 4);
     ranks_.reserve(maxVoices_ * 4);
+    cues_.resize(2 * static_cast<size_t>(kMaxBlockFrames));
 }
 
 void Mixer::StartTrack(const MixVoice& voice, double age) {
@@ -441,11 +443,51 @@ void Mixer::RenderTrack(Track& t, float* out, int frames) {
 }
 
 void Mixer::Render(float* interleavedStereo, int frames) {
+    for (int done = 0; done < frames; done += kMaxBlockFrames)
+        RenderBlock(interleavedStereo + 2 * static_cast<size_t>(done), std::min(kMaxBlockFrames, frames - done));
+}
+
+namespace {
+double Power(const float* interleavedStereo, int frames) {
+    double sum = 0;
+    for (int i = 0; i < 2 * frames; ++i) sum += double(interleavedStereo[i]) * interleavedStereo[i];
+    return frames > 0 ? sum / (2.0 * frames) : 0.0;
+}
+}  // namespace
+
+void Mixer::RenderBlock(float* out, int frames) {
     if (frames <= 0) return;
-    std::fill(interleavedStereo, interleavedStereo + 2 * static_cast<size_t>(frames), 0.0f);
+    const size_t samples = 2 * static_cast<size_t>(frames);
+    std::fill(out, out + samples, 0.0f);
+    std::fill(cues_.begin(), cues_.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
     spawned_.clear();
-    for (Track& t : tracks_) RenderTrack(t, interleavedStereo, frames);
-    for (Track& t : spawned_) RenderTrack(t, interleavedStereo, frames);
+    // The cues apart from the rest, so that the rest can give way to them.
+    bool cueRinging = false;
+    for (const Track& t : tracks_)
+        cueRinging |= t.voice.cue && !t.dying && t.cursor < std::min<double>(kCueSeconds, ClipLength(*t.voice.clip));
+    const size_t count = tracks_.size();
+    for (size_t i = 0; i < count; ++i) RenderTrack(tracks_[i], tracks_[i].voice.cue ? cues_.data() : out, frames);
+    // Copies that a jump spawned fade out, and spawn nothing themselves.
+    for (size_t i = 0; i < spawned_.size(); ++i)
+        RenderTrack(spawned_[i], spawned_[i].voice.cue ? cues_.data() : out, frames);
+    float target = 1.0f;
+    if (cueRinging) {
+        const double rest = Power(out, frames), cue = Power(cues_.data(), frames);
+        const double margin = std::pow(10.0, kCueMarginDb / 10.0);  // in power
+        const double floor = std::pow(10.0, -kMaxDuckDb / 20.0);
+        if (rest > 0 && cue < rest * margin) target = static_cast<float>(std::max(floor, std::sqrt(cue / (rest * margin))));
+    }
+    if (duck_ != 1.0f || target != 1.0f) {
+        const float k = 1.0f - std::exp(-1.0f / ((target < duck_ ? kDuckAttackSeconds : kDuckReleaseSeconds) *
+                                                 static_cast<float>(outputRateHz_)));
+        for (int f = 0; f < frames; ++f) {
+            duck_ += (target - duck_) * k;
+            out[2 * f] *= duck_;
+            out[2 * f + 1] *= duck_;
+        }
+        if (std::fabs(duck_ - 1.0f) < 1e-5f) duck_ = 1.0f;
+    }
+    for (size_t i = 0; i < samples; ++i) out[i] += cues_[i];
     for (Track& t : spawned_) tracks_.push_back(std::move(t));
     spawned_.clear();
     std::erase_if(tracks_, [](const Track& t) {
@@ -453,7 +495,7 @@ void Mixer::Render(float* interleavedStereo, int frames) {
         bool faded = t.dying && t.fade <= 0;
         return ended || faded;
     });
-    limiter_.Process(interleavedStereo, frames, outputRateHz_);
+    limiter_.Process(out, frames, outputRateHz_);
 }
 
 }  // namespace lw

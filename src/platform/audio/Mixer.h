@@ -48,6 +48,7 @@ struct MixVoice {
     float spatialBlend = 0.0f;   // 0 = plain stereo .. 1 = fully placed in 3D
     float dopplerLevel = 1.0f;   // 0 turns the Doppler shift off
     float radialSpeed = 0.0f;    // m/s, > 0 while voice and listener move apart
+    bool cue = false;            // a cue: the rest of the mix ducks under it (see Mixer)
 };
 
 // What the game sounds like at one moment, taken on the game's thread for the audio thread.
@@ -109,8 +110,18 @@ void CollectVoices(const AudioSystem& system, const ListenerPose& listener, doub
 // source's PlaybackTime() so the two clocks never drift apart. A source that restarts or seeks
 // jumps, and voices that start mid-clip, stop or jump fade over a few milliseconds instead of
 // clicking. Moving voices get a Doppler shift from how their distance changes between snapshots.
+// While a cue plays (for its first kCueSeconds), everything that is no cue gives way to it as
+// far as it must for the cue to stand kCueMarginDb over it, block by block, and never by more
+// than kMaxDuckDb: on a quiet road a coin changes nothing, in a jam of trucks the road drops.
+// The duck falls within a few milliseconds and comes back over a quarter of a second.
 class Mixer {
 public:
+    static constexpr float kCueMarginDb = 8.0f;     // dB a cue stands over the rest
+    static constexpr float kMaxDuckDb = 15.0f;      // dB at most that the rest gives way
+    static constexpr float kCueSeconds = 0.3f;      // s of a cue that the mix makes room for
+    static constexpr float kDuckAttackSeconds = 0.004f;  // s, time constant going down
+    static constexpr float kDuckReleaseSeconds = 0.25f;  // s, time constant coming back
+    static constexpr int kMaxBlockFrames = 4096;    // longer renders are mixed in pieces of this
     // Traffic brings sixty engines and a few sirens; beyond the nearest 24 they are too far
     // and too masked by the near ones to hear, and each voice costs the audio thread.
     static constexpr size_t kMaxVoices = 24;
@@ -125,6 +136,8 @@ public:
     int OutputRateHz() const { return outputRateHz_; }
     size_t MaxVoices() const { return maxVoices_; }
     size_t VoiceCount() const { return tracks_.size(); }
+    // The gain on everything that is no cue now: 1, or down to kMaxDuckDb under a cue.
+    float DuckGain() const { return duck_; }
     // Whether a voice of this source is in the mix and not fading out.
     bool Mixes(uintptr_t sourceId) const;
 
@@ -144,6 +157,7 @@ private:
         bool matched = false;
     };
     void StartTrack(const MixVoice& voice, double age);
+    void RenderBlock(float* interleavedStereo, int frames);
     void RenderTrack(Track& track, float* out, int frames);
 
     int outputRateHz_;
@@ -161,6 +175,8 @@ private:
     std::vector<size_t> selected_;
     std::vector<Rank> ranks_;
     Limiter limiter_;
+    float duck_ = 1.0f;  // the ducking's gain, smoothed per sample
+    std::vector<float> cues_;  // the cues of a block, apart from the rest; sized once
 };
 
 }  // namespace lw

@@ -87,6 +87,25 @@ TEST(AudioSource, ASoundStartedAsItsParentIsEnabledPlaysAfterEveryActivation) {
 
 // Each frame moves a source's clip and its one-shots by the real time times the pitch, unless the
 // source is paused; a one-shot goes once it has played its length, whatever the clip does.
+TEST(AudioSource, SeeksWithinTheClip) {
+    World world{1};
+    auto clip = std::make_shared<AudioClip>();
+    clip->lengthSeconds = 2.0f;
+    const struct {
+        bool loop;
+        float to, at;  // s
+    } cases[] = {{true, 0.5f, 0.5f},  {true, 5.5f, 1.5f},  {true, -0.5f, 1.5f}, {false, 1.25f, 1.25f},
+                 {false, 9.0f, 2.0f}, {false, -1.0f, 0.0f}, {true, NAN, 0.0f}};
+    for (const auto& c : cases) {
+        AudioSource& s = world.CreateObject("src").AddComponent<AudioSource>();
+        s.SetClip(clip);
+        s.loop = c.loop;
+        s.Play();
+        s.SetPlaybackTime(c.to);
+        EXPECT_FLOAT_EQ(s.PlaybackTime(), c.at) << "loop " << c.loop << " to " << c.to;
+    }
+}
+
 TEST(AudioSource, OneShotsAndClipMoveByEachFrameUnlessPaused) {
     World world{1};
     auto clipOf = [](float seconds) {

@@ -705,6 +705,40 @@ TEST_F(MixerTraffic, DopplerRaisesAnApproachingEngineAndLowersARecedingOne) {
     }
 }
 
+TEST_F(MixerTraffic, TheRestGivesWayToACueOnlyAsFarAsItMust) {
+    const float margin = std::pow(10.0f, Mixer::kCueMarginDb / 20.0f), floor = std::pow(10.0f, -Mixer::kMaxDuckDb / 20.0f);
+    const struct {
+        const char* what;
+        float bed, cue;  // amplitudes of two sines
+        float duck;      // the gain the rest settles at under the cue
+    } cases[] = {{"a cue already well over the rest", 0.02f, 0.2f, 1.0f},
+                 {"a cue in a loud mix", 0.3f, 0.2f, 0.2f / 0.3f / margin},
+                 {"a faint cue in a din", 0.8f, 0.02f, floor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mixer = Mixer(kRate);
+        snapshot = {};
+        MixVoice& bed = snapshot.voices.emplace_back(Voice(Sine(100, kRate, c.bed)));
+        bed.sourceId = 1;
+        bed.loop = true;
+        for (int i = 0; i < 20; ++i) Block();
+        EXPECT_FLOAT_EQ(mixer.DuckGain(), 1.0f) << "no cue, no duck";
+        MixVoice cue = Voice(Sine(37, kRate / 2, c.cue));  // half a second
+        cue.sourceId = 2;
+        cue.oneShot = true;
+        cue.cue = true;
+        snapshot.voices.push_back(cue);
+        for (int i = 0; i < 5; ++i) Block();  // 50 ms
+        EXPECT_NEAR(mixer.DuckGain(), c.duck, 0.03f);
+        for (int i = 0; i < 20; ++i) Block();  // 250 ms: it holds while the cue rings
+        EXPECT_NEAR(mixer.DuckGain(), c.duck, 0.03f);
+        for (int i = 0; i < 25; ++i) Block();
+        snapshot.voices.pop_back();  // the cue has played out
+        for (int i = 0; i < 100; ++i) Block();
+        EXPECT_GT(mixer.DuckGain(), 0.95f) << "the rest comes back";
+    }
+}
+
 TEST_F(MixerTraffic, TheMixOfAllOfThemNeverPassesFullScale) {
     // Sixty loud engines of different notes and three sirens, all close by.
     for (int n = 0; n < 60; ++n)
