@@ -314,6 +314,8 @@ void TimeFrames(benchmark::State& state, const std::string& picture, World& worl
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
     state.counters["objects_lit"] = stats.objectsLit;
+    state.counters["shadow_casters"] = stats.shadowCasters;
+    state.counters["glow_sprites"] = stats.glowSprites;
     state.SetLabel(window.GlDescription());
 }
 

@@ -878,6 +878,8 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
 
         const float fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
+        // Detail by distance is set for a 60-degree view: a narrower one shows things larger.
+        const float lodScale = std::tan(Clamp(camera->FieldOfView(), 1.0f, 170.0f) * kDegToRad * 0.5f) / std::tan(30.0f * kDegToRad);
         // ---- Gather: from the world's draw lists, never the scene ----
         opaque.clear();
         seeThrough.clear();
@@ -909,8 +911,20 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             // Wholly inside the fog's far end, a mesh would draw as the fog's colour alone, as
             // the horizon behind it does.
             if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
+            // Far away, a coarser level of the mesh, or nothing.
+            GpuMesh* drawn = gm;
+            if (mr->LodCount() > 0) {
+                // Every level is uploaded with the first: a warm frame uploads nothing.
+                const std::shared_ptr<const Mesh>& level = mr->MeshAt(rel.Magnitude() * lodScale);
+                for (int i = 0; i < mr->LodCount(); ++i) {
+                    const std::shared_ptr<const Mesh>& m = mr->LodAt(i).mesh;
+                    GpuMesh* g = m ? MeshFor(m) : nullptr;
+                    if (m == level) drawn = g;
+                }
+                if (!level || !drawn) continue;
+            }
             Item item;
-            item.mesh = gm;
+            item.mesh = drawn;
             item.texture = TextureFor(mr->TextureId());
             item.specular = item.texture ? 0.12f : 0.5f;
             item.distance = rel.Magnitude();
@@ -1121,6 +1135,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size() * sizeof(ShadowInstance)), shadows.data(), GL_STREAM_DRAW);
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
             glDisable(GL_POLYGON_OFFSET_FILL);
+            stats.shadowCasters = static_cast<int>(shadows.size());
             ++stats.drawCalls;
             stats.triangles += 2 * static_cast<int>(shadows.size());
         }
@@ -1162,6 +1177,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glows.size() * sizeof(GlowInstance)), glows.data(), GL_STREAM_DRAW);
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(glows.size()));
+            stats.glowSprites = static_cast<int>(glows.size());
             ++stats.drawCalls;
             stats.triangles += 2 * static_cast<int>(glows.size());
         }

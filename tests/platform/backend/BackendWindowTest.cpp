@@ -717,6 +717,74 @@ TEST_F(BackendWindow, WhatIsDrawnFollowsWhatIsEnabled) {
     EXPECT_EQ(before.rgba, after.rgba) << "the first camera made stays the main one";
 }
 
+// Far off, a mesh renderer draws its coarser levels, or nothing past a level without a mesh;
+// a narrower view, which shows it larger, keeps the detail further out.
+TEST_F(BackendWindow, FarMeshesDrawTheirCoarserLevels) {
+    auto fine = MeshBuilder().Color({0.9f, 0.7f, 0.1f}).Sphere({0, 1, 0}, 0.8f, 16).Build();
+    auto coarse = MeshBuilder().Color({0.9f, 0.7f, 0.1f}).Box({0, 1, 0}, {1.6f, 1.6f, 1.6f}).Build();
+    const int fineTriangles = static_cast<int>(fine->indices.size() / 3), coarseTriangles = 12;
+    GameObject& ball = world.CreateObject("Ball");
+    MeshRenderer& look = ball.AddComponent<MeshRenderer>(fine);
+    ASSERT_TRUE(look.AddLod(coarse, 30));
+    ASSERT_TRUE(look.AddLod(nullptr, 80));
+    struct Case {
+        const char* what;
+        float z, fieldOfView;
+        int triangles;  // more than without it
+    };
+    const Case cases[] = {
+        {"near: every triangle", 15, 60, fineTriangles},
+        {"past the first level", 50, 60, coarseTriangles},
+        {"past the last level: nothing", 120, 60, 0},
+        {"a narrow view keeps the detail", 50, 20, fineTriangles},
+        {"a wide view takes the coarser level sooner", 25, 90, coarseTriangles},
+    };
+    Camera& camera = *world.Find("Camera")->GetComponent<Camera>();
+    for (const Case& c : cases) {
+        camera.SetFieldOfView(c.fieldOfView);
+        ball.SetActive(false);
+        Draw();
+        const Renderer::Stats without = renderer->LastStats();
+        ball.SetActive(true);
+        ball.GetTransform().SetPosition({0, 0, c.z});
+        Draw();
+        EXPECT_EQ(renderer->LastStats().triangles - without.triangles, c.triangles) << c.what;
+        EXPECT_EQ(renderer->LastStats().objectsDrawn - without.objectsDrawn, c.triangles ? 1 : 0) << c.what;
+    }
+    // A new mesh drops the old one's levels.
+    look.SetMesh(fine);
+    ball.GetTransform().SetPosition({0, 0, 120});
+    EXPECT_EQ(look.LodCount(), 0);
+    Draw();
+    EXPECT_EQ(look.MeshAt(120), fine);
+}
+
+// The frame counts the shadows and lamp glows it draws: those in view, and glows by night only.
+TEST_F(BackendWindow, TheFrameCountsTheShadowsAndGlowsItDraws) {
+    auto box = MeshBuilder().Box({0, 0.5f, 0}, {1, 1, 1}).Build();
+    for (float z : {10.0f, 14.0f, -30.0f}) {  // the last behind the camera
+        GameObject& crate = world.CreateObject("Crate");
+        crate.GetTransform().SetPosition({1.5f, 0, z});
+        crate.AddComponent<MeshRenderer>(box).SetCastsShadow(true);
+    }
+    for (float z : {12.0f, 20.0f, -30.0f}) {
+        GameObject& lamp = world.CreateObject("Taillight");
+        lamp.GetTransform().SetPosition({-1.5f, 0.6f, z});
+        Light& l = lamp.AddComponent<Light>();
+        l.SetKind(LightKind::Point);
+        l.SetRange(5);
+        l.SetIntensity(2);
+        l.SetIlluminates(false);
+    }
+    Draw();
+    EXPECT_EQ(renderer->LastStats().shadowCasters, 3) << "the bike and two crates";
+    EXPECT_EQ(renderer->LastStats().glowSprites, 0) << "no glows by day";
+    world.Module<RenderSettings>().skybox = Skybox::Night;
+    Draw();
+    EXPECT_EQ(renderer->LastStats().shadowCasters, 3);
+    EXPECT_EQ(renderer->LastStats().glowSprites, 2);
+}
+
 TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {
     RenderSettings& rs = world.Module<RenderSettings>();
     rs.fogStart = 100;
