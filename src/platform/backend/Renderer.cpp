@@ -200,6 +200,69 @@ void main() {
 }
 )";
 
+// A lamp's pool of light on the ground (the road, the verges): a flat shape on the ground
+// round what the lamp reaches, brightening what is drawn there as the lamp lights it. Each
+// pixel pays for one lamp, and only the pixels the lamp can reach: the ground takes no lamp in
+// the scene's own shader.
+const char* kPoolVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iOrigin;     // on the ground, camera-relative
+layout(location = 2) in vec4 iAxis;       // forward (x, z), from and to along it (m)
+layout(location = 3) in vec2 iWidth;      // half widths at its near and far ends (m)
+layout(location = 4) in vec4 iLightPos;   // camera-relative, range (m)
+layout(location = 5) in vec4 iLightColor; // colour x intensity, 1 for a spot
+layout(location = 6) in vec4 iLightDir;   // spot direction, cosine of the half angle
+uniform mat4 uViewProj;
+out vec3 vRel;
+flat out vec4 vLightPos;
+flat out vec4 vLightColor;
+flat out vec4 vLightDir;
+void main() {
+    float t = aCorner.y * 0.5 + 0.5;
+    float along = mix(iAxis.z, iAxis.w, t);
+    float across = aCorner.x * mix(iWidth.x, iWidth.y, t);
+    vec2 f = iAxis.xy;
+    vec2 r = vec2(f.y, -f.x);
+    vec3 p = iOrigin + vec3(f.x * along + r.x * across, 0.0, f.y * along + r.y * across);
+    vRel = p;
+    vLightPos = iLightPos;
+    vLightColor = iLightColor;
+    vLightDir = iLightDir;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kPoolFragment = R"(#version 330 core
+in vec3 vRel;
+flat in vec4 vLightPos;
+flat in vec4 vLightColor;
+flat in vec4 vLightDir;
+uniform vec3 uBase;  // the light the ground has without lamps: ambient and sun on a level surface
+uniform vec3 uFog;
+out vec4 frag;
+void main() {
+    vec3 d = vLightPos.xyz - vRel;
+    float r = max(vLightPos.w, 1e-3);
+    float d2 = dot(d, d);
+    if (d2 >= r * r || d.y <= 0.0) discard;
+    float ld = sqrt(d2);
+    vec3 l = d / max(ld, 1e-4);
+    float x = ld / r;
+    float att = 1.0 - x * x;
+    att = att * att / (1.0 + 25.0 * x * x);  // as the scene's shader lights a surface
+    if (vLightColor.w > 0.5) {
+        float cosOuter = vLightDir.w;
+        att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, vLightDir.xyz));
+    }
+    vec3 light = vLightColor.rgb * att * l.y;
+    // What is drawn is the surface's colour times uBase: times (1 + light / uBase), it is as lit.
+    vec3 boost = light / max(uBase, vec3(0.02));
+    if (uFog.z > 0.5) boost *= 1.0 - clamp((length(vRel) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    // A blend can at most double what is drawn; two layers of the square root reach four times.
+    frag = vec4(sqrt(1.0 + boost) - 1.0, 1.0);
+}
+)";
+
 // Lamp glows at night: additive camera-facing halos.
 const char* kGlowVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
@@ -339,6 +402,15 @@ struct GlowInstance {
     float color[4];
 };
 
+struct PoolInstance {
+    float origin[3];
+    float axis[4];
+    float width[2];
+    float lightPos[4];
+    float lightColor[4];
+    float lightDir[4];
+};
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
@@ -368,6 +440,7 @@ struct Renderer::Impl {
         Vector3 extent;  // m, half the size of the box around the bounds, along the world's axes
         float reach;     // the bounds' radius, m
         uint32_t lights; // which of the frame's lights reach it, a bit each
+        bool ground;     // takes the lamps as pools drawn over it, not in its own shader
         Instance instance;
     };
     // Instances of one mesh, drawn together.
@@ -401,7 +474,7 @@ struct Renderer::Impl {
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
     std::array<SceneProgram, 4> scenes{};
-    GLuint shadow = 0, glow = 0;
+    GLuint shadow = 0, glow = 0, pool = 0;
     backend::Sky sky;
     // What every scene program is given each frame.
     struct SceneUniforms {
@@ -412,7 +485,8 @@ struct Renderer::Impl {
     } frameUniforms{};
     int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
-    GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
+    GLint poolViewProj = -1, poolBase = -1, poolFog = -1;
+    GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0, poolVao = 0, poolVbo = 0;
     // By texture id: kNotMade until first drawn, then 0 for a texture with no picture (drawn
     // untextured) or its GL name.
     static constexpr GLuint kNotMade = ~0u;
@@ -439,6 +513,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     std::vector<ShadowInstance> shadows;
     std::vector<GlowInstance> glows;
+    std::vector<PoolInstance> pools;
     std::vector<SceneLight> lights;   // those that light surfaces, nearest reach first
     std::vector<SceneLight> glowing;  // every one in view, for the glows by night
     struct Ground {
@@ -457,13 +532,13 @@ struct Renderer::Impl {
         offscreen.Release();
         for (GLuint t : textures)
             if (t && t != kNotMade) glDeleteTextures(1, &t);
-        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, meshVbo, meshIbo, indirectBuffer};
-        glDeleteBuffers(7, buffers);
-        GLuint vaos[] = {shadowVao, glowVao, meshVao};
-        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, poolVbo, meshVbo, meshIbo, indirectBuffer};
+        glDeleteBuffers(8, buffers);
+        GLuint vaos[] = {shadowVao, glowVao, poolVao, meshVao};
+        glDeleteVertexArrays(4, vaos);
         for (const SceneProgram& p : scenes)
             if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {shadow, glow})
+        for (GLuint p : {shadow, glow, pool})
             if (p) glDeleteProgram(p);
     }
 
@@ -487,7 +562,11 @@ struct Renderer::Impl {
         if (!sky.Init(error)) return false;
         shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
-        if (!glow) return false;
+        pool = glow ? BuildProgram("pool", kPoolVertex, kPoolFragment, error) : 0;
+        if (!pool) return false;
+        poolViewProj = u(pool, "uViewProj");
+        poolBase = u(pool, "uBase");
+        poolFog = u(pool, "uFog");
         shadowViewProj = u(shadow, "uViewProj");
         shadowFog = u(shadow, "uFog");
         glowViewProj = u(glow, "uViewProj");
@@ -514,6 +593,15 @@ struct Renderer::Impl {
         glGenBuffers(1, &glowVbo);
         glowVao = InstancedQuad(glowVbo, sizeof(GlowInstance),
                                 {{1, 4, offsetof(GlowInstance, centerSize)}, {2, 4, offsetof(GlowInstance, color)}});
+        glGenBuffers(1, &poolVbo);
+        poolVao = InstancedQuad(poolVbo, sizeof(PoolInstance),
+                                {{1, 3, offsetof(PoolInstance, origin)},
+                                 {2, 4, offsetof(PoolInstance, axis)},
+                                 {3, 2, offsetof(PoolInstance, width)},
+                                 {4, 4, offsetof(PoolInstance, lightPos)},
+                                 {5, 4, offsetof(PoolInstance, lightColor)},
+                                 {6, 4, offsetof(PoolInstance, lightDir)}});
+        pools.reserve(kMaxLights);
 
         // Room for a busy frame up front: a warm frame allocates nothing, even when the traffic
         // brings more meshes into view than any frame before.
@@ -932,6 +1020,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             item.extent = extent;
             item.reach = reach;
             item.lights = 0;
+            item.ground = mr->ReceivesShadows();
             Vector3 p = pose.position - cam.position;
             const Color& t = mr->Tint();
             item.instance = {{p.x, p.y, p.z},
@@ -977,6 +1066,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         // software rasteriser every pixel of a draw pays for every light it is given.
         for (std::vector<Item>* items : {&opaque, &seeThrough})
             for (Item& it : *items) {
+                if (it.ground) continue;
                 for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
                     const SceneLight& l = lights[i];
                     Vector3 d = l.reachCenter - it.rel;
@@ -1138,6 +1228,71 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
             stats.shadowCasters = static_cast<int>(shadows.size());
             ++stats.drawCalls;
             stats.triangles += 2 * static_cast<int>(shadows.size());
+        }
+
+        // ---- Lamps' pools on the ground ----
+        pools.clear();
+        for (int i = 0; i < n; ++i) {
+            const SceneLight& l = lights[static_cast<size_t>(i)];
+            // The ground the lamp can reach: a wedge ahead of a spot that looks ahead, whose
+            // every ray falls within it seen from above, else a square round the lamp.
+            Vector3 flat{l.dir.x, 0, l.dir.z};
+            float flatLength = flat.Magnitude();
+            float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
+            float cosPitch = flatLength;  // of the spot's axis below or above level
+            Vector3 f = flatLength > 1e-3f ? flat / flatLength : Vector3{0, 0, 1};
+            float from = -l.range, to = l.range, nearWidth = l.range, farWidth = l.range;
+            if (l.spot && cosPitch > sinHalf + 0.05f) {
+                float tanSpread = sinHalf / std::sqrt(cosPitch * cosPitch - sinHalf * sinHalf);
+                constexpr float kMarginM = 0.5f;
+                from = -kMarginM;
+                nearWidth = kMarginM;
+                farWidth = l.range * tanSpread + kMarginM;
+            }
+            // The highest ground under it, a little above, as the shadows lie.
+            Vector3 origin = l.rel + cam.position;
+            Vector3 r{f.z, 0, -f.x};
+            float reachX = std::fabs(f.x) * std::max(std::fabs(from), std::fabs(to)) + std::fabs(r.x) * farWidth;
+            float reachZ = std::fabs(f.z) * std::max(std::fabs(from), std::fabs(to)) + std::fabs(r.z) * farWidth;
+            bool found = false;
+            float groundY = 0;
+            for (const Ground& g : grounds)
+                if (g.maxX >= origin.x - reachX && g.minX <= origin.x + reachX && g.maxZ >= origin.z - reachZ &&
+                    g.minZ <= origin.z + reachZ && g.top < origin.y && (!found || g.top > groundY)) {
+                    groundY = g.top;
+                    found = true;
+                }
+            if (!found || origin.y - groundY >= l.range) continue;
+            Vector3 o{l.rel.x, groundY + 0.02f - cam.position.y, l.rel.z};
+            PoolInstance pi{};
+            pi.origin[0] = o.x; pi.origin[1] = o.y; pi.origin[2] = o.z;
+            pi.axis[0] = f.x; pi.axis[1] = f.z; pi.axis[2] = from; pi.axis[3] = to;
+            pi.width[0] = nearWidth; pi.width[1] = farWidth;
+            std::copy_n(&fu.pos[i * 4], 4, pi.lightPos);
+            std::copy_n(&fu.color[i * 4], 4, pi.lightColor);
+            std::copy_n(&fu.dir[i * 4], 4, pi.lightDir);
+            pools.push_back(pi);
+        }
+        if (!pools.empty()) {
+            // The ground's own light: ambient on a level surface and the sun from above.
+            Vector3 base = fu.ambient * 1.08f + sunColor * std::max(0.0f, -sunDir.y);
+            glUseProgram(pool);
+            glUniformMatrix4fv(poolViewProj, 1, GL_FALSE, viewProj.m.data());
+            glUniform3f(poolBase, base.x, base.y, base.z);
+            glUniform3f(poolFog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ONE);  // what is drawn, times (1 + the pool's light)
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -4.0f);
+            glBindVertexArray(poolVao);
+            glBindBuffer(GL_ARRAY_BUFFER, poolVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pools.size() * sizeof(PoolInstance)), pools.data(), GL_STREAM_DRAW);
+            for (int layer = 0; layer < 2; ++layer) {
+                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(pools.size()));
+                ++stats.drawCalls;
+                stats.triangles += 2 * static_cast<int>(pools.size());
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
         }
 
         // ---- See-through meshes, far to near ----

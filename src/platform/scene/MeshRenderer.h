@@ -57,7 +57,9 @@ public:
     bool CastsShadow() const { return castsShadow_; }
     void SetCastsShadow(bool on) { castsShadow_ = on; }
     // Takes the shadows cast above it (the road, the verges, a ramp): they fall on the top of
-    // its bounds. A shadow over nothing that receives falls at height 0.
+    // its bounds. A shadow over nothing that receives falls at height 0. Such ground takes the
+    // point and spot lights as pools of light drawn over it, which cost only the pixels the
+    // lights reach, never in its own shader.
     bool ReceivesShadows() const { return receivesShadows_; }
     void SetReceivesShadows(bool on) { receivesShadows_ = on; }
 

@@ -504,6 +504,45 @@ TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
     EXPECT_GT(lit.AtFraction(0.5f, 0.52f).Luma(), dark.AtFraction(0.5f, 0.52f).Luma() + 0.05f);
 }
 
+// The headlight lays a pool of light on the road, as far as it reaches and no further, and
+// lights a vehicle it reaches in the vehicle's own shader; the road's shader takes no lamp.
+TEST_F(BackendWindow, TheHeadlightLaysAPoolOnTheRoadAndLightsTheVehiclesItReaches) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fog = false;
+    sun->GetComponent<Light>()->SetIntensity(0.2f);
+    GameObject& car = world.CreateObject("Car");
+    car.GetTransform().SetPosition({2.5f, 0, 16});
+    car.AddComponent<MeshRenderer>(MeshBuilder().Color({0.7f, 0.7f, 0.72f}).Box({0, 0.7f, 0}, {1.8f, 1.4f, 4}).Build());
+    GameObject& lamp = world.CreateObject("Headlight", &bike->GetTransform());
+    lamp.GetTransform().SetLocalPosition({0, 1.0f, 1.1f});
+    lamp.GetTransform().SetLocalEulerAngles({8, 0, 0});
+    Light& spot = lamp.AddComponent<Light>();
+    spot.SetKind(LightKind::Spot);
+    spot.SetRange(25);
+    spot.SetSpotAngle(60);
+    spot.SetIntensity(2.5f);
+    Frame lit = Draw();
+    EXPECT_EQ(renderer->LastStats().objectsLit, 2) << "the bike its lamp stands on and the car; not the road";
+    spot.SetEnabled(false);
+    Frame dark = Draw();
+    // The road just ahead of the bike, the car's flank, and the road past the lamp's reach (40 m
+    // ahead, where the view's middle meets the road about 12 m off).
+    Vector3 camera{0, 2.5f, 0};
+    auto screenRow = [&](float z) {  // the row where the road this far ahead shows
+        float below = std::atan2(camera.y, z - camera.z) * kRadToDeg - 12.0f;  // degrees under the middle
+        return 0.5f + 0.5f * std::tan(below * kDegToRad) / std::tan(30.0f * kDegToRad);
+    };
+    EXPECT_GT(lit.AtFraction(0.5f, screenRow(10)).Luma(), dark.AtFraction(0.5f, screenRow(10)).Luma() + 0.04f) << "in the pool";
+    EXPECT_NEAR(lit.AtFraction(0.5f, screenRow(40)).Luma(), dark.AtFraction(0.5f, screenRow(40)).Luma(), 0.004f) << "past its reach";
+    int carBrighter = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 2; x < kW; ++x)
+            if (lit.At(x, y).r > dark.At(x, y).r + 0.05f && dark.At(x, y).r > 0.12f) ++carBrighter;
+    EXPECT_GT(carBrighter, 50) << "the car's grey panels lit";
+}
+
 // A draw is given only the lights that can reach it: a spot light's cone, not the whole ball
 // of its range, and a point light's ball; each pixel of a draw pays for every light it has.
 TEST_F(BackendWindow, AMeshIsLitOnlyByTheLightsThatReachIt) {
