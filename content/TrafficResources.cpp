@@ -230,7 +230,9 @@ GameObject& Coin(World& world, GameObject& parent, const char* name, const Vecto
     GameObject& coin = Child(world, parent, name, local);
     GameObject& look = Drawn(world, coin, "Look", Pickups(world).coin);
     look.AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
-    AddCoinLods(world, *look.GetComponent<MeshRenderer>());
+    MeshRenderer& drawn = *look.GetComponent<MeshRenderer>();
+    AddCoinLods(world, drawn);
+    drawn.SetCastsShadow(true);  // it floats over the road: its shadow shows how high
     return coin;
 }
 
@@ -259,7 +261,9 @@ GameObject& BuildCoinset(World& world) {
 
 GameObject& BuildFlyingCoin(World& world) {
     GameObject& root = world.CreateObject(std::string(Resources::Coinobj));
-    AddCoinLods(world, root.AddComponent<MeshRenderer>(Pickups(world).coin));
+    MeshRenderer& look = root.AddComponent<MeshRenderer>(Pickups(world).coin);
+    AddCoinLods(world, look);
+    look.SetCastsShadow(true);
     root.AddComponent<RotateScript>().counterwise = 6;
     root.AddComponent<Disableit>().Timedelay = kFlyingCoinSeconds;
     return root;
@@ -276,7 +280,9 @@ GameObject& BuildBooster(World& world) {
     touch.SetSize({1.4f, 1.6f, 1.4f});
     GameObject& boost = Drawn(world, root, "Boosterobj", looks.booster);
     boost.AddComponent<RotateScript>();
+    boost.GetComponent<MeshRenderer>()->SetCastsShadow(true);
     GameObject& magnet = Drawn(world, root, "Magnetobj", looks.magnet);
+    magnet.GetComponent<MeshRenderer>()->SetCastsShadow(true);
     magnet.AddComponent<RotateScript>().counterwise = -1;
     Checkbooster& pickup = root.AddComponent<Checkbooster>();
     pickup.Boosterobj = &boost;
