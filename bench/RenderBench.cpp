@@ -3,8 +3,9 @@
 // three road pieces of 2000 m, 60 of the game's traffic vehicles ("Prefabs/Vehicle1" to 16,
 // their night lamps and brake lights on by night), 50 of its coins, a bike and a HUD of a dozen
 // widgets; and the game's own free ride. Reports the median and 99th percentile
-// frame time (render and glFinish, so the GPU's work is in it), the draw calls per frame, and
-// the heap allocations of a drawn frame, ours and the GL driver's apart.
+// frame time (render and glFinish, so the GPU's work is in it), the draw calls, triangles,
+// shadows and lamp glows of the last frame drawn, and the heap allocations of a drawn frame,
+// ours and the GL driver's apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -314,6 +315,8 @@ void TimeFrames(benchmark::State& state, const std::string& picture, World& worl
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_drawn"] = stats.objectsDrawn;
     state.counters["objects_lit"] = stats.objectsLit;
+    state.counters["shadow_casters"] = stats.shadowCasters;
+    state.counters["glow_sprites"] = stats.glowSprites;
     state.SetLabel(window.GlDescription());
 }
 

@@ -76,6 +76,16 @@ GameObject& Drawn(World& world, GameObject& parent, std::string name, const std:
     return o;
 }
 
+// A vehicle's drawn part, with its coarser levels for far away.
+GameObject& DrawnVehiclePart(World& world, GameObject& parent, std::string name, const VehicleMeshes& m,
+                             std::shared_ptr<Mesh> VehicleMeshes::VehicleLod::*level, const std::shared_ptr<Mesh>& mesh,
+                             const Vector3& local = {}) {
+    GameObject& o = Drawn(world, parent, std::move(name), mesh, local);
+    MeshRenderer& look = *o.GetComponent<MeshRenderer>();
+    for (size_t i = 0; i < m.lods.size(); ++i) look.AddLod(m.lods[i].*level, kVehicleLodFromM[i]);
+    return o;
+}
+
 AudioSource& Sound3d(World& world, GameObject& parent, const char* name) {
     AudioSource& s = Child(world, parent, name).AddComponent<AudioSource>();
     s.spatialBlend = 1.0f;
@@ -120,9 +130,10 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         seen.SetCenter((lo + hi) * 0.5f);
         seen.SetSize(hi - lo);
     }
-    GameObject& carBody = Drawn(world, proper, "Body", m.body);
+    using Lod = VehicleMeshes::VehicleLod;
+    GameObject& carBody = DrawnVehiclePart(world, proper, "Body", m, &Lod::body, m.body);
     carBody.GetComponent<MeshRenderer>()->SetCastsShadow(true);
-    Drawn(world, carBody, "Trim", m.trim);
+    DrawnVehiclePart(world, carBody, "Trim", m, &Lod::trim, m.trim);
 
     MovingAICar& car = proper.AddComponent<MovingAICar>();
     car.CarBody = &carBody;
@@ -136,7 +147,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
     std::array<Transform*, 4> visible{};
     std::array<WheelCollider*, 4> colliders{};
     for (size_t i = 0; i < 4; ++i) {
-        visible[i] = &Drawn(world, proper, kWheelNames[i], m.wheel, m.wheels[i]).GetTransform();
+        visible[i] = &DrawnVehiclePart(world, proper, kWheelNames[i], m, &Lod::wheel, m.wheel, m.wheels[i]).GetTransform();
         GameObject& holder = Child(world, proper, kColliderNames[i], m.wheels[i]);
         holder.SetLayer(Layers::VehicleWheels);
         WheelCollider& wheel = holder.AddComponent<WheelCollider>();
@@ -155,7 +166,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
 
     // Brake lights: the self-lit lamps, and a red light behind each that glows by night but
     // lights nothing: sixty vehicles lighting the road would cost every pixel they reach.
-    GameObject& lamps = Drawn(world, proper, "Brakelights", m.brakeLights);
+    GameObject& lamps = DrawnVehiclePart(world, proper, "Brakelights", m, &Lod::brakeLights, m.brakeLights);
     car.Brakelightglow = lamps.GetComponent<MeshRenderer>();
     for (size_t i = 0; i < m.brakeLightSpots.size(); ++i) {
         Light& light = Child(world, lamps, "Brakelight" + std::to_string(i + 1), m.brakeLightSpots[i]).AddComponent<Light>();
@@ -166,7 +177,7 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         light.SetIlluminates(false);
         car.Brakelights.push_back(&light);
     }
-    car.Nightmodeobj = &Drawn(world, proper, "Nightlights", m.nightLights);
+    car.Nightmodeobj = &DrawnVehiclePart(world, proper, "Nightlights", m, &Lod::nightLights, m.nightLights);
 
     GameObject& probe = Child(world, proper, "Raycast", m.probeOrigin + Vector3{0, 0, kProbeAhead});
     car.Raycastobj = &probe;
@@ -208,11 +219,20 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
     return root;
 }
 
+void AddCoinLods(World& world, MeshRenderer& look) {
+    const PickupMeshes& p = Pickups(world);
+    for (size_t i = 0; i < p.coinLods.size(); ++i) look.AddLod(p.coinLods[i], kCoinLodFromM[i]);
+}
+
 // The coin holds still and its look spins: a collider turning on a body would have physics
 // rebuild the body's shape every frame.
 GameObject& Coin(World& world, GameObject& parent, const char* name, const Vector3& local) {
     GameObject& coin = Child(world, parent, name, local);
-    Drawn(world, coin, "Look", Pickups(world).coin).AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
+    GameObject& look = Drawn(world, coin, "Look", Pickups(world).coin);
+    look.AddComponent<RotateScript>().counterwise = 4;  // a quick spin catches the eye
+    MeshRenderer& drawn = *look.GetComponent<MeshRenderer>();
+    AddCoinLods(world, drawn);
+    drawn.SetCastsShadow(true);  // it floats over the road: its shadow shows how high
     return coin;
 }
 
@@ -241,7 +261,9 @@ GameObject& BuildCoinset(World& world) {
 
 GameObject& BuildFlyingCoin(World& world) {
     GameObject& root = world.CreateObject(std::string(Resources::Coinobj));
-    root.AddComponent<MeshRenderer>(Pickups(world).coin);
+    MeshRenderer& look = root.AddComponent<MeshRenderer>(Pickups(world).coin);
+    AddCoinLods(world, look);
+    look.SetCastsShadow(true);
     root.AddComponent<RotateScript>().counterwise = 6;
     root.AddComponent<Disableit>().Timedelay = kFlyingCoinSeconds;
     return root;
@@ -258,7 +280,9 @@ GameObject& BuildBooster(World& world) {
     touch.SetSize({1.4f, 1.6f, 1.4f});
     GameObject& boost = Drawn(world, root, "Boosterobj", looks.booster);
     boost.AddComponent<RotateScript>();
+    boost.GetComponent<MeshRenderer>()->SetCastsShadow(true);
     GameObject& magnet = Drawn(world, root, "Magnetobj", looks.magnet);
+    magnet.GetComponent<MeshRenderer>()->SetCastsShadow(true);
     magnet.AddComponent<RotateScript>().counterwise = -1;
     Checkbooster& pickup = root.AddComponent<Checkbooster>();
     pickup.Boosterobj = &boost;

@@ -35,6 +35,15 @@ std::shared_ptr<Mesh> Coin() {
     return b.Build(0.3f);
 }
 
+// A coin seen from further off: the disc and its raised face in few segments, then the disc alone.
+std::shared_ptr<Mesh> FarCoin(bool face) {
+    MeshBuilder b;
+    const float r = kCoinRadius, t = kCoinThickness;
+    b.Color(kGoldDeep).CylinderZ({}, r, t, 12);  // a multiple of four keeps its full height and width
+    if (face) b.Color(kGold).CylinderZ({}, r * 0.80f, t + 0.024f, 8);
+    return b.Build(0.3f);
+}
+
 std::shared_ptr<Mesh> Booster() {
     MeshBuilder b;
     const float h = kPickupSize, r = 0.24f, body = h * 0.72f;
@@ -101,7 +110,11 @@ std::vector<Vector3> Along(int count, float gap, F curve) {
 
 }  // namespace
 
-PickupMeshes BuildPickupMeshes() { return {Coin(), Booster(), Magnet()}; }
+PickupMeshes BuildPickupMeshes() {
+    PickupMeshes m{Coin(), Booster(), Magnet()};
+    m.coinLods = {FarCoin(true), FarCoin(false)};
+    return m;
+}
 
 std::vector<std::vector<Vector3>> CoinPatterns() {
     const float y = kCoinHeight;

@@ -1,6 +1,7 @@
 #pragma once
 // The looks of what the rider collects: a coin, the booster (a nitro canister) and the magnet (a
 // horseshoe), and the patterns in which a coin set lays its coins on the road.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,12 @@ struct PickupMeshes {
     std::shared_ptr<Mesh> coin;     // a gold disc facing along z, centred on its origin, a little self-lit
     std::shared_ptr<Mesh> booster;  // a blue canister with orange bands and a flame mark, upright
     std::shared_ptr<Mesh> magnet;   // a red horseshoe with silver poles, opening down, facing along z
+    // The coin's coarser levels for far away (MeshRenderer::AddLod), from kCoinLodFromM on: a
+    // few dozen triangles each.
+    std::array<std::shared_ptr<Mesh>, 2> coinLods;
 };
+
+constexpr float kCoinLodFromM[2] = {20.0f, 50.0f};  // m
 
 PickupMeshes BuildPickupMeshes();
 

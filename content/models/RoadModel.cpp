@@ -316,9 +316,10 @@ void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, 
     const float stretch = length / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         float z = -length * 0.5f + (static_cast<float>(i) + 0.5f) * stretch;
-        // The surfaces the traffic's and the bikes' shadows fall on.
+        // The surfaces the traffic's and the bikes' shadows fall on, and the lamps' pools of
+        // light: the markings too, or a lamp would light them twice.
         part("Asphalt", meshes.asphalt, "asphalt", z).SetReceivesShadows(true);
-        part("Markings", meshes.markings, "", z);
+        part("Markings", meshes.markings, "", z).SetReceivesShadows(true);
         part("Verges", meshes.verges, "grass", z).SetReceivesShadows(true);
     }
     for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);

@@ -828,11 +828,9 @@ std::vector<ColliderBox> Merged(std::vector<ColliderBox> boxes) {
     return boxes;
 }
 
-}  // namespace
-
-VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind) {
-    VehicleMeshes m;
-    Kit k(kind);
+// Puts the whole vehicle together into the kit's builders, and its placements into `m`.
+void Assemble(Kit& k, VehicleMeshes& m) {
+    const VehicleSpec& kind = k.kind;
     const std::string& n = kind.name;
     if (n == "pickup") Pickup(k, m);
     else if (n == "van" || n == "minibus" || n == "ambulance") Van(k, m);
@@ -859,9 +857,44 @@ VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind) {
         LightBar(k, kind.size.y, 0, std::min(1.2f, kind.size.x * 0.6f), 0.26f);
     }
 
+}
+
+}  // namespace
+
+VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind) {
+    VehicleMeshes m;
+    Kit k(kind);
+    Assemble(k, m);
+    const float wheelWidth = kind.heavy ? 0.40f : (kind.name == "pickup" ? 0.30f : 0.22f);
     MeshBuilder wheel;
-    Wheel(wheel, {}, m.wheelRadius, kind.heavy ? 0.40f : (n == "pickup" ? 0.30f : 0.22f), kind.heavy);
+    Wheel(wheel, {}, m.wheelRadius, wheelWidth, kind.heavy);
     m.wheel = wheel.Build();
+    // The coarser copies: the same vehicle with rounder parts in fewer segments and the smallest
+    // parts (badges, bolts, thin trims) left out; far off, only what shapes its outline.
+    struct Coarse {
+        float segments, smallestM;
+    };
+    constexpr Coarse kCoarse[kVehicleLods] = {{0.5f, 0.1f}, {0.3f, 0.3f}};
+    for (size_t level = 0; level < static_cast<size_t>(kVehicleLods); ++level) {
+        Kit c(kind);
+        for (MeshBuilder* b : {&c.body, &c.trim, &c.bar, &c.red, &c.blue, &c.ramp})
+            b->Detail(kCoarse[level].segments, kCoarse[level].smallestM);
+        // The lamps stay, however small: by night they are what shows of a vehicle far off.
+        for (MeshBuilder* b : {&c.brake, &c.night}) b->Detail(kCoarse[level].segments);
+        VehicleMeshes placements;
+        Assemble(c, placements);
+        VehicleMeshes::VehicleLod& lod = m.lods[level];
+        lod.body = c.body.Build();
+        lod.trim = c.trim.Build();
+        lod.brakeLights = c.brake.Build(0.6f);
+        lod.nightLights = c.night.Build(1.0f);
+        // A wheel far off is its tyre and rim; further, its tyre. Eight sides keep it standing on
+        // the road.
+        MeshBuilder w;
+        w.Color(kRubber).CylinderX({}, m.wheelRadius, wheelWidth, 8);
+        if (level == 0) w.Color(kRim).CylinderX({}, m.wheelRadius * (kind.heavy ? 0.58f : 0.64f), wheelWidth + 0.02f, 6);
+        lod.wheel = w.Build();
+    }
     m.body = k.body.Build();
     m.trim = k.trim.Build();
     m.brakeLights = k.brake.Build(0.6f);

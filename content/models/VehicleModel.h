@@ -30,7 +30,18 @@ struct VehicleMeshes {
     float rampPitch = 0;               // degrees: the ramp's slope, about x; its collider sits on a child at
                                        // rampCollider.center turned by (rampPitch, 0, 0), the box centred on it
     Vector3 probeOrigin;               // front bumper centre, where the forward probe starts
+    // Coarser copies of the drawn parts for far away (MeshRenderer::AddLod), nearest first, from
+    // kVehicleLodFromM on.
+    struct VehicleLod {
+        std::shared_ptr<Mesh> body, trim, wheel, brakeLights, nightLights;
+    };
+    std::array<VehicleLod, 2> lods;
 };
+
+constexpr int kVehicleLods = 2;
+// m from the eye where each coarser level takes over: far enough that a car is a few dozen
+// pixels tall by the first, and a handful by the second.
+constexpr float kVehicleLodFromM[kVehicleLods] = {35.0f, 90.0f};
 
 VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind);
 

@@ -60,6 +60,24 @@ TEST(PickupModel, CoinsBoostersAndMagnetsLookTheirPart) {
     }
 }
 
+// A coin far off is a few dozen triangles, of the same size and gold, and as self-lit.
+TEST(PickupModel, AFarCoinIsAFewDozenTrianglesOfTheSameGold) {
+    PickupMeshes m = BuildPickupMeshes();
+    ASSERT_LT(kCoinLodFromM[0], kCoinLodFromM[1]);
+    size_t before = m.coin->indices.size() / 3;
+    for (const auto& far : m.coinLods) {
+        ASSERT_TRUE(far);
+        size_t triangles = far->indices.size() / 3;
+        EXPECT_LT(triangles, before);
+        EXPECT_LE(triangles, 80u);
+        before = triangles;
+        EXPECT_NEAR(far->boundsMax.x, kCoinRadius, 0.01f);
+        EXPECT_NEAR(far->boundsMax.y, kCoinRadius, 0.01f);
+        EXPECT_GT(Share(*far, Gold), 0.95f);
+        EXPECT_EQ(far->emission, m.coin->emission);
+    }
+}
+
 TEST(PickupModel, CoinPatternsStayOnTheRoadAndWithinReach) {
     auto patterns = CoinPatterns();
     ASSERT_GE(patterns.size(), 5u);

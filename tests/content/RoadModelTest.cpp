@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "models/RoadModel.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
 
 namespace lw::content {
 namespace {
@@ -78,6 +80,24 @@ TEST(RoadModel, APieceIsBuiltTheSameEveryTime) {
         ASSERT_EQ(first.roadside.size(), again.roadside.size());
         for (size_t i = 0; i < first.roadside.size(); ++i) EXPECT_TRUE(SameMesh(*first.roadside[i], *again.roadside[i])) << v;
     }
+}
+
+// The road's surface, its markings and the land beside it take the shadows and the lamps'
+// pools of light; what stands on them does not.
+TEST(RoadModel, TheGroundTakesTheShadowsAndWhatStandsOnItDoesNot) {
+    World world{1};
+    GameObject& piece = world.CreateObject("Trackpiece");
+    PlaceRoadMeshes(world, piece, BuildRoadMeshes(400.0f, 0), 400.0f);
+    int ground = 0;
+    for (const auto& o : world.Objects()) {
+        const MeshRenderer* look = o->GetComponent<MeshRenderer>();
+        if (!look) continue;
+        const std::string& name = o->Name();
+        bool isGround = name == "Asphalt" || name == "Markings" || name == "Verges" || name == "Fields";
+        EXPECT_EQ(look->ReceivesShadows(), isGround) << name;
+        ground += isGround ? 1 : 0;
+    }
+    EXPECT_GT(ground, 4);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The traffic's lamps glow by night without lighting the road; the bike's headlight lights it.
+// The traffic's lamps glow by night without lighting the road; the bike's headlight lights it;
+// what stands on the road casts a shadow.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/scene/Light.h"
+#include "platform/scene/MeshRenderer.h"
 #include "menus/Menupage.h"
 #include "state/Vocabulary.h"
 #include "support/GameFixture.h"
@@ -35,6 +37,24 @@ TEST_F(TrafficLights, EveryVehicleKindsLampsGlowWithoutLightingAndTheBikesHeadli
     ASSERT_EQ(bike.size(), 1u);
     EXPECT_TRUE(bike[0]->Illuminates());
     EXPECT_EQ(bike[0]->Kind(), LightKind::Spot);
+}
+
+// What stands or floats on the road shows it by its shadow: every vehicle kind, the coins of a
+// set and the magnet's flying coin, the booster and the magnet.
+TEST_F(TrafficLights, EverythingOnTheRoadCastsAShadow) {
+    std::vector<std::string> paths = {std::string(Resources::Coinset), std::string(Resources::Coinobj),
+                                      std::string(Resources::Booster)};
+    for (int n = 1; n <= Resources::VehicleCount; ++n) paths.push_back(Resources::Vehicle(n));
+    for (const std::string& path : paths) {
+        GameObject* root = world->Instantiate(path, {0, 0, 20});
+        ASSERT_NE(root, nullptr) << path;
+        std::vector<MeshRenderer*> looks;
+        root->GetComponentsInChildren(looks, true);
+        int casting = 0;
+        for (const MeshRenderer* look : looks) casting += look->CastsShadow() ? 1 : 0;
+        EXPECT_GT(casting, 0) << path;
+        if (path == Resources::Booster) EXPECT_EQ(casting, 2) << "the booster and the magnet alike";
+    }
 }
 
 }  // namespace

@@ -215,6 +215,53 @@ TEST(VehicleModel, EveryKindHasItsPartsWithinItsSizeAndBudget) {
     }
 }
 
+// Far off, each kind draws a coarser copy of itself: fewer triangles at each level, the same
+// outline, the body still white for its paint, and the lamps kept for the night.
+TEST(VehicleModel, CoarserLevelsKeepTheOutlineAndTheLampsWithFewerTriangles) {
+    ASSERT_LT(kVehicleLodFromM[0], kVehicleLodFromM[1]);
+    size_t fleetFull = 0, fleet[kVehicleLods] = {};
+    for (const VehicleSpec& kind : Vehicles()) {
+        SCOPED_TRACE(kind.name);
+        VehicleMeshes m = BuildVehicleMeshes(kind);
+        auto total = [](const std::shared_ptr<Mesh>& body, const std::shared_ptr<Mesh>& trim, const std::shared_ptr<Mesh>& wheel) {
+            return Triangles(body) + Triangles(trim) + 4 * Triangles(wheel);
+        };
+        const size_t full = total(m.body, m.trim, m.wheel);
+        fleetFull += full;
+        size_t before = full;
+        // At most this share of the full vehicle's triangles at each level.
+        const float kShare[kVehicleLods] = {0.75f, 0.6f};
+        for (size_t level = 0; level < m.lods.size(); ++level) {
+            SCOPED_TRACE("level " + std::to_string(level + 1));
+            const VehicleMeshes::VehicleLod& lod = m.lods[level];
+            for (const auto& mesh : {lod.body, lod.trim, lod.wheel, lod.brakeLights, lod.nightLights}) {
+                ASSERT_TRUE(mesh);
+                EXPECT_FALSE(mesh->indices.empty());
+            }
+            size_t now = total(lod.body, lod.trim, lod.wheel);
+            EXPECT_LT(now, before);
+            fleet[level] += now;
+            EXPECT_LE(static_cast<float>(now), static_cast<float>(full) * kShare[level]);
+            before = now;
+            for (const Vertex& v : lod.body->vertices) ASSERT_EQ(v.color, Color::White());
+            // The outline moves less than a pixel at 720 lines where the level takes over.
+            const float pixelM = 2.0f * kVehicleLodFromM[level] * std::tan(30.0f * kDegToRad) / 720.0f;
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR((&lod.body->boundsMin.x)[axis], (&m.body->boundsMin.x)[axis], pixelM) << "axis " << axis;
+                EXPECT_NEAR((&lod.body->boundsMax.x)[axis], (&m.body->boundsMax.x)[axis], pixelM) << "axis " << axis;
+            }
+            EXPECT_NEAR(lod.wheel->boundsMax.y, m.wheelRadius, 0.01f);
+            EXPECT_NEAR(lod.wheel->boundsMin.y, -m.wheelRadius, 0.01f) << "standing on the road";
+            EXPECT_EQ(lod.brakeLights->emission, m.brakeLights->emission);
+            EXPECT_EQ(lod.nightLights->emission, m.nightLights->emission);
+            EXPECT_NEAR(lod.brakeLights->boundsMin.z, m.brakeLights->boundsMin.z, 0.02f) << "the tail lamps at the back";
+        }
+    }
+    // Over the sixteen kinds, the far levels cost about half and a third of the full ones.
+    EXPECT_LE(static_cast<float>(fleet[0]), static_cast<float>(fleetFull) * 0.6f);
+    EXPECT_LE(static_cast<float>(fleet[1]), static_cast<float>(fleetFull) * 0.35f);
+}
+
 TEST(VehicleModel, CollidersLieWithinTheDrawingAndCoverTheFootprint) {
     for (const VehicleSpec& kind : Vehicles()) {
         SCOPED_TRACE(kind.name);

@@ -200,6 +200,69 @@ void main() {
 }
 )";
 
+// A lamp's pool of light on the ground (the road, the verges): a flat shape on the ground
+// round what the lamp reaches, brightening what is drawn there as the lamp lights it. Each
+// pixel pays for one lamp, and only the pixels the lamp can reach: the ground takes no lamp in
+// the scene's own shader.
+const char* kPoolVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iOrigin;     // on the ground, camera-relative
+layout(location = 2) in vec4 iAxis;       // forward (x, z), from and to along it (m)
+layout(location = 3) in vec2 iWidth;      // half widths at its near and far ends (m)
+layout(location = 4) in vec4 iLightPos;   // camera-relative, range (m)
+layout(location = 5) in vec4 iLightColor; // colour x intensity, 1 for a spot
+layout(location = 6) in vec4 iLightDir;   // spot direction, cosine of the half angle
+uniform mat4 uViewProj;
+out vec3 vRel;
+flat out vec4 vLightPos;
+flat out vec4 vLightColor;
+flat out vec4 vLightDir;
+void main() {
+    float t = aCorner.y * 0.5 + 0.5;
+    float along = mix(iAxis.z, iAxis.w, t);
+    float across = aCorner.x * mix(iWidth.x, iWidth.y, t);
+    vec2 f = iAxis.xy;
+    vec2 r = vec2(f.y, -f.x);
+    vec3 p = iOrigin + vec3(f.x * along + r.x * across, 0.0, f.y * along + r.y * across);
+    vRel = p;
+    vLightPos = iLightPos;
+    vLightColor = iLightColor;
+    vLightDir = iLightDir;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kPoolFragment = R"(#version 330 core
+in vec3 vRel;
+flat in vec4 vLightPos;
+flat in vec4 vLightColor;
+flat in vec4 vLightDir;
+uniform vec3 uBase;  // the light the ground has without lamps: ambient and sun on a level surface
+uniform vec3 uFog;
+out vec4 frag;
+void main() {
+    vec3 d = vLightPos.xyz - vRel;
+    float r = max(vLightPos.w, 1e-3);
+    float d2 = dot(d, d);
+    if (d2 >= r * r || d.y <= 0.0) discard;
+    float ld = sqrt(d2);
+    vec3 l = d / max(ld, 1e-4);
+    float x = ld / r;
+    float att = 1.0 - x * x;
+    att = att * att / (1.0 + 25.0 * x * x);  // as the scene's shader lights a surface
+    if (vLightColor.w > 0.5) {
+        float cosOuter = vLightDir.w;
+        att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, vLightDir.xyz));
+    }
+    vec3 light = vLightColor.rgb * att * l.y;
+    // What is drawn is the surface's colour times uBase: times (1 + light / uBase), it is as lit.
+    vec3 boost = light / max(uBase, vec3(0.02));
+    if (uFog.z > 0.5) boost *= 1.0 - clamp((length(vRel) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    // A blend can at most double what is drawn; two layers of the square root reach four times.
+    frag = vec4(sqrt(1.0 + boost) - 1.0, 1.0);
+}
+)";
+
 // Lamp glows at night: additive camera-facing halos.
 const char* kGlowVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
@@ -339,6 +402,15 @@ struct GlowInstance {
     float color[4];
 };
 
+struct PoolInstance {
+    float origin[3];
+    float axis[4];
+    float width[2];
+    float lightPos[4];
+    float lightColor[4];
+    float lightDir[4];
+};
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
@@ -368,6 +440,7 @@ struct Renderer::Impl {
         Vector3 extent;  // m, half the size of the box around the bounds, along the world's axes
         float reach;     // the bounds' radius, m
         uint32_t lights; // which of the frame's lights reach it, a bit each
+        bool ground;     // takes the lamps as pools drawn over it, not in its own shader
         Instance instance;
     };
     // Instances of one mesh, drawn together.
@@ -401,7 +474,7 @@ struct Renderer::Impl {
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
     std::array<SceneProgram, 4> scenes{};
-    GLuint shadow = 0, glow = 0;
+    GLuint shadow = 0, glow = 0, pool = 0;
     backend::Sky sky;
     // What every scene program is given each frame.
     struct SceneUniforms {
@@ -412,7 +485,8 @@ struct Renderer::Impl {
     } frameUniforms{};
     int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
-    GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0;
+    GLint poolViewProj = -1, poolBase = -1, poolFog = -1;
+    GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0, poolVao = 0, poolVbo = 0;
     // By texture id: kNotMade until first drawn, then 0 for a texture with no picture (drawn
     // untextured) or its GL name.
     static constexpr GLuint kNotMade = ~0u;
@@ -439,6 +513,7 @@ struct Renderer::Impl {
     std::vector<Batch> batches;
     std::vector<ShadowInstance> shadows;
     std::vector<GlowInstance> glows;
+    std::vector<PoolInstance> pools;
     std::vector<SceneLight> lights;   // those that light surfaces, nearest reach first
     std::vector<SceneLight> glowing;  // every one in view, for the glows by night
     struct Ground {
@@ -457,13 +532,13 @@ struct Renderer::Impl {
         offscreen.Release();
         for (GLuint t : textures)
             if (t && t != kNotMade) glDeleteTextures(1, &t);
-        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, meshVbo, meshIbo, indirectBuffer};
-        glDeleteBuffers(7, buffers);
-        GLuint vaos[] = {shadowVao, glowVao, meshVao};
-        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, poolVbo, meshVbo, meshIbo, indirectBuffer};
+        glDeleteBuffers(8, buffers);
+        GLuint vaos[] = {shadowVao, glowVao, poolVao, meshVao};
+        glDeleteVertexArrays(4, vaos);
         for (const SceneProgram& p : scenes)
             if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {shadow, glow})
+        for (GLuint p : {shadow, glow, pool})
             if (p) glDeleteProgram(p);
     }
 
@@ -487,7 +562,11 @@ struct Renderer::Impl {
         if (!sky.Init(error)) return false;
         shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
-        if (!glow) return false;
+        pool = glow ? BuildProgram("pool", kPoolVertex, kPoolFragment, error) : 0;
+        if (!pool) return false;
+        poolViewProj = u(pool, "uViewProj");
+        poolBase = u(pool, "uBase");
+        poolFog = u(pool, "uFog");
         shadowViewProj = u(shadow, "uViewProj");
         shadowFog = u(shadow, "uFog");
         glowViewProj = u(glow, "uViewProj");
@@ -514,6 +593,15 @@ struct Renderer::Impl {
         glGenBuffers(1, &glowVbo);
         glowVao = InstancedQuad(glowVbo, sizeof(GlowInstance),
                                 {{1, 4, offsetof(GlowInstance, centerSize)}, {2, 4, offsetof(GlowInstance, color)}});
+        glGenBuffers(1, &poolVbo);
+        poolVao = InstancedQuad(poolVbo, sizeof(PoolInstance),
+                                {{1, 3, offsetof(PoolInstance, origin)},
+                                 {2, 4, offsetof(PoolInstance, axis)},
+                                 {3, 2, offsetof(PoolInstance, width)},
+                                 {4, 4, offsetof(PoolInstance, lightPos)},
+                                 {5, 4, offsetof(PoolInstance, lightColor)},
+                                 {6, 4, offsetof(PoolInstance, lightDir)}});
+        pools.reserve(kMaxLights);
 
         // Room for a busy frame up front: a warm frame allocates nothing, even when the traffic
         // brings more meshes into view than any frame before.
@@ -797,6 +885,37 @@ struct Renderer::Impl {
         return !offscreenFailed;
     }
 
+    // What the passes of a frame share: the settings, the eye and its view, the sun.
+    struct FrameView {
+        const RenderSettings* settings = nullptr;
+        const RenderLists* drawLists = nullptr;
+        bool night = false;
+        backend::Pose cam;
+        Mat4 viewProj;
+        std::array<Plane, 6> planes{};
+        Vector3 camFwd, camRight, camUp;
+        float aspect = 1, tanHalf = 1;  // of the view's width to height; of half its height's angle
+        Vector3 sunDir, sunColor;       // the way the sunlight travels; its colour x intensity
+        float fogEnd = 0;               // m
+        float lodScale = 1;             // distances for detail, as a 60-degree view would see them
+    };
+    static FrameView ViewOf(const Camera& camera, const Light* sun, const RenderSettings& settings, const RenderLists* drawLists,
+                            int width, int height);
+    // The frame in passes, in this order.
+    void GatherMeshes(const FrameView& v);
+    void GatherLights(const FrameView& v);
+    void AssignLights();
+    void BuildBatches();
+    void SetFrameUniforms(const FrameView& v);
+    void DrawOpaque();
+    void DrawSky(const FrameView& v);
+    void DrawShadows(const FrameView& v);
+    void DrawPools(const FrameView& v);
+    void DrawSeeThrough();
+    void DrawGlows(const FrameView& v);
+    size_t opaqueBatches = 0;   // this frame's batches before the see-through ones
+    Vector3 horizon, zenith;    // this frame's sky colours
+
     void Render(World& world, int fullWidth, int fullHeight);
 };
 
@@ -823,6 +942,467 @@ void Renderer::AllowMultiDraw(bool allow) { impl_->multiDrawAllowed = allow; }
 
 bool Renderer::MultiDraws() const { return impl_->multiDraw && impl_->multiDrawAllowed; }
 
+// The frame's meshes in view, the ground and the shadow casters, from the world's draw lists.
+void Renderer::Impl::GatherMeshes(const FrameView& v) {
+    const RenderSettings& settings = *v.settings;
+    const backend::Pose& cam = v.cam;
+    const auto& planes = v.planes;
+    const float fogEnd = v.fogEnd, lodScale = v.lodScale;
+    const RenderLists* drawLists = v.drawLists;
+    opaque.clear();
+    seeThrough.clear();
+    grounds.clear();
+    casters.clear();
+    for (const MeshRenderer* mr : drawLists->renderers.Items()) {
+        if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
+        GpuMesh* gm = MeshFor(mr->GetMesh());
+        if (!gm) continue;
+        backend::Pose pose = backend::DrawnPose(mr->GetTransform());
+        Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
+        Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
+        float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+        Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+        Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
+        Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
+                       std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
+                       std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
+        if (mr->ReceivesShadows()) {
+            // The road and ground, for shadows to fall on: the top of its bounds.
+            grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
+                               worldCenter.z + extent.z, worldCenter.y + extent.y});
+        }
+        Vector3 rel = worldCenter - cam.position;
+        if (mr->CastsShadow()) casters.push_back({worldCenter, r, f, half});
+        float reach = gm->radius * maxScale;
+        // Wholly inside the fog's far end, a mesh would draw as the fog's colour alone, as
+        // the horizon behind it does.
+        if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
+        // Far away, a coarser level of the mesh, or nothing.
+        GpuMesh* drawn = gm;
+        if (mr->LodCount() > 0) {
+            // Every level is uploaded with the first: a warm frame uploads nothing.
+            const std::shared_ptr<const Mesh>& level = mr->MeshAt(rel.Magnitude() * lodScale);
+            for (int i = 0; i < mr->LodCount(); ++i) {
+                const std::shared_ptr<const Mesh>& m = mr->LodAt(i).mesh;
+                GpuMesh* g = m ? MeshFor(m) : nullptr;
+                if (m == level) drawn = g;
+            }
+            if (!level || !drawn) continue;
+        }
+        Item item;
+        item.mesh = drawn;
+        item.texture = TextureFor(mr->TextureId());
+        item.specular = item.texture ? 0.12f : 0.5f;
+        item.distance = rel.Magnitude();
+        item.rel = rel;
+        item.extent = extent;
+        item.reach = reach;
+        item.lights = 0;
+        item.ground = mr->ReceivesShadows();
+        Vector3 p = pose.position - cam.position;
+        const Color& t = mr->Tint();
+        item.instance = {{p.x, p.y, p.z},
+                         {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
+                         {pose.scale.x, pose.scale.y, pose.scale.z},
+                         {t.r, t.g, t.b, t.a},
+                         {0, 0},  // set as it is batched
+                         0};
+        if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
+        else opaque.push_back(item);
+        ++stats.objectsDrawn;
+    }
+}
+
+// The frame's point and spot lights in view: those that glow, and those that light, nearest
+// reach first.
+void Renderer::Impl::GatherLights(const FrameView& v) {
+    const backend::Pose& cam = v.cam;
+    const auto& planes = v.planes;
+    lights.clear();
+    glowing.clear();
+    for (const Light* light : v.drawLists->lights.Items()) {
+        if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
+        backend::Pose pose = backend::DrawnPose(light->GetTransform());
+        SceneLight l;
+        l.rel = pose.position - cam.position;
+        l.range = std::max(light->Range(), 0.01f);
+        l.intensity = light->Intensity();
+        l.color = ToVec(light->Color()) * light->Intensity();
+        l.spot = light->Kind() == LightKind::Spot;
+        l.dir = (pose.rotation * Vector3::Forward()).Normalized();
+        float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+        l.cosHalf = std::cos(halfAngle);
+        // A spot lights nothing past its range or outside its cone: a sector of the ball,
+        // held by the smallest sphere through its tip and rim (and apex).
+        l.reachCenter = l.rel;
+        l.reachRadius = l.range;
+        if (l.spot && halfAngle <= kPi * 0.25f) {
+            float t = l.range / (2.0f * l.cosHalf);
+            l.reachCenter = l.rel + l.dir * t;
+            l.reachRadius = t;
+        } else if (l.spot && halfAngle < kPi * 0.5f) {
+            l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
+            l.reachRadius = l.range * std::sin(halfAngle);
+        }
+        // The lights that reach nearest the eye matter most.
+        l.score = l.rel.Magnitude() - l.range;
+        if (!SphereVisible(planes, l.rel, l.range)) continue;
+        glowing.push_back(l);
+        if (light->Illuminates()) lights.push_back(l);
+    }
+    std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
+}
+
+// Which of the frame's lights reach each mesh.
+void Renderer::Impl::AssignLights() {
+    // Each mesh is lit only by the lights that reach the box around its bounds: on a
+    // software rasteriser every pixel of a draw pays for every light it is given.
+    for (std::vector<Item>* items : {&opaque, &seeThrough})
+        for (Item& it : *items) {
+            if (it.ground) continue;
+            for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
+                const SceneLight& l = lights[i];
+                Vector3 d = l.reachCenter - it.rel;
+                Vector3 out{std::max(std::fabs(d.x) - it.extent.x, 0.0f), std::max(std::fabs(d.y) - it.extent.y, 0.0f),
+                            std::max(std::fabs(d.z) - it.extent.z, 0.0f)};
+                if (out.SqrMagnitude() < l.reachRadius * l.reachRadius) it.lights |= 1u << i;
+            }
+            if (it.lights) ++stats.objectsLit;
+        }
+}
+
+
+// Instances: opaque grouped by texture and mesh, see-through far to near.
+void Renderer::Impl::BuildBatches() {
+    // Grouped by texture and program (lit or not): each group is one call where the driver
+    // draws many meshes in one, and within it by mesh, one instanced draw each.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if ((a.lights != 0) != (b.lights != 0)) return a.lights == 0;
+        return a.mesh < b.mesh;
+    });
+    std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    instances.clear();
+    batches.clear();
+    auto append = [&](const std::vector<Item>& items) {
+        for (const Item& it : items) {
+            bool lit = it.lights != 0;
+            if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().texture == it.texture &&
+                batches.back().lit == lit && batches.back().first + batches.back().count == instances.size()) {
+                ++batches.back().count;
+            } else {
+                batches.push_back({it.mesh, it.texture, lit, instances.size(), 1});
+            }
+            Instance instance = it.instance;
+            instance.params[0] = it.mesh->emission;
+            instance.params[1] = it.specular;
+            instance.lights = it.lights;
+            instances.push_back(instance);
+        }
+    };
+    append(opaque);
+    opaqueBatches = batches.size();
+    append(seeThrough);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    // A draw command for each batch, at the batch's own index.
+    commands.clear();
+    for (const Batch& b : batches)
+        commands.push_back({static_cast<GLuint>(b.mesh->indexCount), static_cast<GLuint>(b.count), b.mesh->firstIndex,
+                            b.mesh->baseVertex, static_cast<GLuint>(b.first)});
+    if (multiDraw && multiDrawAllowed && !commands.empty()) {
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+        glBufferData(GL_DRAW_INDIRECT_BUFFER, static_cast<GLsizeiptr>(commands.size() * sizeof(DrawCommand)), commands.data(),
+                     GL_STREAM_DRAW);
+    }
+}
+
+// What every scene program is given this frame: the view, the sun, the sky, the fog and the lights.
+void Renderer::Impl::SetFrameUniforms(const FrameView& v) {
+    const RenderSettings& settings = *v.settings;
+    const bool night = v.night;
+    const Vector3 sunDir = v.sunDir, sunColor = v.sunColor;
+    horizon = ToVec(settings.fogColor);
+    zenith = night ? Vector3{horizon.x * 0.22f + 0.004f, horizon.y * 0.25f + 0.006f, horizon.z * 0.35f + 0.02f}
+                           : Vector3{horizon.x * 0.42f, horizon.y * 0.60f, std::min(1.0f, horizon.z * 0.98f + 0.02f)};
+    SceneUniforms& fu = frameUniforms;
+    fu.viewProj = v.viewProj.m.data();
+    fu.sunDir = sunDir;
+    fu.sunColor = sunColor;
+    fu.ambient = ToVec(settings.ambientColor);
+    fu.sky = zenith;
+    fu.ground = horizon * 0.45f;
+    fu.fogColor = horizon;
+    fu.fog = {settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f};
+    const int n = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
+    std::fill(std::begin(fu.pos), std::end(fu.pos), 0.0f);
+    std::fill(std::begin(fu.color), std::end(fu.color), 0.0f);
+    std::fill(std::begin(fu.dir), std::end(fu.dir), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const SceneLight& l = lights[static_cast<size_t>(i)];
+        float* p = &fu.pos[i * 4];
+        float* c = &fu.color[i * 4];
+        float* d = &fu.dir[i * 4];
+        // The cone fades in over the outer 40% of its cosine; a point light's cone is the
+        // whole sphere, fully lit (cosines from -3 to -2 take every direction).
+        p[0] = l.rel.x; p[1] = l.rel.y; p[2] = l.rel.z; p[3] = l.range;
+        c[0] = l.color.x; c[1] = l.color.y; c[2] = l.color.z; c[3] = l.spot ? 1.0f : 0.0f;
+        d[0] = l.dir.x; d[1] = l.dir.y; d[2] = l.dir.z; d[3] = l.cosHalf;
+    }
+    fu.lightCount = n;
+}
+
+// The opaque meshes, front to back as the depth test sorts them.
+void Renderer::Impl::DrawOpaque() {
+    currentScene = -1;
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the z flip mirrors the meshes' winding
+    glDisable(GL_BLEND);
+    DrawBatches(0, opaqueBatches);
+}
+
+// The sky, behind everything drawn.
+void Renderer::Impl::DrawSky(const FrameView& v) {
+    const bool night = v.night;
+    const Vector3 sunDir = v.sunDir, sunColor = v.sunColor;
+    const Vector3 camFwd = v.camFwd, camRight = v.camRight, camUp = v.camUp;
+    const float tanHalf = v.tanHalf, aspect = v.aspect;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    backend::Sky::Look look;
+    look.night = night;
+    look.toSun = -sunDir;
+    if (night && look.toSun.y < 0.15f) look.toSun = Vector3{look.toSun.x, 0.35f, look.toSun.z}.Normalized();  // keep the moon up
+    look.sunColor = sunColor;
+    float sunBrightness = std::max(sunColor.Magnitude(), 1e-4f);
+    look.sunGlow = sunColor / sunBrightness * Clamp(sunBrightness, 0.3f, 1.5f);
+    look.horizon = horizon;
+    look.zenith = zenith;
+    stats.skyRedrawn = sky.Draw(look, camFwd, camRight * (tanHalf * aspect), camUp * tanHalf);
+    ++stats.drawCalls;
+    ++stats.triangles;
+}
+
+// Soft shadows on the ground, darkening what is drawn there.
+void Renderer::Impl::DrawShadows(const FrameView& v) {
+    const RenderSettings& settings = *v.settings;
+    const backend::Pose& cam = v.cam;
+    const auto& planes = v.planes;
+    const Mat4& viewProj = v.viewProj;
+    const Vector3 sunDir = v.sunDir, sunColor = v.sunColor;
+    shadows.clear();
+    float shadowStrength = Clamp(0.25f + 0.45f * std::max({sunColor.x, sunColor.y, sunColor.z}), 0.25f, 0.62f);
+    float slope = std::min(1.2f, std::sqrt(std::max(0.0f, 1.0f - sunDir.y * sunDir.y)) / std::max(0.3f, -sunDir.y));
+    Vector3 sunFlat = Vector3{sunDir.x, 0, sunDir.z}.Normalized();
+    for (const Caster& c : casters) {
+        // The footprint: the object's x and z extents, turned with its heading.
+        Vector3 fwd{c.forward.x, 0, c.forward.z};
+        if (fwd.SqrMagnitude() < 1e-6f) fwd = {0, 0, 1};
+        fwd = fwd.Normalized();
+        Vector3 right{fwd.z, 0, -fwd.x};
+        float ey = c.half.y;  // upright objects: their own height
+        float bottom = c.center.y - ey;
+        float groundY = 0;
+        bool found = false;
+        for (const Ground& g : grounds)
+            if (c.center.x >= g.minX && c.center.x <= g.maxX && c.center.z >= g.minZ && c.center.z <= g.maxZ &&
+                g.top <= bottom + 0.35f && (!found || g.top > groundY)) {
+                groundY = g.top;
+                found = true;
+            }
+        float h = std::max(0.0f, bottom - groundY);
+        float fade = Clamp01(1.0f - h / 4.0f);
+        if (fade <= 0.01f) continue;
+        // Shifted away from the sun by about half the object's height, as a low sun would.
+        Vector3 center = c.center + sunFlat * ((h + ey) * slope * 0.5f);
+        center.y = groundY + 0.02f;
+        float hx = c.half.x, hz = c.half.z;
+        float soft = 0.12f + 0.12f * h + 0.12f * std::min(hx, hz);
+        Vector3 rel = center - cam.position;
+        if (!SphereVisible(planes, rel, std::max(hx, hz) + soft)) continue;
+        shadows.push_back({{rel.x, rel.y, rel.z}, {right.x, right.z, hx + ey * slope * 0.25f, hz + ey * slope * 0.25f},
+                           {shadowStrength * fade, soft}});
+    }
+    if (!shadows.empty()) {
+        glUseProgram(shadow);
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, viewProj.m.data());
+        glUniform3f(shadowFog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -4.0f);
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size() * sizeof(ShadowInstance)), shadows.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        stats.shadowCasters = static_cast<int>(shadows.size());
+        ++stats.drawCalls;
+        stats.triangles += 2 * static_cast<int>(shadows.size());
+    }
+}
+
+// Lamps' pools of light on the ground.
+void Renderer::Impl::DrawPools(const FrameView& v) {
+    const RenderSettings& settings = *v.settings;
+    const backend::Pose& cam = v.cam;
+    const Mat4& viewProj = v.viewProj;
+    const Vector3 sunDir = v.sunDir, sunColor = v.sunColor;
+    const SceneUniforms& fu = frameUniforms;
+    const int n = fu.lightCount;
+    pools.clear();
+    for (int i = 0; i < n; ++i) {
+        const SceneLight& l = lights[static_cast<size_t>(i)];
+        // The ground the lamp can reach: a wedge ahead of a spot that looks ahead, whose
+        // every ray falls within it seen from above, else a square round the lamp.
+        Vector3 flat{l.dir.x, 0, l.dir.z};
+        float flatLength = flat.Magnitude();
+        float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
+        float cosPitch = flatLength;  // of the spot's axis below or above level
+        Vector3 f = flatLength > 1e-3f ? flat / flatLength : Vector3{0, 0, 1};
+        float from = -l.range, to = l.range, nearWidth = l.range, farWidth = l.range;
+        if (l.spot && cosPitch > sinHalf + 0.05f) {
+            float tanSpread = sinHalf / std::sqrt(cosPitch * cosPitch - sinHalf * sinHalf);
+            constexpr float kMarginM = 0.5f;
+            from = -kMarginM;
+            nearWidth = kMarginM;
+            farWidth = l.range * tanSpread + kMarginM;
+        }
+        // The highest ground under it, a little above, as the shadows lie.
+        Vector3 origin = l.rel + cam.position;
+        Vector3 r{f.z, 0, -f.x};
+        float reachX = std::fabs(f.x) * std::max(std::fabs(from), std::fabs(to)) + std::fabs(r.x) * farWidth;
+        float reachZ = std::fabs(f.z) * std::max(std::fabs(from), std::fabs(to)) + std::fabs(r.z) * farWidth;
+        bool found = false;
+        float groundY = 0;
+        for (const Ground& g : grounds)
+            if (g.maxX >= origin.x - reachX && g.minX <= origin.x + reachX && g.maxZ >= origin.z - reachZ &&
+                g.minZ <= origin.z + reachZ && g.top < origin.y && (!found || g.top > groundY)) {
+                groundY = g.top;
+                found = true;
+            }
+        if (!found || origin.y - groundY >= l.range) continue;
+        Vector3 o{l.rel.x, groundY + 0.02f - cam.position.y, l.rel.z};
+        PoolInstance pi{};
+        pi.origin[0] = o.x; pi.origin[1] = o.y; pi.origin[2] = o.z;
+        pi.axis[0] = f.x; pi.axis[1] = f.z; pi.axis[2] = from; pi.axis[3] = to;
+        pi.width[0] = nearWidth; pi.width[1] = farWidth;
+        std::copy_n(&fu.pos[i * 4], 4, pi.lightPos);
+        std::copy_n(&fu.color[i * 4], 4, pi.lightColor);
+        std::copy_n(&fu.dir[i * 4], 4, pi.lightDir);
+        pools.push_back(pi);
+    }
+    if (!pools.empty()) {
+        // The ground's own light: ambient on a level surface and the sun from above.
+        Vector3 base = fu.ambient * 1.08f + sunColor * std::max(0.0f, -sunDir.y);
+        glUseProgram(pool);
+        glUniformMatrix4fv(poolViewProj, 1, GL_FALSE, viewProj.m.data());
+        glUniform3f(poolBase, base.x, base.y, base.z);
+        glUniform3f(poolFog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ONE);  // what is drawn, times (1 + the pool's light)
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -4.0f);
+        glBindVertexArray(poolVao);
+        glBindBuffer(GL_ARRAY_BUFFER, poolVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pools.size() * sizeof(PoolInstance)), pools.data(), GL_STREAM_DRAW);
+        for (int layer = 0; layer < 2; ++layer) {
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(pools.size()));
+            ++stats.drawCalls;
+            stats.triangles += 2 * static_cast<int>(pools.size());
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+// See-through meshes, far to near, over what is drawn.
+void Renderer::Impl::DrawSeeThrough() {
+    if (batches.size() > opaqueBatches) {
+        currentScene = -1;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        DrawBatches(opaqueBatches, batches.size());
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+// Lamp glows at night.
+void Renderer::Impl::DrawGlows(const FrameView& v) {
+    const bool night = v.night;
+    const Mat4& viewProj = v.viewProj;
+    const Vector3 camRight = v.camRight, camUp = v.camUp;
+    glows.clear();
+    if (night) {
+        for (const SceneLight& l : glowing) {
+            float dist = l.rel.Magnitude();
+            if (dist < 0.5f) continue;
+            float facing = 1.0f;
+            if (l.spot) facing = Clamp01(Vector3::Dot((-l.rel) / dist, l.dir) * 1.5f - 0.2f);
+            float strength = std::min(l.intensity, 3.0f) / 3.0f * facing;
+            if (strength <= 0.02f) continue;
+            float size = 0.35f + 0.03f * std::min(l.range, 30.0f);
+            Vector3 c = l.color / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z}));
+            glows.push_back({{l.rel.x, l.rel.y, l.rel.z, size}, {c.x, c.y, c.z, 0.9f * strength}});
+        }
+    }
+    if (!glows.empty()) {
+        glUseProgram(glow);
+        glUniformMatrix4fv(glowViewProj, 1, GL_FALSE, viewProj.m.data());
+        glUniform3f(glowRight, camRight.x, camRight.y, camRight.z);
+        glUniform3f(glowUp, camUp.x, camUp.y, camUp.z);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(glowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glows.size() * sizeof(GlowInstance)), glows.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(glows.size()));
+        stats.glowSprites = static_cast<int>(glows.size());
+        ++stats.drawCalls;
+        stats.triangles += 2 * static_cast<int>(glows.size());
+    }
+}
+
+// The eye, its view and the sun for a frame of this size.
+Renderer::Impl::FrameView Renderer::Impl::ViewOf(const Camera& camera, const Light* sun, const RenderSettings& settings,
+                                                 const RenderLists* drawLists, int width, int height) {
+    const bool night = settings.skybox == Skybox::Night;
+    FrameView v;
+    v.settings = &settings;
+    v.drawLists = drawLists;
+    v.night = night;
+    v.cam = backend::DrawnPose(camera.GetTransform());
+    v.aspect = static_cast<float>(width) / static_cast<float>(height);
+    float nearM = std::max(camera.NearClip(), 0.01f), farM = std::max(camera.FarClip(), nearM + 1.0f);
+    v.viewProj = Multiply(Perspective(camera.FieldOfView(), v.aspect, nearM, farM), ViewRotation(v.cam.rotation));
+    v.planes = FrustumPlanes(v.viewProj);
+    v.camFwd = v.cam.rotation * Vector3::Forward();
+    v.camRight = v.cam.rotation * Vector3::Right();
+    v.camUp = v.cam.rotation * Vector3::Up();
+    v.tanHalf = std::tan(camera.FieldOfView() * kDegToRad * 0.5f);
+
+    v.sunDir = settings.defaultSunDirection;
+    v.sunColor = {1.0f, 0.97f, 0.92f};
+    if (sun) {
+        v.sunDir = backend::DrawnPose(sun->GetTransform()).rotation * Vector3::Forward();
+        v.sunColor = ToVec(sun->Color()) * sun->Intensity();
+    }
+    v.sunDir = v.sunDir.Normalized();
+    if (v.sunDir.SqrMagnitude() < 0.5f) v.sunDir = Vector3{0, -1, 0};
+
+    v.fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
+    // Detail by distance is set for a 60-degree view: a narrower one shows things larger.
+    v.lodScale = std::tan(Clamp(camera.FieldOfView(), 1.0f, 170.0f) * kDegToRad * 0.5f) / std::tan(30.0f * kDegToRad);
+    return v;
+}
+
 void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     stats = {};
     if (!ready || fullWidth <= 0 || fullHeight <= 0) return;
@@ -845,7 +1425,6 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     const RenderSettings* settingsPtr = world.FindModule<RenderSettings>();
     RenderSettings fallback(world);
     const RenderSettings& settings = settingsPtr ? *settingsPtr : fallback;
-    bool night = settings.skybox == Skybox::Night;
 
     // The main camera and the sun: the first made of those active, from the world's draw lists.
     const RenderLists* drawLists = world.FindModule<RenderLists>();
@@ -860,311 +1439,18 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        backend::Pose cam = backend::DrawnPose(camera->GetTransform());
-        float aspect = static_cast<float>(width) / static_cast<float>(height);
-        float nearM = std::max(camera->NearClip(), 0.01f), farM = std::max(camera->FarClip(), nearM + 1.0f);
-        Mat4 viewProj = Multiply(Perspective(camera->FieldOfView(), aspect, nearM, farM), ViewRotation(cam.rotation));
-        auto planes = FrustumPlanes(viewProj);
-        Vector3 camFwd = cam.rotation * Vector3::Forward(), camRight = cam.rotation * Vector3::Right(),
-                camUp = cam.rotation * Vector3::Up();
-
-        Vector3 sunDir = settings.defaultSunDirection;
-        Vector3 sunColor{1.0f, 0.97f, 0.92f};
-        if (sun) {
-            sunDir = backend::DrawnPose(sun->GetTransform()).rotation * Vector3::Forward();
-            sunColor = ToVec(sun->Color()) * sun->Intensity();
-        }
-        sunDir = sunDir.Normalized();
-        if (sunDir.SqrMagnitude() < 0.5f) sunDir = Vector3{0, -1, 0};
-
-        const float fogEnd = std::max(settings.fogEnd, settings.fogStart) + 1.0f;
-        // ---- Gather: from the world's draw lists, never the scene ----
-        opaque.clear();
-        seeThrough.clear();
-        lights.clear();
-        glowing.clear();
-        grounds.clear();
-        casters.clear();
-        for (const MeshRenderer* mr : drawLists->renderers.Items()) {
-            if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
-            GpuMesh* gm = MeshFor(mr->GetMesh());
-            if (!gm) continue;
-            backend::Pose pose = backend::DrawnPose(mr->GetTransform());
-            Vector3 scaledCenter = Vector3::Scale(gm->center, pose.scale);
-            Vector3 worldCenter = pose.position + pose.rotation * scaledCenter;
-            float maxScale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-            Vector3 half = Vector3::Scale(gm->halfExtents, {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-            Vector3 r = pose.rotation * Vector3::Right(), f = pose.rotation * Vector3::Forward(), up = pose.rotation * Vector3::Up();
-            Vector3 extent{std::fabs(r.x) * half.x + std::fabs(up.x) * half.y + std::fabs(f.x) * half.z,
-                           std::fabs(r.y) * half.x + std::fabs(up.y) * half.y + std::fabs(f.y) * half.z,
-                           std::fabs(r.z) * half.x + std::fabs(up.z) * half.y + std::fabs(f.z) * half.z};
-            if (mr->ReceivesShadows()) {
-                // The road and ground, for shadows to fall on: the top of its bounds.
-                grounds.push_back({worldCenter.x - extent.x, worldCenter.x + extent.x, worldCenter.z - extent.z,
-                                   worldCenter.z + extent.z, worldCenter.y + extent.y});
-            }
-            Vector3 rel = worldCenter - cam.position;
-            if (mr->CastsShadow()) casters.push_back({worldCenter, r, f, half});
-            float reach = gm->radius * maxScale;
-            // Wholly inside the fog's far end, a mesh would draw as the fog's colour alone, as
-            // the horizon behind it does.
-            if (!SphereVisible(planes, rel, reach) || (settings.fog && rel.Magnitude() - reach > fogEnd)) continue;
-            Item item;
-            item.mesh = gm;
-            item.texture = TextureFor(mr->TextureId());
-            item.specular = item.texture ? 0.12f : 0.5f;
-            item.distance = rel.Magnitude();
-            item.rel = rel;
-            item.extent = extent;
-            item.reach = reach;
-            item.lights = 0;
-            Vector3 p = pose.position - cam.position;
-            const Color& t = mr->Tint();
-            item.instance = {{p.x, p.y, p.z},
-                             {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
-                             {pose.scale.x, pose.scale.y, pose.scale.z},
-                             {t.r, t.g, t.b, t.a}};
-            if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
-            else opaque.push_back(item);
-            ++stats.objectsDrawn;
-        }
-        for (const Light* light : drawLists->lights.Items()) {
-            if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
-            backend::Pose pose = backend::DrawnPose(light->GetTransform());
-            SceneLight l;
-            l.rel = pose.position - cam.position;
-            l.range = std::max(light->Range(), 0.01f);
-            l.intensity = light->Intensity();
-            l.color = ToVec(light->Color()) * light->Intensity();
-            l.spot = light->Kind() == LightKind::Spot;
-            l.dir = (pose.rotation * Vector3::Forward()).Normalized();
-            float halfAngle = Clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
-            l.cosHalf = std::cos(halfAngle);
-            // A spot lights nothing past its range or outside its cone: a sector of the ball,
-            // held by the smallest sphere through its tip and rim (and apex).
-            l.reachCenter = l.rel;
-            l.reachRadius = l.range;
-            if (l.spot && halfAngle <= kPi * 0.25f) {
-                float t = l.range / (2.0f * l.cosHalf);
-                l.reachCenter = l.rel + l.dir * t;
-                l.reachRadius = t;
-            } else if (l.spot && halfAngle < kPi * 0.5f) {
-                l.reachCenter = l.rel + l.dir * (l.range * l.cosHalf);
-                l.reachRadius = l.range * std::sin(halfAngle);
-            }
-            // The lights that reach nearest the eye matter most.
-            l.score = l.rel.Magnitude() - l.range;
-            if (!SphereVisible(planes, l.rel, l.range)) continue;
-            glowing.push_back(l);
-            if (light->Illuminates()) lights.push_back(l);
-        }
-        std::sort(lights.begin(), lights.end(), [](const SceneLight& a, const SceneLight& b) { return a.score < b.score; });
-        // Each mesh is lit only by the lights that reach the box around its bounds: on a
-        // software rasteriser every pixel of a draw pays for every light it is given.
-        for (std::vector<Item>* items : {&opaque, &seeThrough})
-            for (Item& it : *items) {
-                for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
-                    const SceneLight& l = lights[i];
-                    Vector3 d = l.reachCenter - it.rel;
-                    Vector3 out{std::max(std::fabs(d.x) - it.extent.x, 0.0f), std::max(std::fabs(d.y) - it.extent.y, 0.0f),
-                                std::max(std::fabs(d.z) - it.extent.z, 0.0f)};
-                    if (out.SqrMagnitude() < l.reachRadius * l.reachRadius) it.lights |= 1u << i;
-                }
-                if (it.lights) ++stats.objectsLit;
-            }
-
-        // ---- Instances: opaque grouped by texture and mesh, see-through far to near ----
-        // Grouped by texture and program (lit or not): each group is one call where the driver
-        // draws many meshes in one, and within it by mesh, one instanced draw each.
-        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-            if (a.texture != b.texture) return a.texture < b.texture;
-            if ((a.lights != 0) != (b.lights != 0)) return a.lights == 0;
-            return a.mesh < b.mesh;
-        });
-        std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-        instances.clear();
-        batches.clear();
-        auto append = [&](const std::vector<Item>& items) {
-            for (const Item& it : items) {
-                bool lit = it.lights != 0;
-                if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().texture == it.texture &&
-                    batches.back().lit == lit && batches.back().first + batches.back().count == instances.size()) {
-                    ++batches.back().count;
-                } else {
-                    batches.push_back({it.mesh, it.texture, lit, instances.size(), 1});
-                }
-                Instance instance = it.instance;
-                instance.params[0] = it.mesh->emission;
-                instance.params[1] = it.specular;
-                instance.lights = it.lights;
-                instances.push_back(instance);
-            }
-        };
-        append(opaque);
-        size_t opaqueBatches = batches.size();
-        append(seeThrough);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
-        // A draw command for each batch, at the batch's own index.
-        commands.clear();
-        for (const Batch& b : batches)
-            commands.push_back({static_cast<GLuint>(b.mesh->indexCount), static_cast<GLuint>(b.count), b.mesh->firstIndex,
-                                b.mesh->baseVertex, static_cast<GLuint>(b.first)});
-        if (multiDraw && multiDrawAllowed && !commands.empty()) {
-            glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
-            glBufferData(GL_DRAW_INDIRECT_BUFFER, static_cast<GLsizeiptr>(commands.size() * sizeof(DrawCommand)), commands.data(),
-                         GL_STREAM_DRAW);
-        }
-
-        // ---- Opaque ----
-        Vector3 horizon = ToVec(settings.fogColor);
-        Vector3 zenith = night ? Vector3{horizon.x * 0.22f + 0.004f, horizon.y * 0.25f + 0.006f, horizon.z * 0.35f + 0.02f}
-                               : Vector3{horizon.x * 0.42f, horizon.y * 0.60f, std::min(1.0f, horizon.z * 0.98f + 0.02f)};
-        SceneUniforms& fu = frameUniforms;
-        fu.viewProj = viewProj.m.data();
-        fu.sunDir = sunDir;
-        fu.sunColor = sunColor;
-        fu.ambient = ToVec(settings.ambientColor);
-        fu.sky = zenith;
-        fu.ground = horizon * 0.45f;
-        fu.fogColor = horizon;
-        fu.fog = {settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f};
-        int n = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
-        std::fill(std::begin(fu.pos), std::end(fu.pos), 0.0f);
-        std::fill(std::begin(fu.color), std::end(fu.color), 0.0f);
-        std::fill(std::begin(fu.dir), std::end(fu.dir), 0.0f);
-        for (int i = 0; i < n; ++i) {
-            const SceneLight& l = lights[static_cast<size_t>(i)];
-            float* p = &fu.pos[i * 4];
-            float* c = &fu.color[i * 4];
-            float* d = &fu.dir[i * 4];
-            // The cone fades in over the outer 40% of its cosine; a point light's cone is the
-            // whole sphere, fully lit (cosines from -3 to -2 take every direction).
-            p[0] = l.rel.x; p[1] = l.rel.y; p[2] = l.rel.z; p[3] = l.range;
-            c[0] = l.color.x; c[1] = l.color.y; c[2] = l.color.z; c[3] = l.spot ? 1.0f : 0.0f;
-            d[0] = l.dir.x; d[1] = l.dir.y; d[2] = l.dir.z; d[3] = l.cosHalf;
-        }
-        fu.lightCount = n;
-        currentScene = -1;
-        glActiveTexture(GL_TEXTURE0);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the z flip mirrors the meshes' winding
-        glDisable(GL_BLEND);
-        DrawBatches(0, opaqueBatches);
-
-        // ---- Sky, behind everything drawn ----
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        backend::Sky::Look look;
-        look.night = night;
-        look.toSun = -sunDir;
-        if (night && look.toSun.y < 0.15f) look.toSun = Vector3{look.toSun.x, 0.35f, look.toSun.z}.Normalized();  // keep the moon up
-        look.sunColor = sunColor;
-        float sunBrightness = std::max(sunColor.Magnitude(), 1e-4f);
-        look.sunGlow = sunColor / sunBrightness * Clamp(sunBrightness, 0.3f, 1.5f);
-        look.horizon = horizon;
-        look.zenith = zenith;
-        float tanHalf = std::tan(camera->FieldOfView() * kDegToRad * 0.5f);
-        stats.skyRedrawn = sky.Draw(look, camFwd, camRight * (tanHalf * aspect), camUp * tanHalf);
-        ++stats.drawCalls;
-        ++stats.triangles;
-
-        // ---- Soft shadows on the ground ----
-        shadows.clear();
-        float shadowStrength = Clamp(0.25f + 0.45f * std::max({sunColor.x, sunColor.y, sunColor.z}), 0.25f, 0.62f);
-        float slope = std::min(1.2f, std::sqrt(std::max(0.0f, 1.0f - sunDir.y * sunDir.y)) / std::max(0.3f, -sunDir.y));
-        Vector3 sunFlat = Vector3{sunDir.x, 0, sunDir.z}.Normalized();
-        for (const Caster& c : casters) {
-            // The footprint: the object's x and z extents, turned with its heading.
-            Vector3 fwd{c.forward.x, 0, c.forward.z};
-            if (fwd.SqrMagnitude() < 1e-6f) fwd = {0, 0, 1};
-            fwd = fwd.Normalized();
-            Vector3 right{fwd.z, 0, -fwd.x};
-            float ey = c.half.y;  // upright objects: their own height
-            float bottom = c.center.y - ey;
-            float groundY = 0;
-            bool found = false;
-            for (const Ground& g : grounds)
-                if (c.center.x >= g.minX && c.center.x <= g.maxX && c.center.z >= g.minZ && c.center.z <= g.maxZ &&
-                    g.top <= bottom + 0.35f && (!found || g.top > groundY)) {
-                    groundY = g.top;
-                    found = true;
-                }
-            float h = std::max(0.0f, bottom - groundY);
-            float fade = Clamp01(1.0f - h / 4.0f);
-            if (fade <= 0.01f) continue;
-            // Shifted away from the sun by about half the object's height, as a low sun would.
-            Vector3 center = c.center + sunFlat * ((h + ey) * slope * 0.5f);
-            center.y = groundY + 0.02f;
-            float hx = c.half.x, hz = c.half.z;
-            float soft = 0.12f + 0.12f * h + 0.12f * std::min(hx, hz);
-            Vector3 rel = center - cam.position;
-            if (!SphereVisible(planes, rel, std::max(hx, hz) + soft)) continue;
-            shadows.push_back({{rel.x, rel.y, rel.z}, {right.x, right.z, hx + ey * slope * 0.25f, hz + ey * slope * 0.25f},
-                               {shadowStrength * fade, soft}});
-        }
-        if (!shadows.empty()) {
-            glUseProgram(shadow);
-            glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, viewProj.m.data());
-            glUniform3f(shadowFog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-2.0f, -4.0f);
-            glBindVertexArray(shadowVao);
-            glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size() * sizeof(ShadowInstance)), shadows.data(), GL_STREAM_DRAW);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            ++stats.drawCalls;
-            stats.triangles += 2 * static_cast<int>(shadows.size());
-        }
-
-        // ---- See-through meshes, far to near ----
-        if (batches.size() > opaqueBatches) {
-            currentScene = -1;
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthFunc(GL_LESS);
-            glEnable(GL_CULL_FACE);
-            DrawBatches(opaqueBatches, batches.size());
-            glDisable(GL_CULL_FACE);
-        }
-
-        // ---- Lamp glows at night ----
-        glows.clear();
-        if (night) {
-            for (const SceneLight& l : glowing) {
-                float dist = l.rel.Magnitude();
-                if (dist < 0.5f) continue;
-                float facing = 1.0f;
-                if (l.spot) facing = Clamp01(Vector3::Dot((-l.rel) / dist, l.dir) * 1.5f - 0.2f);
-                float strength = std::min(l.intensity, 3.0f) / 3.0f * facing;
-                if (strength <= 0.02f) continue;
-                float size = 0.35f + 0.03f * std::min(l.range, 30.0f);
-                Vector3 c = l.color / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z}));
-                glows.push_back({{l.rel.x, l.rel.y, l.rel.z, size}, {c.x, c.y, c.z, 0.9f * strength}});
-            }
-        }
-        if (!glows.empty()) {
-            glUseProgram(glow);
-            glUniformMatrix4fv(glowViewProj, 1, GL_FALSE, viewProj.m.data());
-            glUniform3f(glowRight, camRight.x, camRight.y, camRight.z);
-            glUniform3f(glowUp, camUp.x, camUp.y, camUp.z);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            glBindVertexArray(glowVao);
-            glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glows.size() * sizeof(GlowInstance)), glows.data(), GL_STREAM_DRAW);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(glows.size()));
-            ++stats.drawCalls;
-            stats.triangles += 2 * static_cast<int>(glows.size());
-        }
+        const FrameView v = ViewOf(*camera, sun, settings, drawLists, width, height);
+        GatherMeshes(v);
+        GatherLights(v);
+        AssignLights();
+        BuildBatches();
+        SetFrameUniforms(v);
+        DrawOpaque();
+        DrawSky(v);
+        DrawShadows(v);
+        DrawPools(v);
+        DrawSeeThrough();
+        DrawGlows(v);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

@@ -46,6 +46,8 @@ public:
         int triangles = 0;
         int objectsDrawn = 0;    // mesh renderers that passed the view test
         int objectsLit = 0;      // of those, the ones some point or spot light reaches
+        int shadowCasters = 0;   // shadows drawn on the ground
+        int glowSprites = 0;     // lamp glows drawn
         int meshesResident = 0;  // distinct meshes held in GPU buffers
         int meshBufferMoves = 0; // times the shared mesh buffers grew or were squeezed this frame
     };

@@ -15,6 +15,30 @@ MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegree
     return *this;
 }
 
+MeshBuilder& MeshBuilder::Detail(float segmentFraction, float smallestPartM) {
+    segmentFraction_ = std::clamp(segmentFraction, 0.0f, 1.0f);
+    smallestPartM_ = std::max(0.0f, smallestPartM);
+    return *this;
+}
+
+int MeshBuilder::Segments(int asked) const {
+    if (segmentFraction_ >= 1.0f) return asked;
+    const float wanted = static_cast<float>(asked) * segmentFraction_;
+    // A multiple of four keeps a vertex at the top, bottom and sides: a tank or a wheel keeps its
+    // full height and width.
+    if (asked % 4 == 0) return std::min(asked, std::max(8, 4 * static_cast<int>(std::lround(wanted / 4.0f))));
+    return std::max(std::min(asked, 6), static_cast<int>(std::lround(wanted)));
+}
+
+bool MeshBuilder::TooSmall(const Vector3& size) const {
+    if (smallestPartM_ <= 0.0f) return false;
+    // The middle of its three sizes: a thin rod is as hard to see as a small bolt.
+    Vector3 s = Vector3::Scale(size, scale_);
+    float a = std::fabs(s.x), b = std::fabs(s.y), c = std::fabs(s.z);
+    float middle = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    return middle < smallestPartM_;
+}
+
 uint32_t MeshBuilder::AddVertex(const Vector3& p, const Vector3& n, float u, float v) {
     Vertex vx;
     if (plain_) {
@@ -50,6 +74,7 @@ MeshBuilder& MeshBuilder::Box(const Vector3& center, const Vector3& size) {
 }
 
 MeshBuilder& MeshBuilder::Wedge(const Vector3& center, const Vector3& size, float frontHeight) {
+    if (TooSmall(size)) return *this;
     float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
     float yb = center.y - hy;
     float ytBack = center.y + hy, ytFront = yb + frontHeight;
@@ -112,7 +137,9 @@ MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float l
 }
 
 MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float height, int segments) {
-    if (segments < 3) segments = 3;
+    // The size test takes the scale of the placement, which CylinderX and CylinderZ keep.
+    if (TooSmall({2 * radius, height, 2 * radius})) return *this;
+    segments = std::max(3, Segments(segments));
     float h = height * 0.5f;
     for (int cap = 0; cap < 2; ++cap) {
         float y = cap ? h : -h;
@@ -142,7 +169,8 @@ MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float h
 }
 
 MeshBuilder& MeshBuilder::Sphere(const Vector3& center, float radius, int segments) {
-    if (segments < 4) segments = 4;
+    if (TooSmall({2 * radius, 2 * radius, 2 * radius})) return *this;
+    segments = std::max(4, Segments(segments));
     int rings = segments / 2;
     uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
     for (int r = 0; r <= rings; ++r) {

@@ -31,6 +31,12 @@ public:
     // Placement applied to the next primitives: translate, rotate (Euler degrees), scale.
     MeshBuilder& At(const Vector3& position, const Vector3& eulerDegrees = {}, const Vector3& scale = Vector3::One());
     MeshBuilder& Reset() { return At({}); }
+    // How finely the next primitives are built, for a coarser copy of a model seen from far
+    // away: round ones take this fraction of their segments (never fewer than 6, or their own
+    // count if that is fewer; a multiple of four stays one, of at least 8), and parts whose middle size of the three is under
+    // `smallestPartM` (m, as placed: small bolts and thin rods alike) are left out. 1 and 0
+    // build everything as asked.
+    MeshBuilder& Detail(float segmentFraction, float smallestPartM = 0);
 
     // An axis-aligned box of full extents `size` (m) centred on `center`.
     MeshBuilder& Box(const Vector3& center, const Vector3& size);
@@ -63,6 +69,10 @@ private:
     Quaternion rotation_;
     Vector3 scale_ = Vector3::One();
     bool plain_ = true;  // the placement neither turns nor scales
+    float segmentFraction_ = 1.0f;
+    float smallestPartM_ = 0.0f;  // m
+    int Segments(int asked) const;
+    bool TooSmall(const Vector3& size) const;  // m, before the placement's scale
 };
 
 }  // namespace lw

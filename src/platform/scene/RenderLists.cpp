@@ -37,6 +37,12 @@ void MeshRenderer::OnEnable() {
     textureId_ = Pictures::FindTexture(texture_);
     GetWorld().Module<RenderLists>().renderers.Add(*this);
 }
+bool MeshRenderer::AddLod(std::shared_ptr<const Mesh> mesh, float fromM) {
+    if (lodCount_ >= kMaxLods || !(fromM > 0) || (lodCount_ > 0 && fromM <= lods_[static_cast<size_t>(lodCount_ - 1)].fromM))
+        return false;
+    lods_[static_cast<size_t>(lodCount_++)] = {std::move(mesh), fromM};
+    return true;
+}
 void MeshRenderer::SetTexture(std::string name) {
     texture_ = std::move(name);
     if (listSlot_ >= 0) textureId_ = Pictures::FindTexture(texture_);

@@ -504,6 +504,45 @@ TEST_F(BackendWindow, NightHasADarkSkyAndTheHeadlightLightsTheRoad) {
     EXPECT_GT(lit.AtFraction(0.5f, 0.52f).Luma(), dark.AtFraction(0.5f, 0.52f).Luma() + 0.05f);
 }
 
+// The headlight lays a pool of light on the road, as far as it reaches and no further, and
+// lights a vehicle it reaches in the vehicle's own shader; the road's shader takes no lamp.
+TEST_F(BackendWindow, TheHeadlightLaysAPoolOnTheRoadAndLightsTheVehiclesItReaches) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fog = false;
+    sun->GetComponent<Light>()->SetIntensity(0.2f);
+    GameObject& car = world.CreateObject("Car");
+    car.GetTransform().SetPosition({2.5f, 0, 16});
+    car.AddComponent<MeshRenderer>(MeshBuilder().Color({0.7f, 0.7f, 0.72f}).Box({0, 0.7f, 0}, {1.8f, 1.4f, 4}).Build());
+    GameObject& lamp = world.CreateObject("Headlight", &bike->GetTransform());
+    lamp.GetTransform().SetLocalPosition({0, 1.0f, 1.1f});
+    lamp.GetTransform().SetLocalEulerAngles({8, 0, 0});
+    Light& spot = lamp.AddComponent<Light>();
+    spot.SetKind(LightKind::Spot);
+    spot.SetRange(25);
+    spot.SetSpotAngle(60);
+    spot.SetIntensity(2.5f);
+    Frame lit = Draw();
+    EXPECT_EQ(renderer->LastStats().objectsLit, 2) << "the bike its lamp stands on and the car; not the road";
+    spot.SetEnabled(false);
+    Frame dark = Draw();
+    // The road just ahead of the bike, the car's flank, and the road past the lamp's reach (40 m
+    // ahead, where the view's middle meets the road about 12 m off).
+    Vector3 camera{0, 2.5f, 0};
+    auto screenRow = [&](float z) {  // the row where the road this far ahead shows
+        float below = std::atan2(camera.y, z - camera.z) * kRadToDeg - 12.0f;  // degrees under the middle
+        return 0.5f + 0.5f * std::tan(below * kDegToRad) / std::tan(30.0f * kDegToRad);
+    };
+    EXPECT_GT(lit.AtFraction(0.5f, screenRow(10)).Luma(), dark.AtFraction(0.5f, screenRow(10)).Luma() + 0.04f) << "in the pool";
+    EXPECT_NEAR(lit.AtFraction(0.5f, screenRow(40)).Luma(), dark.AtFraction(0.5f, screenRow(40)).Luma(), 0.004f) << "past its reach";
+    int carBrighter = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 2; x < kW; ++x)
+            if (lit.At(x, y).r > dark.At(x, y).r + 0.05f && dark.At(x, y).r > 0.12f) ++carBrighter;
+    EXPECT_GT(carBrighter, 50) << "the car's grey panels lit";
+}
+
 // A draw is given only the lights that can reach it: a spot light's cone, not the whole ball
 // of its range, and a point light's ball; each pixel of a draw pays for every light it has.
 TEST_F(BackendWindow, AMeshIsLitOnlyByTheLightsThatReachIt) {
@@ -715,6 +754,74 @@ TEST_F(BackendWindow, WhatIsDrawnFollowsWhatIsEnabled) {
     other.AddComponent<Camera>();
     Frame after = Draw();
     EXPECT_EQ(before.rgba, after.rgba) << "the first camera made stays the main one";
+}
+
+// Far off, a mesh renderer draws its coarser levels, or nothing past a level without a mesh;
+// a narrower view, which shows it larger, keeps the detail further out.
+TEST_F(BackendWindow, FarMeshesDrawTheirCoarserLevels) {
+    auto fine = MeshBuilder().Color({0.9f, 0.7f, 0.1f}).Sphere({0, 1, 0}, 0.8f, 16).Build();
+    auto coarse = MeshBuilder().Color({0.9f, 0.7f, 0.1f}).Box({0, 1, 0}, {1.6f, 1.6f, 1.6f}).Build();
+    const int fineTriangles = static_cast<int>(fine->indices.size() / 3), coarseTriangles = 12;
+    GameObject& ball = world.CreateObject("Ball");
+    MeshRenderer& look = ball.AddComponent<MeshRenderer>(fine);
+    ASSERT_TRUE(look.AddLod(coarse, 30));
+    ASSERT_TRUE(look.AddLod(nullptr, 80));
+    struct Case {
+        const char* what;
+        float z, fieldOfView;
+        int triangles;  // more than without it
+    };
+    const Case cases[] = {
+        {"near: every triangle", 15, 60, fineTriangles},
+        {"past the first level", 50, 60, coarseTriangles},
+        {"past the last level: nothing", 120, 60, 0},
+        {"a narrow view keeps the detail", 50, 20, fineTriangles},
+        {"a wide view takes the coarser level sooner", 25, 90, coarseTriangles},
+    };
+    Camera& camera = *world.Find("Camera")->GetComponent<Camera>();
+    for (const Case& c : cases) {
+        camera.SetFieldOfView(c.fieldOfView);
+        ball.SetActive(false);
+        Draw();
+        const Renderer::Stats without = renderer->LastStats();
+        ball.SetActive(true);
+        ball.GetTransform().SetPosition({0, 0, c.z});
+        Draw();
+        EXPECT_EQ(renderer->LastStats().triangles - without.triangles, c.triangles) << c.what;
+        EXPECT_EQ(renderer->LastStats().objectsDrawn - without.objectsDrawn, c.triangles ? 1 : 0) << c.what;
+    }
+    // A new mesh drops the old one's levels.
+    look.SetMesh(fine);
+    ball.GetTransform().SetPosition({0, 0, 120});
+    EXPECT_EQ(look.LodCount(), 0);
+    Draw();
+    EXPECT_EQ(look.MeshAt(120), fine);
+}
+
+// The frame counts the shadows and lamp glows it draws: those in view, and glows by night only.
+TEST_F(BackendWindow, TheFrameCountsTheShadowsAndGlowsItDraws) {
+    auto box = MeshBuilder().Box({0, 0.5f, 0}, {1, 1, 1}).Build();
+    for (float z : {10.0f, 14.0f, -30.0f}) {  // the last behind the camera
+        GameObject& crate = world.CreateObject("Crate");
+        crate.GetTransform().SetPosition({1.5f, 0, z});
+        crate.AddComponent<MeshRenderer>(box).SetCastsShadow(true);
+    }
+    for (float z : {12.0f, 20.0f, -30.0f}) {
+        GameObject& lamp = world.CreateObject("Taillight");
+        lamp.GetTransform().SetPosition({-1.5f, 0.6f, z});
+        Light& l = lamp.AddComponent<Light>();
+        l.SetKind(LightKind::Point);
+        l.SetRange(5);
+        l.SetIntensity(2);
+        l.SetIlluminates(false);
+    }
+    Draw();
+    EXPECT_EQ(renderer->LastStats().shadowCasters, 3) << "the bike and two crates";
+    EXPECT_EQ(renderer->LastStats().glowSprites, 0) << "no glows by day";
+    world.Module<RenderSettings>().skybox = Skybox::Night;
+    Draw();
+    EXPECT_EQ(renderer->LastStats().shadowCasters, 3);
+    EXPECT_EQ(renderer->LastStats().glowSprites, 2);
 }
 
 TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {

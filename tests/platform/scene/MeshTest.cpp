@@ -45,6 +45,46 @@ TEST(MeshBuilder, PrimitivesLieWhereTheirPlacementPutsThem) {
     }
 }
 
+// A coarser copy: round parts in fewer segments (but never too few), small parts and thin rods
+// left out, large ones kept whole.
+TEST(MeshBuilder, ACoarserDetailBuildsFewerSegmentsAndLeavesOutSmallParts) {
+    struct Case {
+        const char* what;
+        float fraction, smallest;
+        int primitive;  // 0 a cylinder of 24 segments, 1 of 4, 2 a sphere of 16, 3 a bolt, 4 a rod, 5 a panel,
+                        // 6 a cylinder of 10
+        Vector3 scale;
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"a cylinder as asked", 1, 0, 0, {1, 1, 1}, 4 * 24},
+        {"a cylinder in half the segments", 0.5f, 0, 0, {1, 1, 1}, 4 * 12},
+        {"a cylinder keeps a multiple of four", 0.3f, 0, 0, {1, 1, 1}, 4 * 8},
+        {"a cylinder of four sides keeps its own", 0.1f, 0, 1, {1, 1, 1}, 4 * 4},
+        {"a cylinder of ten never under six", 0.1f, 0, 6, {1, 1, 1}, 4 * 6},
+        {"a cylinder of ten at seven tenths", 0.7f, 0, 6, {1, 1, 1}, 4 * 7},
+        {"a sphere in half the segments", 0.5f, 0, 2, {1, 1, 1}, 8 * 8},
+        {"a sphere keeps its top at a third", 0.3f, 0, 2, {1, 1, 1}, 8 * 8},
+        {"a bolt left out", 1, 0.1f, 3, {1, 1, 1}, 0},
+        {"a bolt scaled up is kept", 1, 0.1f, 3, {4, 4, 4}, 12},
+        {"a thin rod left out", 1, 0.1f, 4, {1, 1, 1}, 0},
+        {"a thin panel kept", 1, 0.1f, 5, {1, 1, 1}, 12},
+        {"a small cylinder left out", 1, 0.5f, 0, {1, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        MeshBuilder b;
+        b.Detail(c.fraction, c.smallest).At({}, {}, c.scale);
+        if (c.primitive == 0) b.CylinderX({}, 0.2f, 0.2f, 24);
+        else if (c.primitive == 1) b.CylinderY({}, 0.2f, 0.2f, 4);
+        else if (c.primitive == 2) b.Sphere({}, 0.5f, 16);
+        else if (c.primitive == 3) b.Box({}, {0.05f, 0.05f, 0.05f});
+        else if (c.primitive == 4) b.Box({}, {2.0f, 0.05f, 0.05f});
+        else if (c.primitive == 5) b.Box({}, {2.0f, 1.0f, 0.02f});
+        else b.CylinderZ({}, 0.2f, 0.2f, 10);
+        EXPECT_EQ(b.Build()->indices.size() / 3, c.triangles) << c.what;
+    }
+}
+
 TEST(MeshBuilder, BuildingFromAGivenUpBuilderMakesTheSameMesh) {
     MeshBuilder b;
     b.Color({1, 0, 0}).Box({0, 1, 0}, {1, 2, 3}).At({4, 0, 0}, {0, 30, 0}).Sphere({}, 1, 8);

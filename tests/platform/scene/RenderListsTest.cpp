@@ -175,6 +175,23 @@ TEST(RenderLists, EachWorldKeepsItsOwn) {
 
 // Brake lights go on and off every few frames; however many of a ride's lights are on at once,
 // the list has room for them from the moment they were made.
+// Coarser levels go nearest first, at most two: one out of order or beyond them is refused.
+TEST(RenderLists, ARendererTakesItsCoarserLevelsNearestFirst) {
+    World world{1};
+    auto mesh = [] { return MeshBuilder().Box({}, {1, 1, 1}).Build(); };
+    auto full = mesh(), mid = mesh(), far = mesh();
+    MeshRenderer& look = world.CreateObject("look").AddComponent<MeshRenderer>(full);
+    EXPECT_FALSE(look.AddLod(mid, 0)) << "a level from the eye on is no level";
+    EXPECT_TRUE(look.AddLod(mid, 30));
+    EXPECT_FALSE(look.AddLod(far, 20)) << "nearer than the level before";
+    EXPECT_TRUE(look.AddLod(far, 60));
+    EXPECT_FALSE(look.AddLod(nullptr, 90)) << "only two";
+    EXPECT_EQ(look.LodCount(), 2);
+    const std::pair<float, const Mesh*> cases[] = {{0, full.get()}, {29.9f, full.get()}, {30, mid.get()},
+                                                   {59, mid.get()}, {60, far.get()}, {1e6f, far.get()}};
+    for (const auto& [distance, expected] : cases) EXPECT_EQ(look.MeshAt(distance).get(), expected) << distance << " m";
+}
+
 TEST(RenderLists, TheListsHaveRoomForEveryItemMadeWhetherEnabledOrNot) {
     World world{1};
     std::vector<Light*> lamps;
