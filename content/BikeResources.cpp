@@ -232,10 +232,12 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
             }
             return std::shared_ptr<const std::vector<StrikeBox>>(std::move(boxes));
         });
+    std::vector<Collider*> riderBoxes;
     for (const StrikeBox& b : strike) {
         BoxCollider& part = root.AddComponent<BoxCollider>();
         part.SetSize(b.size);
         part.SetCenter(b.center);
+        riderBoxes.push_back(&part);
     }
 
     auto sound = [&](const char* name, bool loop, float volume) -> AudioSource& {
@@ -260,6 +262,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Shieldobj = &shield;
     control.Handsobj = &riderHands;
     control.Fpsviewobj = &fps;
+    control.Riderboxes = riderBoxes;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);
     control.Nitrosound = &sound("Nitrosound", true, 0.8f);
