@@ -162,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndFiveOfDaylightDoNot) {
+TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndTheRiderStrikesNothingFiveClear) {
     struct Car {
         const content::VehicleSpec* kind;
         Rigidbody* body;
