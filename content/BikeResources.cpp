@@ -121,7 +121,7 @@ std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
 // its length, and each piece that reaches out of the bike's box gets the box round its drawn
 // surface, square to the bike. Pieces are short enough that a box round a slanted arm stands
 // off its sleeve by less than the eye can tell.
-constexpr float kStrikePiece = 0.06f;  // m: the longest piece of a drawn part one box covers
+constexpr float kStrikePiece = 0.10f;  // m: the longest piece of a drawn part one box covers
 
 struct StrikeBox { Vector3 center, size; };  // m, in the bike's frame
 
