@@ -293,10 +293,20 @@ void Autopilot::Look(World& world) {
     GameObject* bike = world.FindWithTag(Tags::Player);
     haveBike_ = bike != nullptr;
     if (!bike) return;
+    // The bike as it strikes: its own box and the rider's, whose arms and bar reach wider.
     BoundingBox box{bike->GetTransform().Position(), {0.7f, 1.3f, 2.0f}};
-    if (auto* c = bike->GetComponent<Collider>()) box = c->Bounds();
     bikeMin_ = box.Min();
     bikeMax_ = box.Max();
+    colliders_.clear();
+    bike->GetComponents(colliders_);
+    bool anyBox = false;
+    for (Collider* c : colliders_) {
+        if (c->IsTrigger() || !c->Enabled()) continue;
+        BoundingBox b = c->Bounds();
+        bikeMin_ = anyBox ? Lower(bikeMin_, b.Min()) : b.Min();
+        bikeMax_ = anyBox ? Upper(bikeMax_, b.Max()) : b.Max();
+        anyBox = true;
+    }
     bikePos_ = bike->GetTransform().Position();
     // Across the road, measured over a few physics steps.
     if (now - lastBikeTime_ >= 0.06) {

@@ -1,5 +1,8 @@
 // The twenty bikes, "SportCar1" to "SportCar20". Each carries both controllers; the spawners keep
 // the one the bike's role needs.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -111,6 +114,70 @@ std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
     });
 }
 
+
+// What the rider strikes with. The bike's own box (body and wheels, what rests on the road) is
+// 0.7 m wide and 1.3 m tall; the rider's shoulders, arms, bar and helmet reach past it, and a car
+// they visibly touch must be struck. Each drawn part of the rider is cut into short pieces along
+// its length, and each piece that reaches out of the bike's box gets the box round its drawn
+// surface, square to the bike. Pieces are short enough that a box round a slanted arm stands
+// off its sleeve by less than the eye can tell.
+constexpr float kStrikePiece = 0.10f;  // m: the longest piece of a drawn part one box covers
+
+struct StrikeBox { Vector3 center, size; };  // m, in the bike's frame
+
+using Corners = std::array<Vector3, 9>;
+
+float Along(const Vector3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+Vector3 Least(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }  // a triangle clipped to a slab has at most 5 corners
+
+// Keeps the part of a polygon on one side of the plane `coordinate along axis = at`.
+int ClipToPlane(const Corners& in, int n, int axis, float at, bool above, Corners& out) {
+    int m = 0;
+    auto side = [&](const Vector3& v) { return above ? Along(v, axis) - at : at - Along(v, axis); };
+    for (int i = 0; i < n; ++i) {
+        const Vector3& a = in[static_cast<size_t>(i)];
+        const Vector3& b = in[static_cast<size_t>((i + 1) % n)];
+        const float da = side(a), db = side(b);
+        if (da >= 0) out[static_cast<size_t>(m++)] = a;
+        if ((da >= 0) != (db >= 0)) out[static_cast<size_t>(m++)] = a + (b - a) * (da / (da - db));
+    }
+    return m;
+}
+
+// The boxes round one drawn part, cut along its own longest axis, in the bike's frame.
+void AddStrikeBoxes(const Mesh& mesh, const Transform& part, const Transform& bike, const Vector3& bikeBoxHalf,
+                    float bikeBoxCenterY, std::vector<StrikeBox>& out) {
+    if (mesh.vertices.empty()) return;
+    Vector3 lo = mesh.vertices[0].position, hi = lo;
+    for (const auto& v : mesh.vertices) lo = Least(lo, v.position), hi = Most(hi, v.position);
+    const Vector3 span = hi - lo;
+    const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(Along(span, axis) / kStrikePiece)));
+    const float length = Along(span, axis) / static_cast<float>(pieces);
+    for (int k = 0; k < pieces; ++k) {
+        const float a = Along(lo, axis) + length * static_cast<float>(k), b = a + length;
+        Vector3 boxLo{1e9f, 1e9f, 1e9f}, boxHi{-1e9f, -1e9f, -1e9f};
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            Corners tri{}, cut{};
+            for (size_t c = 0; c < 3; ++c) tri[c] = mesh.vertices[mesh.indices[i + c]].position;
+            int n = ClipToPlane(tri, 3, axis, a, true, cut);
+            n = ClipToPlane(cut, n, axis, b, false, tri);
+            for (int c = 0; c < n; ++c) {
+                const Vector3 p = bike.InverseTransformPoint(part.TransformPoint(tri[static_cast<size_t>(c)]));
+                boxLo = Least(boxLo, p), boxHi = Most(boxHi, p);
+            }
+        }
+        if (boxLo.x > boxHi.x) continue;
+        // Within the bike's own box it adds nothing.
+        const bool inside = boxLo.x >= -bikeBoxHalf.x && boxHi.x <= bikeBoxHalf.x && boxLo.z >= -bikeBoxHalf.z &&
+                            boxHi.z <= bikeBoxHalf.z && boxHi.y <= bikeBoxCenterY + bikeBoxHalf.y;
+        if (inside) continue;
+        const Vector3 size = Most(boxHi - boxLo, Vector3{0.01f, 0.01f, 0.01f});
+        out.push_back({(boxLo + boxHi) * 0.5f, size});
+    }
+}
+
 GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     const BikeMeshes& m = SharedBikeMeshes(world, tuning);
 
@@ -122,6 +189,8 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     BoxCollider& box = root.AddComponent<BoxCollider>();
     box.SetSize({0.7f, 1.3f, m.wheelBase + 2 * m.wheelRadius});
     box.SetCenter({0, 0.65f, 0});
+    const Vector3 bikeBoxHalf = box.Size() * 0.5f;
+    const float bikeBoxCenterY = box.Center().y;
     Animator& anim = root.AddComponent<Animator>();
 
     GameObject& chassis = Child(world, root, "Chasis", {});
@@ -146,6 +215,31 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     GameObject& puffRear = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, -m.wheelBase * 0.5f}, m.puff);
     for (GameObject* off : {&nitro, &riderHands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
 
+    // The rider's boxes, on the bike's own object: they carry its tag and its layer, and are one
+    // compound with its box. Measured from the drawn rider as posed now, once per bike.
+    const auto& strike = *world.Module<AssetCache>().Get<const std::vector<StrikeBox>>(
+        Resources::SportCar(tuning.number) + "/Strikeboxes", [&] {
+            auto boxes = std::make_shared<std::vector<StrikeBox>>();
+            const char* drawnRider[] = {"Rider", "Handlebar", "Sleeve", "Leftforearm", "Rightforearm", "Lefthand", "Righthand"};
+            std::vector<MeshRenderer*> drawn;
+            carbody.GetComponentsInChildren(drawn, true);
+            for (MeshRenderer* r : drawn) {
+                const std::string& name = r->GetGameObject().Name();
+                if (!r->GetMesh() || std::none_of(std::begin(drawnRider), std::end(drawnRider),
+                                                  [&](const char* n) { return name == n; }))
+                    continue;
+                AddStrikeBoxes(*r->GetMesh(), r->GetTransform(), root.GetTransform(), bikeBoxHalf, bikeBoxCenterY, *boxes);
+            }
+            return std::shared_ptr<const std::vector<StrikeBox>>(std::move(boxes));
+        });
+    std::vector<Collider*> riderBoxes;
+    for (const StrikeBox& b : strike) {
+        BoxCollider& part = root.AddComponent<BoxCollider>();
+        part.SetSize(b.size);
+        part.SetCenter(b.center);
+        riderBoxes.push_back(&part);
+    }
+
     auto sound = [&](const char* name, bool loop, float volume) -> AudioSource& {
         AudioSource& s = Child(world, root, name, {}).AddComponent<AudioSource>();
         s.loop = loop;
@@ -168,6 +262,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Shieldobj = &shield;
     control.Handsobj = &riderHands;
     control.Fpsviewobj = &fps;
+    control.Riderboxes = riderBoxes;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);
     control.Nitrosound = &sound("Nitrosound", true, 0.65f);

@@ -44,6 +44,9 @@ public:
     GameObject* Shieldobj = nullptr;
     GameObject* Handsobj = nullptr;    // the rider's hands, first-person view only
     GameObject* Fpsviewobj = nullptr;  // mount of the first-person camera
+    // The boxes round the drawn rider (shoulders, arms, bar, helmet), beside the bike's own box:
+    // what the player's bike strikes with besides its body.
+    std::vector<Collider*> Riderboxes;
     Light* Sportlightobj = nullptr;    // headlight, on at night
     AudioSource* Bikesound = nullptr;
     AudioSource* Nitrosound = nullptr;

@@ -377,16 +377,42 @@ void PhysicsWorld::Impl::FindBeginnings() {
         bool was = std::binary_search(touchingKeys.begin(), touchingKeys.end(), key);
         if (touching || was) {
             nextTouchingKeys.push_back(key);
-            if (!was) {
-                const detail::Touch& t = touches[i];
-                uint32_t idLo = static_cast<uint32_t>(key >> 32), idHi = static_cast<uint32_t>(key);
-                began.push_back({LiveCollider(t.slotLo, idLo), LiveCollider(t.slotHi, idHi), t.slotLo, t.slotHi, idLo,
-                                 idHi, t.trigger, i, j - i, t.relativeVelocity});
+            const detail::Touch& t = touches[i];
+            uint32_t idLo = static_cast<uint32_t>(key >> 32), idHi = static_cast<uint32_t>(key);
+            Collider* lo = LiveCollider(t.slotLo, idLo);
+            Collider* hi = LiveCollider(t.slotHi, idHi);
+            if (lo && hi) {
+                nextTouchingParties.push_back(PartyOf(*lo, *hi, t.trigger));
+                nextTouchingParties.push_back(PartyOf(*hi, *lo, t.trigger));
             }
+            if (!was)
+                began.push_back({lo, hi, t.slotLo, t.slotHi, idLo, idHi, t.trigger, i, j - i, t.relativeVelocity});
         }
         i = j;
     }
     touchingKeys.swap(nextTouchingKeys);
+    // A side is told when its party begins: not when a second collider of its compound comes to
+    // touch what another already touches, and once however many of them begin together.
+    std::sort(nextTouchingParties.begin(), nextTouchingParties.end());
+    for (detail::Began& b : began) {
+        if (!b.lo || !b.hi) continue;
+        for (bool loSide : {true, false}) {
+            detail::Party party = loSide ? PartyOf(*b.lo, *b.hi, b.trigger) : PartyOf(*b.hi, *b.lo, b.trigger);
+            bool tell = !std::binary_search(touchingParties.begin(), touchingParties.end(), party);
+            if (tell) touchingParties.insert(std::upper_bound(touchingParties.begin(), touchingParties.end(), party), party);
+            (loSide ? b.tellLo : b.tellHi) = tell;
+        }
+    }
+    nextTouchingParties.erase(std::unique(nextTouchingParties.begin(), nextTouchingParties.end()), nextTouchingParties.end());
+    touchingParties.swap(nextTouchingParties);
+    nextTouchingParties.clear();
+}
+
+detail::Party PhysicsWorld::Impl::PartyOf(const Collider& self, const Collider& other, bool trigger) {
+    // The object told, as DeliverCollision and DeliverTrigger choose it.
+    Rigidbody* own = trigger && self.IsTrigger() ? nullptr : self.AttachedRigidbody();
+    const GameObject& told = own ? own->GetGameObject() : self.GetGameObject();
+    return {told.CreationOrder(), other.GetGameObject().CreationOrder(), trigger};
 }
 
 void PhysicsWorld::Impl::Dispatch() {
@@ -394,6 +420,7 @@ void PhysicsWorld::Impl::Dispatch() {
         const detail::Began& b = began[e];
         if (!b.lo || !b.hi) continue;
         for (bool loSide : {true, false}) {
+            if (!(loSide ? b.tellLo : b.tellHi)) continue;
             if (b.trigger)
                 DeliverTrigger(b, loSide);
             else

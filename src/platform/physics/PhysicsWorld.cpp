@@ -198,6 +198,8 @@ PhysicsWorld::Impl::Impl(World& w)
     touchingKeys.reserve(128);
     nextTouchingKeys.reserve(128);
     began.reserve(32);
+    touchingParties.reserve(256);
+    nextTouchingParties.reserve(256);
     sweepHits.reserve(32);
     contactScratch.reserve(16);
     UseGlobals();

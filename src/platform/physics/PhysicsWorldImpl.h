@@ -20,6 +20,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -167,6 +168,15 @@ struct Touch {
     Vector3 relativeVelocity;  // m/s, the lower side's minus the higher side's
 };
 
+// Who is told of a touch and what it touched, as the game sees them: the object told (a body's
+// object, or a trigger's own) and the object of the collider on the other side. Several colliders
+// of one compound touching one object are one such pair, told once.
+struct Party {
+    uint64_t told, other;  // the objects' creation order
+    bool trigger;
+    auto operator<=>(const Party&) const = default;
+};
+
 // A pair that began to touch in this step: touches[first, first + count) are its points.
 struct Began {
     Collider* lo;
@@ -175,6 +185,7 @@ struct Began {
     bool trigger;
     size_t first, count;
     Vector3 relativeVelocity;  // m/s
+    bool tellLo = true, tellHi = true;  // whether each side's party begins with this pair
 };
 
 bool MayPair(const Proxy& a, const Proxy& b);
@@ -266,6 +277,8 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> touchingKeys;  // sorted: the pairs touching after the last step
     std::vector<uint64_t> nextTouchingKeys;
     std::vector<detail::Began> began;
+    std::vector<detail::Party> touchingParties;  // sorted: the parties touching after the last step
+    std::vector<detail::Party> nextTouchingParties;
     std::vector<SweepHit> sweepHits;
     std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
     std::vector<ContactPoint> contactScratch;
@@ -340,6 +353,7 @@ struct PhysicsWorld::Impl {
     // Each side is told while it is in the simulation; the collider it is told of may have been
     // switched off or destroyed by an earlier handler of this step (its memory lasts the frame).
     bool MayTell(Collider& self, uint32_t selfSlot, uint32_t selfId, uint32_t otherSlot, uint32_t otherId) const;
+    static detail::Party PartyOf(const Collider& self, const Collider& other, bool trigger);
     void DeliverCollision(const detail::Began& began, bool loSide);
     void DeliverTrigger(const detail::Began& began, bool loSide);
     template <typename Call>

@@ -116,6 +116,46 @@ TEST_F(PhysicsContacts, TriggersFireOncePerEntryOnBothSidesAndAgainAfterReactiva
     EXPECT_TRUE(moverLog.collisions.empty());
 }
 
+TEST_F(PhysicsContacts, ACompoundIsToldOncePerObjectItTouchesHoweverManyOfItsCollidersDo) {
+    // A body of three boxes on its own object and one on a child, side by side, all landing on
+    // the floor in one step; then passing along a coin-like trigger that its boxes enter one after
+    // another.
+    GameObject& floor = StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto& floorLog = floor.AddComponent<ContactLog>();
+    GameObject& bike = Object("bike", {0, 1, -3});
+    for (float x : {-0.5f, 0.0f, 0.5f}) Box(bike, {0.4f, 0.4f, 0.4f}).SetCenter({x, 0, 0});
+    GameObject& arm = Object("arm", {1.0f, 0, 0}, &bike.GetTransform());
+    Box(arm, {0.4f, 0.4f, 0.4f});
+    auto& body = bike.AddComponent<Rigidbody>();
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto& bikeLog = bike.AddComponent<ContactLog>();
+    Steps(80);  // falls and rests on all four boxes
+    ASSERT_NEAR(bike.GetTransform().Position().y, 0.2f, 0.03f);
+    EXPECT_EQ(bikeLog.collisions.size(), 1u);    // the floor, once
+    EXPECT_EQ(floorLog.collisions.size(), 2u);   // the bike's object and the arm's
+    ASSERT_FALSE(bikeLog.collisions.empty());
+    EXPECT_EQ(bikeLog.collisions[0].other, "floor");
+
+    // Across the road: the boxes come into the zone one by one, and leave it one by one.
+    GameObject& coin = StaticBox("coin", {0, 0.2f, 0}, {4, 1, 0.2f}, true);
+    auto& coinLog = coin.AddComponent<ContactLog>();
+    auto& rider = bike.AddComponent<Rider>();
+    rider.velocity = {0, 0, 2};
+    bike.GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));  // the boxes now lie along z
+    Steps(200);  // 4 m: in and out
+    EXPECT_GT(bike.GetTransform().Position().z, 0.8f);
+    EXPECT_EQ(bikeLog.triggers.size(), 1u);
+    EXPECT_EQ(coinLog.triggers.size(), 2u);
+    EXPECT_EQ(bikeLog.collisions.size(), 1u);  // still resting: the floor is not new
+
+    // Out of the floor's reach and back: a new touch, told once again.
+    rider.velocity = {};
+    bike.GetTransform().SetPosition(bike.GetTransform().Position() + Vector3{0, 1.5f, 0});
+    Steps(80);
+    EXPECT_EQ(bikeLog.collisions.size(), 2u);
+    EXPECT_EQ(floorLog.collisions.size(), 4u);
+}
+
 struct MatrixCase {
     bool ignore;
     bool rests;

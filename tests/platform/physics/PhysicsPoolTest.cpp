@@ -251,9 +251,9 @@ TEST_F(PhysicsPool, TrafficThatMeetsNothingStillMeetsWhatComesOnALayerItCollides
     GameObject& other = StaticBox("other", {0, 1, 90}, {6, 2, 1}, true);  // a layer traffic ignores
     auto& otherLog = other.AddComponent<ContactLog>();
     Steps(250);
-    // Chassis and roof each pass through once.
-    EXPECT_EQ(std::count(gateLog.triggers.begin(), gateLog.triggers.end(), "car"), 2);
-    EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"gate", "gate"}));
+    // Chassis and roof both pass through, one object entering the gate once.
+    EXPECT_EQ(std::count(gateLog.triggers.begin(), gateLog.triggers.end(), "car"), 1);
+    EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"gate"}));
     EXPECT_TRUE(otherLog.triggers.empty());
 }
 
