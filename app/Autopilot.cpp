@@ -33,6 +33,10 @@ constexpr float kStep = 0.04f;          // s between the steps of a plan
 constexpr float kSideMargin = 0.15f;    // m kept clear beside a vehicle
 constexpr float kLevelMargin = 0.03f;   // m beside a vehicle already level with the bike
 constexpr float kLengthMargin = 1.2f;   // m kept clear ahead and behind
+// With no way that keeps those, only what touches counts: the margins then.
+constexpr float kTightSideMargin = 0.02f;   // m beside a vehicle
+constexpr float kTightLevelMargin = 0.0f;   // m beside a vehicle already level with the bike
+constexpr float kTightLengthMargin = 0.2f;  // m ahead and behind
 constexpr float kProbe = 6.0f;          // m: a vehicle this close behind another brakes for it
 constexpr float kThere = 0.06f;         // m from the chosen place that is near enough
 constexpr float kCruise = 40.0f;        // m/s the rider likes
@@ -435,8 +439,9 @@ void Autopilot::Across(float x, std::array<float, kSteps + 1>& out) const {
 
 float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const Course& course, bool tight) const {
     // With room to spare it keeps its margins; with none, only touching counts.
-    const float sideMargin = tight ? 0.02f : kSideMargin, levelMargin = tight ? 0.0f : kLevelMargin;
-    const float lengthMargin = tight ? 0.2f : kLengthMargin;
+    const float sideMargin = tight ? kTightSideMargin : kSideMargin;
+    const float levelMargin = tight ? kTightLevelMargin : kLevelMargin;
+    const float lengthMargin = tight ? kTightLengthMargin : kLengthMargin;
     const float half = (bikeMax_.x - bikeMin_.x) * 0.5f;
     const float front = bikeMax_.z - bikePos_.z, rear = bikePos_.z - bikeMin_.z;
     for (int k = 1; k <= kSteps; ++k) {
