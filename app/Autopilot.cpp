@@ -580,9 +580,10 @@ void Autopilot::Ride(World& world) {
     const float horizon = static_cast<float>(kSteps) * kStep;
     float best = x0, bestScore = -1e9f, bestClear = 0;
     Plan bestPlan = Plan::Stop;
+    bool bestOpen = false;  // the best way so far meets nothing in the look-ahead
     // With no way that keeps its margins, the one that touches nothing for longest.
     for (const bool tight : {false, true}) {
-        if (tight && bestClear >= horizon) break;
+        if (tight && bestOpen) break;
         bestScore = -1e9f;
         // Places every 0.2 m from the middle of the road out to its edges.
         for (int i = -kPlaces; i <= kPlaces; ++i) {
@@ -640,6 +641,15 @@ void Autopilot::Ride(World& world) {
                     if (scene_ == Scenes::Wheelride) score -= 1.5f * std::fabs(c);
                 } else if (plan == Plan::Stop || plan == Plan::Follow) {
                     score += 1.0f;
+                }
+                // A way that meets nothing beats every way that meets something, however slow:
+                // else a near miss outscores an open way behind slow traffic, the fallback below
+                // runs, its Follow wins a frame, and the lean begun the frame before is lost.
+                const bool open = clear >= horizon;
+                if (!tight && open != bestOpen) {
+                    if (!open) continue;
+                    bestScore = -1e9f;
+                    bestOpen = true;
                 }
                 if (score > bestScore) {
                     bestScore = score;
