@@ -34,6 +34,10 @@ constexpr float kStep = 0.04f;          // s between the steps of a plan
 constexpr float kSideMargin = 0.15f;    // m kept clear beside a vehicle
 constexpr float kLevelMargin = 0.03f;   // m beside a vehicle already level with the bike
 constexpr float kLengthMargin = 1.2f;   // m kept clear ahead and behind
+// With no way that keeps those, only what touches counts: the margins then.
+constexpr float kTightSideMargin = 0.02f;   // m beside a vehicle
+constexpr float kTightLevelMargin = 0.0f;   // m beside a vehicle already level with the bike
+constexpr float kTightLengthMargin = 0.2f;  // m ahead and behind
 constexpr float kProbe = 6.0f;          // m: a vehicle this close behind another brakes for it
 constexpr float kThere = 0.06f;         // m from the chosen place that is near enough
 constexpr float kCruise = 40.0f;        // m/s the rider likes
@@ -445,8 +449,9 @@ void Autopilot::Across(float x, std::array<float, kSteps + 1>& out) const {
 
 float Autopilot::FirstContact(const std::array<float, kSteps + 1>& across, const Course& course, bool tight) const {
     // With room to spare it keeps its margins; with none, only touching counts.
-    const float sideMargin = tight ? 0.02f : kSideMargin, levelMargin = tight ? 0.0f : kLevelMargin;
-    const float lengthMargin = tight ? 0.2f : kLengthMargin;
+    const float sideMargin = tight ? kTightSideMargin : kSideMargin;
+    const float levelMargin = tight ? kTightLevelMargin : kLevelMargin;
+    const float lengthMargin = tight ? kTightLengthMargin : kLengthMargin;
     const float half = (bikeMax_.x - bikeMin_.x) * 0.5f;
     const float front = bikeMax_.z - bikePos_.z, rear = bikePos_.z - bikeMin_.z;
     for (int k = 1; k <= kSteps; ++k) {
@@ -585,9 +590,10 @@ void Autopilot::Ride(World& world) {
     const float horizon = static_cast<float>(kSteps) * kStep;
     float best = x0, bestScore = -1e9f, bestClear = 0;
     Plan bestPlan = Plan::Stop;
+    bool bestOpen = false;  // the best way so far meets nothing in the look-ahead
     // With no way that keeps its margins, the one that touches nothing for longest.
     for (const bool tight : {false, true}) {
-        if (tight && bestClear >= horizon) break;
+        if (tight && bestOpen) break;
         bestScore = -1e9f;
         // Places every 0.2 m from the middle of the road out to its edges.
         for (int i = -kPlaces; i <= kPlaces; ++i) {
@@ -645,6 +651,15 @@ void Autopilot::Ride(World& world) {
                     if (scene_ == Scenes::Wheelride) score -= 1.5f * std::fabs(c);
                 } else if (plan == Plan::Stop || plan == Plan::Follow) {
                     score += 1.0f;
+                }
+                // A way that meets nothing beats every way that meets something, however slow:
+                // else a near miss outscores an open way behind slow traffic, the fallback below
+                // runs, its Follow wins a frame, and the lean begun the frame before is lost.
+                const bool open = clear >= horizon;
+                if (!tight && open != bestOpen) {
+                    if (!open) continue;
+                    bestScore = -1e9f;
+                    bestOpen = true;
                 }
                 if (score > bestScore) {
                     bestScore = score;

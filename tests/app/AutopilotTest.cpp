@@ -87,6 +87,29 @@ TEST_F(AutopilotTest, AFullGaugeOnAClearRoadIsABoost) {
     EXPECT_EQ(bike->Crashes, 0);
 }
 
+// Over ten free rides of a minute and a half, the bot gets past the slow traffic rather than
+// settle in behind it: a rider stuck behind a truck for half a minute overtakes a handful.
+TEST_F(AutopilotTest, OverManyRidesTheSlowTrafficIsOvertaken) {
+    int overtakes = 0, crashes = 0;
+    std::string each;
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        app::RideOptions options;
+        options.seconds = 90;
+        options.autopilot = true;
+        options.seed = seed;
+        ResetSharedState();
+        world = std::make_unique<World>(seed);
+        app::RideReport report;
+        std::string error;
+        ASSERT_EQ(app::RunRide(options, report, error), 0) << error;
+        overtakes += report.overtakes;
+        crashes += report.crashes;
+        each += " " + std::to_string(report.overtakes);
+    }
+    EXPECT_GE(overtakes, 300) << "overtakes by seed:" << each;
+    EXPECT_LE(crashes, 2);
+}
+
 // Oncoming traffic closes at the bike's speed and its own: a bus in the bike's lane and another
 // beside it, 200 m off, are passed untouched.
 TEST_F(AutopilotTest, OncomingTrafficIsPassedUntouched) {
