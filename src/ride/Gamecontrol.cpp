@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "bikes/AIcontrol.h"
@@ -61,10 +62,13 @@ void Gamecontrol::Startnow() {
     if (Bikesound) Bikesound->Play();
     Intronow = false;
     PlayplayerRandomvoicenow(0, 2);
-    // Across the road the bike goes where FixedUpdate writes it and nowhere else: a contact that
-    // would push it sideways (past the road's limit, say) moves whatever it touched instead.
-    if (_Bikerigidbody)
-        _Bikerigidbody->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
+    if (_Bikerigidbody) {
+        _Bikerigidbody->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        // FixedUpdate keeps the bike within the road before the step; a contact push during the
+        // step must not take it past either.
+        constexpr float kOpen = std::numeric_limits<float>::infinity();
+        _Bikerigidbody->SetPositionLimits({-kRoadHalfWidth, -kOpen, -kOpen}, {kRoadHalfWidth, kOpen, kOpen});
+    }
 }
 
 bool Gamecontrol::InFirstPersonView() const { return _camfollowobj && _camfollowobj->Camviewvalue == 3; }

@@ -220,6 +220,22 @@ TEST(OutOfMemory, AnAllocationThatFailsAtStartUpEndsTheGameInOneLine) {
     EXPECT_EQ(run.output, "laneweaver: out of memory: the game could not get the memory it needs\n");
 }
 
+// Under a tighter limit the physics world's own set-up is what runs out: Bullet does not check its
+// allocations, so its allocator must throw for the game to end the same way.
+TEST(OutOfMemory, AnAllocationInsidePhysicsEndsTheGameInOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit would leave";
+#endif
+    test::TempDir dir;
+    const test::GameRun run = test::RunGameBinary(
+        {"--headless", "--ride", "free", "--seconds", "1", "--data-dir", (dir.Path() / "data").string()}, {}, [] {
+            const rlimit limit{rlim_t{35} << 20, rlim_t{35} << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "laneweaver: out of memory: the game could not get the memory it needs\n");
+}
+
 TEST(DataFolder, ASecondGameOnTheSameFolderSaysSoAndLeavesItAlone) {
     test::TempDir dir;
     DataFolderLock::Outcome outcome{};

@@ -76,7 +76,9 @@ void* Allocate(size_t size, int alignment) {
     size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
     size_t bytes = sizeClass >= 0 ? size_t{1} << (kSmallestShift + sizeClass) : size;
     void* raw = std::malloc(bytes + kHeader + align - 16);
-    if (!raw) return nullptr;
+    // Bullet does not check what it is given: memory that runs out must end the game as every
+    // other failed allocation does, not leave Bullet writing through a null pointer.
+    if (!raw) throw std::bad_alloc();
     {
         std::lock_guard lock(gLock);
         ++gSystemAllocations;
@@ -111,8 +113,21 @@ size_t BulletHeapSystemAllocations() {
 void* BulletHeapAllocate(size_t size, int alignment) { return Allocate(size, alignment); }
 void BulletHeapFree(void* block) { Free(block); }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// Bullet's own aligned allocator on top of this, so that the sanitizer sees every block.
+void* SystemAllocate(size_t size) {
+    if (void* raw = std::malloc(size)) return raw;
+    throw std::bad_alloc();
+}
+void SystemFree(void* raw) { std::free(raw); }
+}  // namespace
+#endif
+
 void InstallBulletHeap() {
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+    btAlignedAllocSetCustom(SystemAllocate, SystemFree);
+#else
     btAlignedAllocSetCustomAligned(Allocate, Free);
 #endif
 }

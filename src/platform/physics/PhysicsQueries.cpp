@@ -146,29 +146,20 @@ bool EnterShape(const btCollisionShape& shape, const btTransform& pose, const Ve
     return true;
 }
 
-// Keeps the nearest shape a ray enters among the collision objects Bullet's broadphase walk shows
-// it.
-struct NearestRayHit : btBroadphaseRayCallback {
+// Keeps the nearest shape a ray enters among the collision objects Bullet's broadphase shows it.
+struct NearestRayHit : btBroadphaseAabbCallback {
     NearestRayHit(const Vector3& origin, const Vector3& dir, float reach, uint32_t layerMask, bool skipTriggers)
         : origin_{origin.x, origin.y, origin.z},
           dir_{dir.x, dir.y, dir.z},
           nearest_(reach),
           layerMask_(layerMask),
           skipTriggers_(skipTriggers),
-          ray_(origin_, dir_) {
-        // What Bullet's box tests along the tree expect.
-        const float d[3] = {dir.x, dir.y, dir.z};
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0f ? 1u : 0u;
-        }
-        m_lambda_max = reach;
-    }
+          ray_(origin_, dir_) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         const Proxy* p = detail::ProxyOf(proxy);
-        // The walk meets the tree's roomy volumes; the object's own box holds its shapes, and a
-        // ray that does not come near it enters none of them.
+        // Bullet's walk meets the tree's roomy volumes; the object's own box holds its shapes, and
+        // a ray that does not come near it enters none of them.
         if (!p || !Wants(*p)) return true;
         const bool near = p->roomKnown ? ray_.Near(nearest_, p->ownLo, p->ownHi)
                                        : ray_.Near(nearest_, proxy->m_aabbMin, proxy->m_aabbMax);
@@ -346,7 +337,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (!(reach > 0) || enter > reach) return false;
 
     NearestRayHit callback(origin, dir, reach, layerMask, queryTriggers == QueryTriggerInteraction::Ignore);
-    s.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), callback);
+    // The probes are short: the boxes filed across the ray's own box are found by Bullet's box
+    // walk at a fraction of the cost of its ray walk down the same trees, and the callback passes
+    // over those the ray does not come near. The ray's box gets the callback's slack, so that
+    // every object it may enter is among them.
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+    btVector3 rayLo = from, rayHi = from;
+    rayLo.setMin(to);
+    rayHi.setMax(to);
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar slack = static_cast<btScalar>(NearestRayHit::Slabs::Slack(rayLo[axis], rayHi[axis]));
+        rayLo[axis] -= slack;
+        rayHi[axis] += slack;
+    }
+    s.broadphase.aabbTest(rayLo, rayHi, callback);
     if (!callback.collider) return false;
     Collider& c = *callback.collider;
     hit.collider = &c;

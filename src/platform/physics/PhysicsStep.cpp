@@ -30,6 +30,29 @@ bool RotationFrozen(uint32_t constraints) {
     return (constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
 }
 
+// Puts a position (m) past a limit back on it, and drops the body's velocity along that axis
+// where it points further out; true when anything was moved.
+bool KeepWithin(btRigidBody& body, Vector3& position, const Vector3& min, const Vector3& max) {
+    btVector3 v = body.getLinearVelocity();
+    bool moved = false, slowed = false;
+    float* axes[3] = {&position.x, &position.y, &position.z};
+    const float lows[3] = {min.x, min.y, min.z}, highs[3] = {max.x, max.y, max.z};
+    for (int a = 0; a < 3; ++a) {
+        float& at = *axes[a];
+        if (at < lows[a]) {
+            at = lows[a];
+            moved = true;
+            if (v[a] < 0) v[a] = 0, slowed = true;
+        } else if (at > highs[a]) {
+            at = highs[a];
+            moved = true;
+            if (v[a] > 0) v[a] = 0, slowed = true;
+        }
+    }
+    if (slowed) body.setLinearVelocity(v);
+    return moved;
+}
+
 Vector3 VelocityOf(const Proxy& p) { return p.body ? p.body->stepVelocity : Vector3{}; }
 
 // Sweeps one convex member of a fast body along its step: every trigger it passes and, for a
@@ -238,6 +261,12 @@ void PhysicsWorld::Impl::Settle(Proxy& p) {
     if (k & RigidbodyConstraints::FreezePositionX) position.x = p.knownPosition.x, fix = true;
     if (k & RigidbodyConstraints::FreezePositionY) position.y = p.knownPosition.y, fix = true;
     if (k & RigidbodyConstraints::FreezePositionZ) position.z = p.knownPosition.z, fix = true;
+    if (rb.hasPositionLimits_ && KeepWithin(body, position, rb.positionMin_, rb.positionMax_)) {
+        fix = true;
+        // A sweep settles the body again after AfterStep has read it: the velocity read must
+        // hold what was dropped, or the next step would give it back.
+        rb.velocity_ = p.readVelocity = Vector3::Scale(FromBt(body.getLinearVelocity()), p.linearFree);
+    }
     if (fix) {
         btTransform pose = now;
         pose.setOrigin(ToBt(position + turnedCenter));

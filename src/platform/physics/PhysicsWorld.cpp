@@ -194,6 +194,9 @@ PhysicsWorld::Impl::Impl(World& w)
     // Every body gets its own gravity; static objects never need their boxes recomputed.
     dynamics.setGravity(btVector3(0, 0, 0));
     dynamics.setForceUpdateAllAabbs(false);
+    // No body has Bullet's own continuous detection (fast bodies are swept by us): without it,
+    // Bullet's box update need not also box each shape where its last step began.
+    dynamics.getDispatchInfo().m_useContinuous = false;
     touches.reserve(256);
     touchingKeys.reserve(128);
     nextTouchingKeys.reserve(128);

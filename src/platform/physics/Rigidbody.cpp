@@ -75,6 +75,23 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
 
 void Rigidbody::SetConstraints(uint32_t constraints) { constraints_ = constraints & RigidbodyConstraints::FreezeAll; }
 
+void Rigidbody::SetPositionLimits(const Vector3& min, const Vector3& max) {
+    if (!(min.x <= max.x && min.y <= max.y && min.z <= max.z)) {
+        Log::SetupFault("position limits of \"{}\" are not ranges (min above max, or not numbers)",
+                        GetGameObject().Name());
+        return;
+    }
+    positionMin_ = min;
+    positionMax_ = max;
+    hasPositionLimits_ = true;
+}
+
+void Rigidbody::ClearPositionLimits() {
+    positionMin_ = {-kUnlimited, -kUnlimited, -kUnlimited};
+    positionMax_ = {kUnlimited, kUnlimited, kUnlimited};
+    hasPositionLimits_ = false;
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!Finite(force)) return;
     switch (mode) {

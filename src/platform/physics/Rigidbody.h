@@ -2,6 +2,7 @@
 // A body moved by the simulation: its colliders (on its object and on child objects) form one
 // shape. Velocities, forces and constraints are ours; Bullet detects and solves contacts.
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -66,6 +67,15 @@ public:
     uint32_t Constraints() const { return constraints_; }
     void SetConstraints(uint32_t constraints);
 
+    // Where a dynamic body may stand, m per world axis (its object's position). After every step
+    // a body past a limit is put back on it and loses the velocity that points further out, so
+    // that no push of the step leaves it there; an axis from -infinity to infinity (the default)
+    // has no limit. A limit with min above max, or NaN, is refused as a set-up fault.
+    const Vector3& PositionMin() const { return positionMin_; }
+    const Vector3& PositionMax() const { return positionMax_; }
+    void SetPositionLimits(const Vector3& min, const Vector3& max);
+    void ClearPositionLimits();
+
     // Forces are gathered and applied at the next step. Force (N) and torque (N·m) in the units
     // of the mode.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -117,6 +127,10 @@ private:
     float angularDrag_ = 0.05f;  // 1/s
     uint32_t constraints_ = RigidbodyConstraints::None;
     bool interpolate_ = false;
+    static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+    Vector3 positionMin_{-kUnlimited, -kUnlimited, -kUnlimited};  // m
+    Vector3 positionMax_{kUnlimited, kUnlimited, kUnlimited};     // m
+    bool hasPositionLimits_ = false;
 
     // Gathered until the next step.
     Vector3 force_;                  // N

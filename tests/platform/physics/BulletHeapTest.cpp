@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include "platform/physics/BulletHeap.h"
 
@@ -47,6 +50,18 @@ TEST(BulletHeap, BlocksAreDistinctAlignedAndRecycledAndSmallOnesComeInChunks) {
             for (unsigned char* block : blocks) BulletHeapFree(block);
         }
     }
+}
+
+// Bullet writes through whatever its allocator returns: a request the system cannot meet must
+// throw, through Bullet's own entry point as through the heap's.
+TEST(BulletHeap, ARequestTheSystemCannotMeetThrows) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops the program on a request this large";
+#endif
+    constexpr size_t kTooLarge = size_t{1} << 62;
+    EXPECT_THROW(BulletHeapAllocate(kTooLarge, 16), std::bad_alloc);
+    EXPECT_THROW(BulletHeapAllocate(kTooLarge, 64), std::bad_alloc);
+    EXPECT_THROW(btAlignedAlloc(kTooLarge, 16), std::bad_alloc);
 }
 
 }  // namespace

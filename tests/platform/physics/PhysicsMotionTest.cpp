@@ -2,6 +2,9 @@
 // axes, the centre of mass, sleep and render interpolation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "PhysicsFixture.h"
 
 namespace lw::test {
@@ -211,6 +214,80 @@ TEST_F(PhysicsMotion, GravityAndConstraintsChangedMidRideTakeEffectAtTheNextStep
     for (int step = 0; step < 30 && box.Velocity().x > 9.9f; ++step) Steps(1);
     EXPECT_LT(box.Velocity().x, 1.0f);  // stopped at once, not sharing its speed with a free block
     EXPECT_EQ(block.Position().x, 0.0f);
+}
+
+TEST_F(PhysicsMotion, PositionLimitsHoldAfterEveryStepAndDropOnlyTheVelocityThatPointsOut) {
+    constexpr float kOpen = std::numeric_limits<float>::infinity();
+    const Vector3 open{kOpen, kOpen, kOpen};
+    struct Case {
+        const char* what;
+        Vector3 start;     // m
+        Vector3 velocity;  // m/s, written once
+        bool gravity;
+        bool limited;
+        Vector3 min, max;  // m
+        int steps;
+        Vector3 position;      // m, where it ends
+        Vector3 endVelocity;   // m/s
+    };
+    const Case cases[] = {
+        {"driven out past the high limit", {0, 0, 0}, {10, 0, 3}, false, true, {-1, -kOpen, -kOpen}, {1, kOpen, kOpen},
+         30, {1, 0, 1.8f}, {0, 0, 3}},
+        {"driven out past the low limit", {0, 0, 0}, {-10, 0, 0}, false, true, {-1, -kOpen, -kOpen}, {1, kOpen, kOpen},
+         30, {-1, 0, 0}, {0, 0, 0}},
+        {"moving back in from the limit", {1, 0, 0}, {-5, 0, 0}, false, true, {-1, -kOpen, -kOpen}, {1, kOpen, kOpen},
+         10, {0, 0, 0}, {-5, 0, 0}},
+        {"falling onto a height limit", {0, 3, 0}, {0, 0, 0}, true, true, {-kOpen, 2, -kOpen}, open, 60, {0, 2, 0},
+         {0, 0, 0}},
+        {"without limits", {0, 0, 0}, {10, 0, 0}, false, false, {}, {}, 30, {6, 0, 0}, {10, 0, 0}},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        z += 50;  // apart, so that the cases do not meet
+        Rigidbody& body = BodyBox(c.what, c.start + Vector3{0, 0, z}, {0.5f, 0.5f, 0.5f});
+        body.SetUseGravity(c.gravity);
+        body.SetAngularDrag(0);
+        body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+        if (c.limited) body.SetPositionLimits(c.min + Vector3{0, 0, z}, c.max + Vector3{0, 0, z});
+        body.SetVelocity(c.velocity);
+        float worst = 0;  // m past a limit after any step
+        for (int i = 0; i < c.steps; ++i) {
+            Steps(1);
+            const Vector3 at = body.Position();
+            worst = std::max({worst, body.PositionMin().x - at.x, at.x - body.PositionMax().x,
+                              body.PositionMin().y - at.y, at.y - body.PositionMax().y});
+        }
+        EXPECT_LE(worst, 0.0f);
+        const Vector3 end = body.Position() - Vector3{0, 0, z};
+        EXPECT_NEAR(end.x, c.position.x, 1e-4f);
+        EXPECT_NEAR(end.y, c.position.y, 1e-4f);
+        EXPECT_NEAR(end.z, c.position.z, 1e-4f);
+        EXPECT_NEAR(body.Velocity().x, c.endVelocity.x, 1e-4f);
+        EXPECT_NEAR(body.Velocity().y, c.endVelocity.y, 1e-4f);
+        EXPECT_NEAR(body.Velocity().z, c.endVelocity.z, 1e-4f);
+        body.GetGameObject().SetActive(false);
+    }
+
+    // A contact that pushes a body outwards every step leaves it on the limit, not past it.
+    StaticBox("wall", {-0.2f, 0, -50}, {1, 1, 1});
+    Rigidbody& pressed = BodyBox("pressed", {0.6f, 0, -50}, {1, 1, 1});
+    pressed.SetUseGravity(false);
+    pressed.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    pressed.SetPositionLimits({-kOpen, -kOpen, -kOpen}, {0.7f, kOpen, kOpen});
+    float farthest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        farthest = std::max(farthest, pressed.Position().x);
+    }
+    EXPECT_FLOAT_EQ(farthest, 0.7f) << "the wall never pushed it to the limit";
+
+    // A limit that is no range is refused and leaves the body as it was.
+    pressed.SetPositionLimits({1, 0, 0}, {-1, 0, 0});
+    EXPECT_EQ(pressed.PositionMax().x, 0.7f);
+    bool said = false;
+    for (const std::string& line : Log::Lines()) said = said || line.find("position limits of \"pressed\"") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST_F(PhysicsMotion, CentreOfMassIsTheVolumeWeightedCentreOfTheCollidersUnlessSet) {
