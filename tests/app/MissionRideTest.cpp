@@ -20,6 +20,10 @@ namespace {
 
 class MissionRideTest : public test::GameFixture {
 protected:
+    // A seed on which the bot meets mission 0's goal: what is tested here is what completing it
+    // opens and pays. How often the bot meets each goal is for scripts/mission-table.py to tell.
+    static constexpr uint64_t kMissionSeed = 8;
+
     app::RideReport Ride(int mission, int runs = 1) {
         app::RideOptions options;
         options.mode = "mission";
@@ -28,7 +32,7 @@ protected:
         options.runs = runs;
         options.seconds = 400;
         ResetSharedState();
-        world = std::make_unique<World>(kSeed);
+        world = std::make_unique<World>(kMissionSeed);
         app::RideReport report;
         std::string error;
         EXPECT_EQ(app::RunRide(options, report, error), 0) << error;

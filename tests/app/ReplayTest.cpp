@@ -400,10 +400,10 @@ TEST(ReplayGame, APressOnAButtonThatIsNotShowingIsADivergence) {
 TEST(ReplayGame, ARecordingThatCouldNotBeWrittenWholeSaysSoAndNeverLooksWhole) {
     test::TempDir dir;
     const fs::path file = dir.Path() / "ride.jsonl";
-    // Above the store's own files (its journal index takes 32 KiB), below the recording's 50 KiB.
+    // Above the store's own files (its journal index takes 32 KiB), below the recording's 46 KiB.
     constexpr rlim_t kLimit = 36 * 1024;
     const test::GameRun run = test::RunGameBinary(
-        {"--headless", "--ride", "free", "--autopilot", "--seed", "7", "--seconds", "400", "--record", file.string(),
+        {"--headless", "--ride", "free", "--autopilot", "--seed", "7", "--seconds", "1200", "--record", file.string(),
          "--data-dir", (dir.Path() / "data").string()},
         {}, [] {
             ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the game
