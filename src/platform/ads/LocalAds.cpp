@@ -31,7 +31,14 @@ void AdBadge(World& world, GameObject& parent, Vector2 anchor, Vector2 offset) {
 
 class LocalInterstitial : public InterstitialAd {
 public:
-    LocalInterstitial(LocalAdProvider& provider, std::string unitId) : provider_(provider), unitId_(std::move(unitId)) {}
+    // The local ads have one creative list for every unit, so the unit id is not kept.
+    explicit LocalInterstitial(LocalAdProvider& provider) : provider_(provider) {}
+
+    // A fresh interstitial is made every minute of play: its few slots are used again, so that a
+    // ride allocates nothing for it once it is under way (a slot past the last one is an ordinary
+    // allocation).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     void LoadAd(const AdRequest&) override {
         loading_ = true;
@@ -77,11 +84,38 @@ private:
     }
 
     LocalAdProvider& provider_;
-    std::string unitId_;
     bool loading_ = false;
     bool shown_ = false;
     double readyAt_ = 0;
 };
+
+// Two are alive at most in a world (the one held and the one replacing it); a few more cover
+// tests that keep several worlds.
+struct InterstitialSlots {
+    static constexpr int kSlots = 8;
+    alignas(LocalInterstitial) unsigned char memory[kSlots][sizeof(LocalInterstitial)];
+    bool used[kSlots] = {};
+};
+InterstitialSlots gInterstitialSlots;
+
+void* LocalInterstitial::operator new(std::size_t size) {
+    if (size == sizeof(LocalInterstitial))
+        for (int i = 0; i < InterstitialSlots::kSlots; ++i)
+            if (!gInterstitialSlots.used[i]) {
+                gInterstitialSlots.used[i] = true;
+                return gInterstitialSlots.memory[i];
+            }
+    return ::operator new(size);
+}
+
+void LocalInterstitial::operator delete(void* memory, std::size_t size) noexcept {
+    for (int i = 0; i < InterstitialSlots::kSlots; ++i)
+        if (memory == gInterstitialSlots.memory[i]) {
+            gInterstitialSlots.used[i] = false;
+            return;
+        }
+    ::operator delete(memory, size);
+}
 
 // ---- Banner ----
 
@@ -138,7 +172,8 @@ void LocalAdProvider::Initialize(std::function<void()> onComplete) {
 }
 
 std::unique_ptr<InterstitialAd> LocalAdProvider::CreateInterstitial(const std::string& unitId) {
-    return std::make_unique<LocalInterstitial>(*this, unitId);
+    (void)unitId;
+    return std::make_unique<LocalInterstitial>(*this);
 }
 
 std::unique_ptr<BannerView> LocalAdProvider::CreateBanner(const std::string& unitId, AdSize, AdPosition position) {
