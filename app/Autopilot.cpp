@@ -46,6 +46,7 @@ constexpr float kTakeOfferAfter = 0.6f; // s a page shows before the rider press
 constexpr float kNextAfter = 1.5f;      // s
 constexpr float kMenuPressAfter = 0.6f; // s a menu button shows before the rider presses it
 constexpr float kRampWorth = 30.0f;     // a sought ramp against a coin's 1
+constexpr float kSoughtCoinWorth = 4.0f;  // a coin in a mission to collect coins, against 1 in any other run
 
 Vector3 Lower(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Upper(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
@@ -119,6 +120,7 @@ void Autopilot::BeforeFrame(World& world) {
         menuChoiceAt_ = -1;
         momentCount_ = 0;
         seekRamps_ = false;
+        seekCoins_ = false;
         if (scene_ == Scenes::Ingame) ++runsBegun_;
     }
     // The wheel bike's scene has no run around it, only the bike and its touch controls.
@@ -136,10 +138,13 @@ void Autopilot::BeforeFrame(World& world) {
 }
 
 void Autopilot::ReadGoal(World& world) {
-    // "PERFORM 3 STUNTS ": stunts are ramp jumps, so ramps are worth riding at.
-    if (seekRamps_) return;
-    if (const Text* goal = FindWidget<Text>(world, "MissionText"))
+    // "PERFORM 3 STUNTS ": stunts are ramp jumps, so ramps are worth riding at. "COLLECT 10
+    // COINS": the coins are the goal, worth a detour they are not in any other run.
+    if (seekRamps_ || seekCoins_) return;
+    if (const Text* goal = FindWidget<Text>(world, "MissionText")) {
         if (goal->text.rfind("PERFORM", 0) == 0) seekRamps_ = true;
+        if (goal->text.rfind("COLLECT", 0) == 0) seekCoins_ = true;
+    }
 }
 
 std::string Autopilot::Missionbutton(World& world) {
@@ -359,7 +364,7 @@ void Autopilot::Look(World& world) {
         } else if (coin) {
             if (o.GetTransform().LocalScale().x < 0.05f) continue;  // already taken: out of sight
             prizes_.push_back({at.x, at.z, vz});
-            prizeWorth_.push_back(1.0f);
+            prizeWorth_.push_back(seekCoins_ ? kSoughtCoinWorth : 1.0f);
         } else {
             prizes_.push_back({at.x, at.z, vz});
             prizeWorth_.push_back(4.0f);

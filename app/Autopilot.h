@@ -140,6 +140,7 @@ private:
     double lastTime_ = 0;
 
     bool seekRamps_ = false;   // a stunt mission: ramps behind traffic are a prize, not an obstacle
+    bool seekCoins_ = false;   // a coin mission: coins are worth a detour
 
     std::vector<Seen> obstacles_;
     std::vector<Seen> ramps_;      // ramps sought this frame

@@ -24,7 +24,7 @@ protected:
     // opens and pays. How often the bot meets each goal is for scripts/mission-table.py to tell.
     static constexpr uint64_t kMissionSeed = 8;
 
-    app::RideReport Ride(int mission, int runs = 1) {
+    app::RideReport Ride(int mission, int runs = 1, uint64_t seed = kMissionSeed) {
         app::RideOptions options;
         options.mode = "mission";
         options.mission = mission;
@@ -32,7 +32,7 @@ protected:
         options.runs = runs;
         options.seconds = 400;
         ResetSharedState();
-        world = std::make_unique<World>(kMissionSeed);
+        world = std::make_unique<World>(seed);
         app::RideReport report;
         std::string error;
         EXPECT_EQ(app::RunRide(options, report, error), 0) << error;
@@ -68,6 +68,17 @@ TEST_F(MissionRideTest, TheBotCompletesMissionZeroWhichOpensMissionOneAndPaysOnc
     EXPECT_EQ(twice.page, "results");
     EXPECT_EQ(twice.missionsUnlocked, 2);
     EXPECT_GT(twice.cash, again.cash + twice.coins);  // the first of the two runs credited its coins too
+}
+
+// In a mission to collect coins the bot rides for them: on seeds where riding past them fell
+// short of the goal (7 and 11) it meets it.
+TEST_F(MissionRideTest, InACoinMissionTheBotRidesForTheCoins) {
+    for (uint64_t seed : {7u, 9u, 11u}) {
+        app::RideReport report = Ride(0, 1, seed);
+        EXPECT_EQ(report.result, "YOU WON!") << "seed " << seed;
+        EXPECT_GE(report.missionProgress, report.missionTarget) << "seed " << seed;
+        Prefs::SetInt(Storedprogress::Totalchallengesunlocked, 1);  // the next seed plays the newest mission again
+    }
 }
 
 TEST_F(MissionRideTest, InAStuntMissionTheBotRidesAtRampsAndJumpsThem) {
