@@ -60,6 +60,17 @@ const std::vector<RecipeRule>& Rules() {
          {"rasp_hz", kHz}, {"rasp_q", kQ}, {"valves_hz", kHz}, {"valves_q", kQ}, {"intake_hz", kHz},
          {"pipe_gain", {0, 20}}, {"bark_gain", {0, 20}}, {"snarl_gain", {0, 20}}, {"rasp_gain", {0, 20}},
          {"drive", {0.1, 10}}, {"peak", kPeak}};
+    // The results' and the menu's loops are made alike: keys, flute and drums over four chords.
+    const auto KeysLoop = [](const char* name) {
+        return RecipeRule{
+            name,
+            {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
+             {"kick_decay_s", {0.01, 1}}, {"drums_level", kLevel}, {"bass_level", kLevel}, {"keys_level", kLevel},
+             {"flute_level", kLevel}, {"room_level", kLevel}, {"peak", kPeak}},
+            {{"roots", 4, 4, kMidiNote}},
+            {{"chords", 4, 4, {{"first", kMidiNote}, {"second", kMidiNote}, {"third", kMidiNote}, {"fourth", kMidiNote}}},
+             {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}};
+    };
     static const std::vector<RecipeRule> rules = {
         {"EngineHum", kEngineNote},
         // Each bike style's engine note, and the rasp it takes on under load.
@@ -142,20 +153,8 @@ const std::vector<RecipeRule>& Rules() {
          {{"roots", 8, 8, kMidiNote}, {"bounce", 8, 8, {0, 24, true}}},
          {{"chords", 8, 8, {{"low", kMidiNote}, {"middle", kMidiNote}, {"high", kMidiNote}}},
           {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
-        {"MusicResults",
-         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
-          {"kick_decay_s", {0.01, 1}}, {"drums_level", kLevel}, {"bass_level", kLevel}, {"keys_level", kLevel},
-          {"flute_level", kLevel}, {"room_level", kLevel}, {"peak", kPeak}},
-         {{"roots", 4, 4, kMidiNote}},
-         {{"chords", 4, 4, {{"first", kMidiNote}, {"second", kMidiNote}, {"third", kMidiNote}, {"fourth", kMidiNote}}},
-          {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
-        {"MusicMenu",
-         {{"bpm", {64, 240}}, {"beats", {4, 32, true}}, {"seed", kSeed}, {"kick_hz", kHz}, {"kick_sweep_hz", {0, 2000}},
-          {"kick_decay_s", {0.01, 1}}, {"drums_level", kLevel}, {"bass_level", kLevel}, {"keys_level", kLevel},
-          {"flute_level", kLevel}, {"room_level", kLevel}, {"peak", kPeak}},
-         {{"roots", 4, 4, kMidiNote}},
-         {{"chords", 4, 4, {{"first", kMidiNote}, {"second", kMidiNote}, {"third", kMidiNote}, {"fourth", kMidiNote}}},
-          {"melody", 0, 256, {{"beat", {0, 32}}, {"beats", {0.125, 8}}, {"note", kMidiNote}}}}},
+        KeysLoop("MusicResults"),
+        KeysLoop("MusicMenu"),
     };
     return rules;
 }

@@ -437,11 +437,17 @@ void PhysicsWorld::Impl::FindBeginnings() {
     nextTouchingParties.clear();
 }
 
-detail::Party PhysicsWorld::Impl::PartyOf(const Collider& self, const Collider& other, bool trigger) {
-    // The object told, as DeliverCollision and DeliverTrigger choose it.
+namespace {
+// The object a beginning is told to: a trigger tells its own object; a solid collider, or the
+// side that entered a trigger, tells its body's object.
+GameObject& Told(const Collider& self, bool trigger) {
     Rigidbody* own = trigger && self.IsTrigger() ? nullptr : self.AttachedRigidbody();
-    const GameObject& told = own ? own->GetGameObject() : self.GetGameObject();
-    return {told.CreationOrder(), other.GetGameObject().CreationOrder(), trigger};
+    return own ? own->GetGameObject() : self.GetGameObject();
+}
+}  // namespace
+
+detail::Party PhysicsWorld::Impl::PartyOf(const Collider& self, const Collider& other, bool trigger) {
+    return {Told(self, trigger).CreationOrder(), other.GetGameObject().CreationOrder(), trigger};
 }
 
 void PhysicsWorld::Impl::Dispatch() {
@@ -497,9 +503,7 @@ void PhysicsWorld::Impl::DeliverCollision(const detail::Began& b, bool loSide) {
     collision.relativeVelocity = b.relativeVelocity * sign;
     collision.contacts_ = contactScratch.data();
     collision.contactCount_ = contactScratch.size();
-    Rigidbody* own = self.AttachedRigidbody();
-    GameObject& target = own ? own->GetGameObject() : self.GetGameObject();
-    Deliver(target, b, loSide, [&collision](Behaviour& behaviour) { behaviour.OnCollisionEnter(collision); });
+    Deliver(Told(self, false), b, loSide, [&collision](Behaviour& behaviour) { behaviour.OnCollisionEnter(collision); });
 }
 
 void PhysicsWorld::Impl::DeliverTrigger(const detail::Began& b, bool loSide) {
@@ -508,10 +512,7 @@ void PhysicsWorld::Impl::DeliverTrigger(const detail::Began& b, bool loSide) {
     if (!MayTell(self, loSide ? b.slotLo : b.slotHi, loSide ? b.idLo : b.idHi, loSide ? b.slotHi : b.slotLo,
                  loSide ? b.idHi : b.idLo))
         return;
-    // A trigger tells its own object; the side that entered tells its body's object.
-    Rigidbody* own = self.IsTrigger() ? nullptr : self.AttachedRigidbody();
-    GameObject& target = own ? own->GetGameObject() : self.GetGameObject();
-    Deliver(target, b, loSide, [&other](Behaviour& behaviour) { behaviour.OnTriggerEnter(other); });
+    Deliver(Told(self, true), b, loSide, [&other](Behaviour& behaviour) { behaviour.OnTriggerEnter(other); });
 }
 
 }  // namespace lw
