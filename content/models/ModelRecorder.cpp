@@ -90,6 +90,7 @@ void Begin(std::vector<ColliderBox>* c, bool paintIsWhite, bool slots, Color pai
     names.clear();
     states.clear();
     parts.clear();
+    label = nullptr;
     gMeshTap = &Tap;
 }
 
@@ -129,6 +130,8 @@ void Slope(const void* b, int steps, bool backwards) {
     p.steps = steps;
     seen = colliders->size();
 }
+
+void SetLabel(const char* l) { label = l; }
 
 Label::Label(const char* l) : saved(label) { label = l; }
 Label::~Label() { label = saved; }

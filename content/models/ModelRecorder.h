@@ -25,6 +25,7 @@ void SetColliders(std::vector<ColliderBox>* colliders);
 void Name(const void* builder, const std::string& mesh);
 void Solid(const void* builder, const Vector3& center, const Vector3& size);
 void Slope(const void* builder, int steps, bool backwards);
+void SetLabel(const char* l);
 struct Label {
     explicit Label(const char* l);
     ~Label();

@@ -21,6 +21,7 @@ const Color kTail{0.95f, 0.08f, 0.06f};
 // The rider sits over the seat; his arms are separate meshes posed on the grips. Taller bars
 // sit him upright. Returns the right shoulder.
 Vector3 Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, float lean) {
+    rec::SetLabel("legs");
     Color suit = Shade(look.trim, 0.5f);
     Color accent = look.paint;
     float hipY = seatY + 0.12f;
@@ -32,14 +33,17 @@ Vector3 Rider(MeshBuilder& b, const BikeLook& look, float seatY, float seatZ, fl
         b.Color(suit).Box({side * 0.19f, seatY - 0.25f, seatZ + 0.40f}, {0.13f, 0.42f, 0.14f});
         b.Color(kLeather).Box({side * 0.19f, seatY - 0.48f, seatZ + 0.45f}, {0.12f, 0.10f, 0.24f});
     }
+    rec::SetLabel("torso");
     // Torso, leaning toward the bars.
     float torsoZ = (seatZ + shoulderZ) * 0.5f;
     b.Color(suit).At({0, (hipY + shoulderY) * 0.5f, torsoZ}, {-lean * 55.0f, 0, 0}).Box({}, {0.40f, 0.58f, 0.26f});
     b.Color(accent).At({0, (hipY + shoulderY) * 0.5f + 0.05f, torsoZ - 0.01f}, {-lean * 55.0f, 0, 0})
         .Box({}, {0.42f, 0.12f, 0.24f});
     b.Reset();
+    rec::SetLabel("shoulders");
     // Shoulder caps, where the sleeves start.
     for (float side : {-1.0f, 1.0f}) b.Color(suit).Sphere({side * 0.22f, shoulderY - 0.04f, shoulderZ}, 0.075f, 10);
+    rec::SetLabel("helmet");
     // Helmet with its visor.
     float headY = shoulderY + 0.22f;
     float headZ = shoulderZ + 0.06f;
@@ -66,12 +70,15 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
 
     MeshBuilder b;
     rec::Name(&b, "body");
+    rec::SetLabel("frame");
     // Frame spine from the steering head down to the swingarm pivot.
     b.Color(trim).At({0, r + 0.30f, 0.05f}, {cruiser ? 8.0f : 18.0f, 0, 0}).Box({}, {0.10f, 0.10f, m.wheelBase * 0.75f});
     b.Reset();
+    rec::SetLabel("swingarm");
     // Swingarm to the rear axle, fork to the front axle.
     b.Color(kEngine).At({0, r + 0.06f, rz * 0.5f}, {-8, 0, 0}).Box({}, {0.28f, 0.07f, -rz + 0.05f});
     b.Reset();
+    rec::SetLabel("fork");
     float forkRake = cruiser ? 32.0f : (moto ? 22.0f : 25.0f);
     for (float side : {-1.0f, 1.0f}) {
         b.Color(moto ? Color{0.85f, 0.65f, 0.15f} : kChrome)
@@ -79,9 +86,11 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
             .CylinderY({}, 0.028f, 0.75f, 8);
         b.Reset();
     }
+    rec::SetLabel("engine");
     // Engine and exhaust.
     b.Color(kEngine).Box({0, r + 0.08f, 0.05f}, {cruiser ? 0.36f : 0.32f, 0.30f, 0.42f});
     b.Color(Shade(kEngine, 1.4f)).Box({0, r + 0.26f, 0.08f}, {0.26f, 0.10f, 0.30f});
+    rec::SetLabel("exhaust");
     if (cruiser) {
         // Twin cylinders in a vee, chrome pipes low along the side.
         b.Color(kChrome).At({0, r + 0.32f, 0.18f}, {-30, 0, 0}).CylinderY({}, 0.085f, 0.28f, 10);
@@ -98,12 +107,15 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
         b.Color(kEngine).CylinderZ({0.17f, r + 0.15f, -0.85f}, 0.045f, 0.08f, 10);
     }
     // Tank, seat and tail.
+    rec::SetLabel("tank");
     float seatY = m.seatHeight, seatZ = cruiser ? -0.30f : -0.22f;
     if (cruiser) {
         b.Color(paint).At({0, seatY + 0.05f, 0.22f}, {-6, 0, 0}).Box({}, {0.32f, 0.20f, 0.50f});
         b.Reset();
         b.Color(trim).Box({0, seatY + 0.06f, 0.22f}, {0.05f, 0.21f, 0.52f});
+        rec::SetLabel("seat");
         b.Color(kLeather).Wedge({0, seatY - 0.02f, seatZ}, {0.38f, 0.12f, 0.48f}, 0.06f);
+        rec::SetLabel("rear fender");
         b.Color(paint).Box({0, r + 0.18f, rz + 0.05f}, {0.30f, 0.05f, 0.55f});  // rear fender
     } else {
         float tankH = moto ? 0.16f : 0.22f;
@@ -111,10 +123,13 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
         b.Reset();
         b.Color(trim).At({0, seatY + 0.06f + tankH * 0.5f, 0.20f}, {-8, 0, 0}).Box({}, {0.10f, 0.02f, 0.42f});
         b.Reset();
+        rec::SetLabel("seat");
         b.Color(kLeather).Box({0, seatY, seatZ}, {0.30f, 0.08f, 0.50f});
+        rec::SetLabel("tail");
         b.Color(paint).Wedge({0, seatY + 0.03f, seatZ - 0.38f}, {0.26f, 0.16f, 0.34f}, 0.06f);  // tail
         b.Color(kTail).Box({0, seatY + 0.02f, seatZ - 0.56f}, {0.16f, 0.05f, 0.03f});
     }
+    rec::SetLabel("bodywork");
     // Bodywork by style.
     if (sport || touring) {
         // Full fairing around the engine, nose cone and screen.
@@ -145,13 +160,16 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
         b.Color(kChrome).CylinderZ({0, seatY - 0.05f, fz - 0.02f}, 0.12f, 0.14f, 16);
         b.Color(paint).Box({0, r * 2.0f + 0.02f, fz}, {0.22f, 0.04f, 0.55f});  // front fender
     }
+    rec::SetLabel("headlamp");
     // Headlamp glass; the handlebar is its own mesh, for it turns.
     float gripY = seatY + (cruiser ? 0.40f : (moto || touring ? 0.30f : (naked ? 0.26f : 0.14f)));
     float gripZ = fz - (cruiser ? 0.40f : 0.26f);
     b.Color(kLamp).CylinderZ({0, seatY + (sport ? -0.06f : 0.05f), fz + (sport ? 0.08f : 0.01f)}, 0.07f, 0.02f, 12);
     // The steering head, under the bar's clamp.
+    rec::SetLabel("steering head");
     b.Color(kEngine).CylinderY({0, gripY - 0.08f, gripZ + 0.02f}, 0.035f, 0.14f, 8);
 
+    rec::SetLabel("rider");
     float lean = sport ? 0.75f : (naked ? 0.35f : (cruiser ? 0.0f : 0.2f));
     RiderArms& arms = m.arms;
     MeshBuilder rb;
@@ -177,6 +195,7 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     arms.eyePitch = Clamp(gripDrop - 15.0f, 4.5f, 18.0f);
     m.body = b.Build();
 
+    rec::SetLabel("wheel");
     // Wheel: tyre, rim, hub and brake disc; spokes make its turning visible.
     MeshBuilder w;
     rec::Name(&w, "wheel");
@@ -189,12 +208,14 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     w.Reset();
     m.wheel = w.Build();
 
+    rec::SetLabel("flame");
     MeshBuilder f;
     rec::Name(&f, "flame");
     f.Color({0.25f, 0.55f, 1.0f}).CylinderZ({0, 0, -0.25f}, 0.07f, 0.5f, 10);
     f.Color({1.0f, 0.85f, 0.35f}).CylinderZ({0, 0, -0.12f}, 0.045f, 0.25f, 10);
     m.flame = f.Build(1.0f);
 
+    rec::SetLabel("handlebar");
     // Handlebar about its centre: bar, rubber grips, bar ends and mirrors on stalks.
     MeshBuilder hb;
     rec::Name(&hb, "handlebar");
@@ -212,6 +233,7 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     }
     m.handlebar = hb.Build();
 
+    rec::SetLabel("sleeve");
     // Sleeves of the riding suit, tapering toward the wrist; a glove closed round the grip.
     Color sleeve = Shade(trim, 0.5f);
     MeshBuilder up;
@@ -221,11 +243,13 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     up.Color(paint).Box({0, 0.0f, arms.upperArm * 0.35f}, {0.105f, 0.105f, 0.05f});  // stripe
     up.Color(sleeve).Sphere({0, 0, arms.upperArm}, 0.052f, 8);                      // elbow
     m.upperArm = up.Build();
+    rec::SetLabel("forearm");
     MeshBuilder fa;
     rec::Name(&fa, "forearm");
     fa.Color(sleeve).Box({0, 0, arms.forearm * 0.42f}, {0.09f, 0.085f, arms.forearm * 0.84f});
     fa.Color(kLeather).Box({0, 0, arms.forearm * 0.84f}, {0.08f, 0.075f, arms.forearm * 0.16f});  // cuff
     m.forearm = fa.Build();
+    rec::SetLabel("glove");
     const Color glove{0.30f, 0.28f, 0.27f};
     MeshBuilder gl;
     rec::Name(&gl, "glove");
@@ -236,6 +260,7 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     gl.Color(glove).Box({0, 0.02f, -0.06f}, {0.085f, 0.07f, 0.06f});                // wrist
     m.glove = gl.Build();
 
+    rec::SetLabel("aura");
     MeshBuilder a;
     rec::Name(&a, "aura");
     for (int i = 0; i < 16; ++i) {
@@ -245,11 +270,13 @@ BikeMeshes BuildBikeMeshesProcedural(const BikeLook& look) {
     a.Reset();
     m.aura = a.Build(1.0f);
 
+    rec::SetLabel("shield");
     MeshBuilder sh;
     rec::Name(&sh, "shield");
     sh.Color({0.45f, 0.85f, 1.0f, 0.35f}).Sphere({0, 0.8f, 0}, 1.35f, 18);
     m.shield = sh.Build(0.6f);
 
+    rec::SetLabel("puff");
     MeshBuilder p;
     rec::Name(&p, "puff");
     p.Color({0.82f, 0.82f, 0.84f, 0.7f}).Sphere({}, 0.22f, 8);

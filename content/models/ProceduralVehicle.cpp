@@ -219,6 +219,7 @@ CarShape ShapeOf(const VehicleSpec& s) {
 }
 
 void Car(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const CarShape c = ShapeOf(k.kind);
     const float w = k.w, h = k.h, l = k.l, fz = k.Front(), rz = k.Rear();
     const float r = c.wheelRadius;
@@ -226,6 +227,7 @@ void Car(Kit& k, VehicleMeshes& m) {
     const float gc = c.clearance, belt = c.belt;
     const float bumperD = 0.12f;
 
+    rec::SetLabel("body");
     // Lower body between the bumpers: the sides and doors up to the belt, the bonnet sloping
     // down to the grille, the boot sloping to the tail.
     const float hoodZ0 = fz - bumperD - c.hood, bootZ1 = rz + bumperD + c.boot;
@@ -236,15 +238,18 @@ void Car(Kit& k, VehicleMeshes& m) {
     if (c.boot > 0)
         k.Slope(k.body, kPaint, {0, (gc + belt) * 0.5f, rz + bumperD + c.boot * 0.5f}, {w, belt - gc, c.boot},
                 belt - gc - c.bootDrop, true, 1);
+    rec::SetLabel("bumpers");
     // The bumpers fill the ends; the grille and the lamps sit above the front one.
     const float bumperY = gc + 0.16f;
     k.Solid(k.trim, kPlastic, {0, bumperY, fz - bumperD * 0.5f}, {w - 0.04f, 0.30f, bumperD});
     k.Solid(k.trim, kPlastic, {0, bumperY, rz + bumperD * 0.5f}, {w - 0.04f, 0.30f, bumperD});
+    rec::SetLabel("ends");
     // The body's ends above the bumpers, up to the bonnet and boot lines.
     k.Panel({0, (gc + 0.31f + belt - c.hoodDrop) * 0.5f, fz - bumperD * 0.5f},
             {w - 0.06f, belt - c.hoodDrop - gc - 0.31f, bumperD});
     k.Panel({0, (gc + 0.31f + belt - c.bootDrop) * 0.5f, rz + bumperD * 0.5f},
             {w - 0.06f, belt - c.bootDrop - gc - 0.31f, bumperD});
+    rec::SetLabel("grille");
     const float lampY = gc + 0.42f;
     k.trim.Color(kGrille).Box({0, lampY - 0.04f, fz + 0.004f}, {w * 0.42f, 0.16f, 0.01f});
     for (int i = 0; i < 3; ++i)
@@ -253,6 +258,7 @@ void Car(Kit& k, VehicleMeshes& m) {
     Lamps(k, lampY, 0.30f, 0.11f, lampY + 0.04f, 0.26f, 0.12f, 0.07f, fz, rz);
     Plates(k, gc + 0.14f, lampY - 0.05f, fz, rz);
 
+    rec::SetLabel("glasshouse");
     // The glasshouse: windscreen, side glass, rear window, roof and pillars.
     const float cw = w - 2 * c.inset;
     const float cabZ1 = hoodZ0, cabZ0 = c.boot > 0 ? bootZ1 : rz + bumperD;
@@ -262,10 +268,12 @@ void Car(Kit& k, VehicleMeshes& m) {
             true, c.backlight > 0.3f ? 3 : 2);
     const float sideZ0 = cabZ0 + c.backlight, sideZ1 = cabZ1 - c.screen;
     k.Solid(k.trim, kGlass, {0, belt + glassH * 0.5f, (sideZ0 + sideZ1) * 0.5f}, {cw, glassH, sideZ1 - sideZ0});
+    rec::SetLabel("roof");
     // Roof, a touch wider than the glass so the pillars read.
     k.Panel({0, h - 0.035f, (sideZ0 + sideZ1) * 0.5f}, {cw + 0.02f, 0.07f, sideZ1 - sideZ0 + 0.06f});
     for (float z : {sideZ0 + 0.05f, (sideZ0 + sideZ1) * 0.5f})
         k.body.Color(kPaint).Box({0, belt + glassH * 0.5f, z}, {cw + 0.02f, glassH, 0.09f});
+    rec::SetLabel("doors");
     // Door seams and handles.
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (w * 0.5f + 0.003f);
@@ -279,10 +287,12 @@ void Car(Kit& k, VehicleMeshes& m) {
                                    {0.008f, 0.08f, midZ1 - midZ0 - 0.3f});
     }
     Mirrors(k, belt + 0.08f, sideZ1 + 0.05f, 0.16f, 0.11f, 0.07f);
+    rec::SetLabel("roof rails");
     if (c.roofRails)
         for (float side : {-1.0f, 1.0f})
             k.Solid(k.trim, kPlastic, {side * (cw * 0.5f - 0.06f), h + 0.03f, (sideZ0 + sideZ1) * 0.5f},
                     {0.05f, 0.06f, (sideZ1 - sideZ0) * 0.9f});
+    rec::SetLabel("spare wheel");
     if (c.spare) {
         // Half sunk in the tailgate, so the table's length holds.
         k.trim.Color(kRubber).CylinderZ({0, belt - 0.10f, rz + 0.10f}, 0.33f, 0.20f, 14);
@@ -290,6 +300,7 @@ void Car(Kit& k, VehicleMeshes& m) {
         k.colliders.push_back({{0, belt - 0.10f, rz + 0.10f}, {0.56f, 0.56f, 0.20f}});
     }
 
+    rec::SetLabel("wheel arches");
     // The tyres stand a little proud of the sides, in front of dark arches.
     const float axleF = fz - c.overhangFront, axleR = rz + c.overhangRear, wx = w * 0.5f - 0.11f + 0.02f;
     m.wheels = {Vector3{-wx, r, axleF}, Vector3{wx, r, axleF}, Vector3{-wx, r, axleR}, Vector3{wx, r, axleR}};
@@ -303,6 +314,7 @@ void Car(Kit& k, VehicleMeshes& m) {
     // Kind marks.
     const std::string& n = k.kind.name;
     if (n == "taxi") {
+        rec::SetLabel("taxi livery");
         // A checker band and the roof sign, lit at night.
         for (float side : {-1.0f, 1.0f})
             for (int i = 0; i < 12; ++i)
@@ -316,6 +328,7 @@ void Car(Kit& k, VehicleMeshes& m) {
             k.trim.Color(kBlack).Box({0, h + 0.11f, signZ + dz}, {0.42f, 0.06f, 0.004f});
         k.night.Color({1.0f, 0.90f, 0.45f}).Box({0, h + 0.11f, signZ}, {0.58f, 0.12f, 0.25f});
     } else if (n == "police car") {
+        rec::SetLabel("police livery");
         // Blue and yellow blocks along the sides, a black bonnet stripe, the bar on the roof.
         for (float side : {-1.0f, 1.0f})
             for (int i = 0; i < 8; ++i) {
@@ -329,6 +342,7 @@ void Car(Kit& k, VehicleMeshes& m) {
         // A push bar ahead of the grille.
         k.trim.Color(kBlack).Box({0, bumperY + 0.12f, fz - 0.02f}, {w * 0.5f, 0.05f, 0.04f});
     } else if (n == "estate") {
+        rec::SetLabel("tailgate trim");
         k.trim.Color(kChrome).Box({0, belt + 0.01f, rz + 0.06f}, {w * 0.5f, 0.02f, 0.02f});
     }
 }
@@ -336,6 +350,7 @@ void Car(Kit& k, VehicleMeshes& m) {
 // ---- Vans, minibus, ambulance ----
 
 void Van(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const std::string& n = k.kind.name;
     const bool ambulance = n == "ambulance", minibus = n == "minibus";
     const float w = k.w, h = k.h, fz = k.Front(), rz = k.Rear();
@@ -349,11 +364,13 @@ void Van(Kit& k, VehicleMeshes& m) {
     const float screenZ0 = hoodZ0 - screen;
     const float boxZ1 = ambulance ? screenZ0 - cabLen : screenZ0;
 
+    rec::SetLabel("front");
     // Bonnet and front.
     k.Slope(k.body, kPaint, {0, (gc + belt) * 0.5f, hoodZ0 + hood * 0.5f}, {cabW, belt - gc, hood}, belt - gc - 0.14f,
             false, 1);
     k.Solid(k.trim, kPlastic, {0, gc + 0.17f, fz - bumperD * 0.5f}, {cabW - 0.04f, 0.32f, bumperD});
     k.Panel({0, (gc + 0.33f + belt - 0.14f) * 0.5f, fz - bumperD * 0.5f}, {cabW - 0.06f, belt - 0.14f - gc - 0.33f, bumperD});
+    rec::SetLabel("body");
     // The cab (or the whole body of a van) from the rear up to the windscreen.
     const float bodyZ0 = rz + bumperD;
     if (ambulance) {
@@ -391,6 +408,7 @@ void Van(Kit& k, VehicleMeshes& m) {
                                            {0.008f, 0.03f, 2.0f});
         }
     }
+    rec::SetLabel("rear");
     // Rear bumper and a step.
     k.Solid(k.trim, kPlastic, {0, gc + 0.15f, rz + bumperD * 0.5f}, {w - 0.04f, 0.30f, bumperD});
     // The back face above the bumper.
@@ -398,6 +416,7 @@ void Van(Kit& k, VehicleMeshes& m) {
     if (ambulance) k.Panel({0, (belt + h) * 0.5f, rz + bumperD * 0.5f}, {w - 0.06f, h - belt, bumperD});
     else k.Panel({0, (belt + h) * 0.5f, rz + bumperD * 0.5f}, {w - 0.06f, h - belt, bumperD});
 
+    rec::SetLabel("grille");
     const float lampY = gc + 0.55f;
     k.trim.Color(kGrille).Box({0, lampY - 0.04f, fz + 0.004f}, {cabW * 0.45f, 0.22f, 0.01f});
     for (int i = 0; i < 4; ++i)
@@ -410,6 +429,7 @@ void Van(Kit& k, VehicleMeshes& m) {
     Mirrors(k, belt + 0.25f, screenZ0 + 0.1f, 0.20f, 0.26f, 0.08f);
 
     if (ambulance) {
+        rec::SetLabel("ambulance livery");
         // Battenberg checks of yellow and green, a red band, the bar above the cab and blue
         // lamps at the box's top corners.
         for (float side : {-1.0f, 1.0f})
@@ -432,6 +452,7 @@ void Van(Kit& k, VehicleMeshes& m) {
         }
     }
 
+    rec::SetLabel("wheel arches");
     const float axleF = fz - 0.95f, axleR = rz + (ambulance ? 1.35f : (minibus ? 1.55f : 1.15f));
     const float wx = w * 0.5f - 0.12f + 0.02f;
     m.wheels = {Vector3{-wx, r, axleF}, Vector3{wx, r, axleF}, Vector3{-wx, r, axleR}, Vector3{wx, r, axleR}};
@@ -530,8 +551,10 @@ void RearBar(Kit& k, VehicleMeshes& m, float y, float lampY) {
 }
 
 void CityBus(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, h = k.h, l = k.l, fz = k.Front(), rz = k.Rear();
     const float gc = 0.30f;
+    rec::SetLabel("body");
     // One long box, its front a tall sheet of glass, windows along the sides, a roof pod.
     k.Panel({0, (gc + h - 0.2f) * 0.5f, 0}, {w, h - 0.2f - gc, l - 0.2f});
     k.Panel({0, h - 0.1f, -0.05f}, {w - 0.06f, 0.2f, l - 0.3f});
@@ -542,9 +565,11 @@ void CityBus(Kit& k, VehicleMeshes& m) {
     k.Panel({0, (gc + 0.4f + h - 0.2f) * 0.5f, rz + 0.1f}, {w - 0.04f, h - 0.6f - gc, 0.2f});
     k.trim.Color(kGlass).Box({0, 2.2f, rz - 0.004f}, {w - 0.5f, 0.8f, 0.01f});
     k.Solid(k.trim, {0.80f, 0.80f, 0.82f}, {0, h + 0.15f, -1.0f}, {w * 0.7f, 0.3f, 3.2f});
+    rec::SetLabel("destination sign");
     // Destination sign over the screen, lit at night.
     k.trim.Color(kBlack).Box({0, h - 0.28f, fz + 0.006f}, {w * 0.7f, 0.28f, 0.012f});
     k.night.Color(kAmber).Box({0, h - 0.28f, fz + 0.014f}, {w * 0.6f, 0.18f, 0.006f});
+    rec::SetLabel("windows");
     // Side windows down both sides, the doors on the kerb side (right, +x), a skirt.
     SideWindows(k, 1.2f, 2.65f, rz + 0.6f, fz - 1.5f, 6, w * 0.5f);
     for (float zc : {fz - 0.85f, -0.6f})
@@ -554,6 +579,7 @@ void CityBus(Kit& k, VehicleMeshes& m) {
     SideBand(k, {0.12f, 0.12f, 0.13f}, gc + 0.14f, 0.28f, rz + 0.2f, fz - 0.2f, w * 0.5f);
     SideBand(k, kWhite, 1.05f, 0.08f, rz + 0.2f, fz - 1.4f, w * 0.5f);
     for (float side : {-1.0f, 1.0f}) {
+        rec::SetLabel("lamps");
         float hx = side * (w * 0.5f - 0.32f);
         k.trim.Color(kLens).Box({hx, gc + 0.62f, fz + 0.004f}, {0.40f, 0.16f, 0.01f});
         k.night.Color(kHeadGlow).Box({hx, gc + 0.62f, fz + 0.012f}, {0.36f, 0.13f, 0.008f});
@@ -570,9 +596,11 @@ void CityBus(Kit& k, VehicleMeshes& m) {
 }
 
 void BoxTruck(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, h = k.h, fz = k.Front(), rz = k.Rear(), gc = 0.35f;
     const float cabW = w - 0.12f;
     float cz0 = TruckCab(k, cabW, 3.0f, 2.15f, gc, false);
+    rec::SetLabel("cargo box");
     // Cargo box on the chassis, a gap behind the cab, a roll-up door at the back.
     const float floorY = 1.15f, bz1 = cz0 - 0.15f, bz0 = rz + 0.05f;
     Chassis(k, rz + 0.2f, cz0 + 0.2f, floorY - 0.2f);
@@ -593,11 +621,13 @@ void BoxTruck(Kit& k, VehicleMeshes& m) {
 }
 
 void Tanker(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, h = k.h, fz = k.Front(), rz = k.Rear(), gc = 0.35f;
     float cz0 = TruckCab(k, w - 0.12f, 3.0f, 2.2f, gc, false);
     const float rTank = (h - 1.1f) * 0.5f;  // the tank sits on the chassis
     const float tankY = 1.1f + rTank, tz0 = rz + 0.25f, tz1 = cz0 - 0.3f;
     Chassis(k, rz + 0.2f, cz0 + 0.2f, 0.95f);
+    rec::SetLabel("tank");
     // The tank: a cylinder flattened a little into an oval, with its end caps and hoops.
     const float sx = w * 0.5f / rTank;
     k.body.Color(kPaint).At({0, tankY, (tz0 + tz1) * 0.5f}, {}, {sx, 1, 1}).CylinderZ({}, rTank, tz1 - tz0, 20);
@@ -619,6 +649,7 @@ void Tanker(Kit& k, VehicleMeshes& m) {
         float half = sx * std::sqrt(std::max(0.0f, rTank * rTank - yMid * yMid));
         k.colliders.push_back({{0, tankY + (y0 + y1) * 0.5f, (tz0 + tz1) * 0.5f}, {2 * half, y1 - y0, tz1 - tz0 + 0.06f}});
     }
+    rec::SetLabel("walkway");
     // Walkway with rails on top, a ladder at the back, hazard plate, pipe boxes under the tank.
     k.trim.Color(kSteel).Box({0, tankY + rTank + 0.03f, (tz0 + tz1) * 0.5f}, {0.5f, 0.05f, tz1 - tz0 - 1.0f});
     for (float side : {-1.0f, 1.0f})
@@ -636,9 +667,11 @@ void Tanker(Kit& k, VehicleMeshes& m) {
 }
 
 void FireEngine(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, h = k.h, fz = k.Front(), rz = k.Rear(), gc = 0.35f;
     const float cabH = 3.0f;
     float cz0 = TruckCab(k, w, cabH, 3.0f, gc, true);
+    rec::SetLabel("lockers");
     // The body of lockers behind the crew cab, with their silver shutters.
     const float by0 = 0.75f, bz1 = cz0 - 0.05f, bz0 = rz + 0.05f, bodyH = h - 0.3f;
     k.Panel({0, (by0 + bodyH) * 0.5f, (bz0 + bz1) * 0.5f}, {w, bodyH - by0, bz1 - bz0});
@@ -653,6 +686,7 @@ void FireEngine(Kit& k, VehicleMeshes& m) {
                 k.trim.Color(kDarkSteel).Box({side * (w * 0.5f + kSkin), by0 + 0.55f + 0.4f * static_cast<float>(s), z0 + len * 0.5f + 0.06f},
                                              {0.004f, 0.015f, len});
         }
+    rec::SetLabel("stripe");
     // Chequered stripe along the sides and across the front, in yellow and red.
     for (float side : {-1.0f, 1.0f})
         for (int i = 0; i < 14; ++i) {
@@ -661,6 +695,7 @@ void FireEngine(Kit& k, VehicleMeshes& m) {
                                                           {kSkin, 0.16f, (k.l - 0.6f) / 14.0f});
         }
     k.trim.Color(kYellow).Box({0, gc + 0.5f, fz + 0.004f}, {w - 0.1f, 0.06f, 0.01f});
+    rec::SetLabel("ladder");
     // The ladder on the roof, reaching over the cab, on its turntable at the back.
     const float ladderY = bodyH + 0.25f;
     k.Solid(k.trim, kSteel, {0, bodyH + 0.1f, bz0 + 1.0f}, {1.2f, 0.2f, 1.4f});
@@ -674,11 +709,13 @@ void FireEngine(Kit& k, VehicleMeshes& m) {
     for (float side : {-1.0f, 1.0f})
         k.colliders.push_back({{side * 0.42f, ladderY, (bz0 + 0.6f + fz - 0.4f) * 0.5f}, {0.07f, 0.14f, fz - 0.4f - bz0 - 0.6f}});
     k.Solid(k.trim, kSteel, {0, (cabH + ladderY - 0.07f) * 0.5f, fz - 0.9f}, {0.3f, ladderY - 0.07f - cabH, 0.2f});
+    rec::SetLabel("pump panel");
     // Hose reel at the back and a pump panel.
     k.trim.Color(kRed).At({0, bodyH - 0.7f, bz0 - 0.001f}).Box({0, 0, 0.004f}, {w - 0.6f, 0.7f, 0.008f});
     k.trim.Reset();
     k.trim.Color(kChrome).Box({0, bodyH - 0.7f, bz0 - 0.01f}, {w - 0.8f, 0.04f, 0.01f});
     LightBar(k, cabH, fz - 0.45f, w - 0.5f, 0.30f);
+    rec::SetLabel("corner lamps");
     // Blue corner lamps at the back as well, flashing with the bar.
     k.red.Color({1.0f, 0.10f, 0.08f}).Box({-(w * 0.5f - 0.2f), bodyH - 0.12f, bz0 - 0.006f}, {0.22f, 0.12f, 0.012f});
     k.blue.Color({0.15f, 0.35f, 1.0f}).Box({w * 0.5f - 0.2f, bodyH - 0.12f, bz0 - 0.006f}, {0.22f, 0.12f, 0.012f});
@@ -706,8 +743,10 @@ void CarriedCar(Kit& k, float y, float z, const Color& paint, bool hatch) {
 }
 
 void CarCarrier(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, fz = k.Front(), rz = k.Rear(), gc = 0.35f;
     float cz0 = TruckCab(k, w - 0.1f, 3.0f, 2.1f, gc, false);
+    rec::SetLabel("decks");
     // The frame: a lower deck low over the wheels, an upper deck above it, uprights.
     const float lowerY = 1.05f, upperY = 2.48f, dz0 = rz + 0.05f, dz1 = cz0 - 0.1f;
     Chassis(k, rz + 0.2f, cz0 + 0.2f, 0.85f);
@@ -726,6 +765,7 @@ void CarCarrier(Kit& k, VehicleMeshes& m) {
         k.trim.Color(kDarkSteel).Box({side * 0.6f, upperY - 0.01f, (uz0 + uz1) * 0.5f}, {0.5f, 0.02f, uz1 - uz0});
         k.colliders.push_back({{side * 0.6f, upperY - 0.01f, (uz0 + uz1) * 0.5f}, {0.5f, 0.02f, uz1 - uz0}});
     }
+    rec::SetLabel("cars");
     // Cars: three below, two above.
     const Color cars[] = {{0.80f, 0.10f, 0.10f}, {0.15f, 0.35f, 0.75f}, {0.85f, 0.85f, 0.86f},
                           {0.12f, 0.12f, 0.13f}, {0.90f, 0.75f, 0.15f}};
@@ -740,14 +780,17 @@ void CarCarrier(Kit& k, VehicleMeshes& m) {
 }
 
 void Pickup(Kit& k, VehicleMeshes& m) {
+    rec::SetLabel(nullptr);
     const float w = k.w, h = k.h, l = k.l, fz = k.Front(), rz = k.Rear();
     const float r = 0.38f, gc = 0.30f, belt = 1.12f, bumperD = 0.14f, hood = 1.35f, screen = 0.62f;
     m.wheelRadius = r;
     const float hoodZ0 = fz - bumperD - hood, screenZ0 = hoodZ0 - screen, cabZ0 = screenZ0 - 1.45f;
+    rec::SetLabel("front");
     k.Slope(k.body, kPaint, {0, (gc + belt) * 0.5f, hoodZ0 + hood * 0.5f}, {w, belt - gc, hood}, belt - gc - 0.08f, false, 1);
     k.Panel({0, (gc + belt) * 0.5f, (cabZ0 + hoodZ0) * 0.5f}, {w, belt - gc, hoodZ0 - cabZ0});
     k.Solid(k.trim, kChrome, {0, gc + 0.18f, fz - bumperD * 0.5f}, {w - 0.04f, 0.32f, bumperD});
     k.Panel({0, (gc + 0.34f + belt - 0.08f) * 0.5f, fz - bumperD * 0.5f}, {w - 0.06f, belt - 0.08f - gc - 0.34f, bumperD});
+    rec::SetLabel("cab");
     // Cab: screen, glass, roof, the little back window.
     const float cw = w - 0.14f, glassH = h - 0.07f - belt;
     k.Slope(k.trim, kGlass, {0, belt + glassH * 0.5f, screenZ0 + screen * 0.5f}, {cw, glassH, screen}, 0.0f, false, 3);
@@ -755,6 +798,7 @@ void Pickup(Kit& k, VehicleMeshes& m) {
     k.Panel({0, h - 0.035f, (cabZ0 + screenZ0) * 0.5f}, {cw + 0.02f, 0.07f, screenZ0 - cabZ0});
     k.Panel({0, belt + glassH * 0.5f, cabZ0 + 0.04f}, {cw + 0.02f, glassH, 0.08f});
     k.body.Color(kPaint).Box({0, belt + glassH * 0.5f, cabZ0 + 0.72f}, {cw + 0.02f, glassH, 0.09f});
+    rec::SetLabel("bed");
     // The bed: floor, sides and front, open at the back where the tailgate lies down as a ramp.
     const float bedY = 0.95f, bz0 = rz + 0.05f, bz1 = cabZ0 - 0.06f;
     k.Panel({0, (gc + bedY) * 0.5f, (bz0 + bz1) * 0.5f}, {w, bedY - gc, bz1 - bz0});
@@ -763,15 +807,18 @@ void Pickup(Kit& k, VehicleMeshes& m) {
         k.Panel({side * (w * 0.5f - 0.05f), (bedY + belt) * 0.5f, (bz0 + bz1) * 0.5f}, {0.10f, belt - bedY, bz1 - bz0});
     k.Panel({0, (bedY + belt) * 0.5f, bz1 - 0.05f}, {w - 0.2f, belt - bedY, 0.10f});
     k.Solid(k.trim, kChrome, {0, gc + 0.15f, rz + 0.07f}, {w - 0.04f, 0.26f, 0.14f});
+    rec::SetLabel("roll bar");
     // A roll bar behind the cab.
     for (float side : {-1.0f, 1.0f}) k.trim.Color(kDarkSteel).Box({side * (w * 0.5f - 0.12f), belt + 0.3f, bz1 - 0.2f}, {0.06f, 0.6f, 0.06f});
     k.Solid(k.trim, kDarkSteel, {0, belt + 0.6f, bz1 - 0.2f}, {w - 0.18f, 0.06f, 0.06f});
+    rec::SetLabel("grille");
     const float lampY = gc + 0.50f;
     k.trim.Color(kChrome).Box({0, lampY - 0.02f, fz + 0.004f}, {w * 0.55f, 0.26f, 0.01f});
     k.trim.Color(kGrille).Box({0, lampY - 0.02f, fz + 0.01f}, {w * 0.50f, 0.20f, 0.006f});
     Lamps(k, lampY, 0.28f, 0.13f, 0.72f, 0.12f, 0.32f, 0.02f, fz, rz + 0.05f);
     Plates(k, gc + 0.16f, gc + 0.16f, fz, rz);
     Mirrors(k, belt + 0.12f, screenZ0 + 0.05f, 0.18f, 0.14f, 0.07f);
+    rec::SetLabel("wheel arches");
     const float axleF = fz - 1.0f, axleR = rz + 1.2f, wx = w * 0.5f - 0.15f + 0.02f;
     m.wheels = {Vector3{-wx, r, axleF}, Vector3{wx, r, axleF}, Vector3{-wx, r, axleR}, Vector3{wx, r, axleR}};
     for (const Vector3& p : m.wheels) WheelCollider(k, p, r, 0.30f);
@@ -861,6 +908,7 @@ void Assemble(Kit& k, VehicleMeshes& m) {
     else if (kind.size.y > 2.1f) Van(k, m);
     else Car(k, m);
 
+    rec::SetLabel(nullptr);
     // Car wheels collide too: the bike's box reaches the road.
     if (!kind.heavy && n != "pickup")
         for (const Vector3& p : m.wheels) WheelCollider(k, p, m.wheelRadius, 0.22f);
