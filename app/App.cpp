@@ -16,6 +16,7 @@
 #include "MissionTable.h"
 #include "VehicleTable.h"
 #include "Content.h"
+#include "models/Models.h"
 #include "OutputPath.h"
 #include "Replay.h"
 #include "Ride.h"
@@ -353,6 +354,7 @@ int RunReplay(const Options& options) {
         content::RegisterContent();
         content::Bikes();
         content::Vehicles();
+        content::CheckModels();
         content::Missions();
         content::SoundRecipes();
         code = Play(options, world, recording.header.seed, &recording);
@@ -394,8 +396,9 @@ int Run(const Options& options) {
         World world(seed);
         world.Module<PrefsSaver>();  // saves soon what another program held off
         content::RegisterContent();
-        content::Bikes();  // a broken tuning table stops the game here, with its message
+        content::Bikes();  // a broken tuning table or model stops the game here, with its message
         content::Vehicles();
+        content::CheckModels();
         content::Missions();
         content::SoundRecipes();
         code = Play(options, world, seed, nullptr);
