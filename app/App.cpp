@@ -354,9 +354,9 @@ int RunReplay(const Options& options) {
         content::RegisterContent();
         content::Bikes();
         content::Vehicles();
-        content::CheckModels();
         content::Missions();
         content::SoundRecipes();
+        content::CheckModels();
         code = Play(options, world, recording.header.seed, &recording);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
@@ -398,9 +398,9 @@ int Run(const Options& options) {
         content::RegisterContent();
         content::Bikes();  // a broken tuning table or model stops the game here, with its message
         content::Vehicles();
-        content::CheckModels();
         content::Missions();
         content::SoundRecipes();
+        content::CheckModels();
         code = Play(options, world, seed, nullptr);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
