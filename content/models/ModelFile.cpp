@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "BikeTable.h"  // AssetsDir()
@@ -393,6 +394,18 @@ ModelFile ParseModelFile(const std::string& text, const std::filesystem::path& f
 }
 
 std::filesystem::path ModelsDir() { return AssetsDir() / "models"; }
+
+const ModelFile& GameModel(const std::string& name) {
+    // The files do not change while the game runs; reading them is most of what building a model
+    // costs, and every world builds its own meshes.
+    static std::mutex guard;
+    static std::map<std::filesystem::path, std::unique_ptr<const ModelFile>> read;
+    const std::filesystem::path file = ModelsDir() / name;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = read.find(file);
+    if (it == read.end()) it = read.emplace(file, std::make_unique<const ModelFile>(LoadModelFile(file))).first;
+    return *it->second;
+}
 
 namespace {
 

@@ -103,6 +103,9 @@ ModelFile LoadModelFile(const std::filesystem::path& file);
 ModelFile ParseModelFile(const std::string& text, const std::filesystem::path& file);
 // The models folder: AssetsDir()/models.
 std::filesystem::path ModelsDir();
+// The game's model `name` (a file name within ModelsDir()), read and checked once per folder and
+// name, like the tuning tables; throws TableError as LoadModelFile does, and reads again next time.
+const ModelFile& GameModel(const std::string& name);
 
 // The colours the game gives a model's slots; a part that uses a slot the model is not given is
 // a fault of the model.
