@@ -40,8 +40,12 @@ struct ModelPart {
     bool backwards = false;     // a wedge turned round: its slope falls toward -z
     float radius = 0, length = 0;  // m: cylinders (length along their axis) and spheres
     int segments = 12;
-    bool collides = false;      // a box collides as itself, a wedge as a stack of boxes up its slope
+    // A box collides as itself, a wedge as a stack of boxes up its slope, a cylinder along z (a
+    // tank, placed and scaled into an oval) as slabs across its round section.
+    bool collides = false;
     int steps = 1;              // the least boxes of a colliding wedge's stack
+    int slabs = 12;             // a colliding cylinder's slabs, bottom to top
+    float beyond = 0;           // m a colliding cylinder's slabs reach past each of its ends
 };
 
 // How a mesh's coarser copies for far away are made.
