@@ -1,10 +1,12 @@
 #pragma once
-// The look of a bike, built from primitives: its body, the rider, the handlebar and the rider's
-// arms, its wheels, and the small parts the game switches on and off (nitro flame, magnet aura,
-// shield).
+// The look of a bike, read from its style's model file (models/bike-<style>.json): its body, the
+// rider, the handlebar and the rider's arms, its wheels; and the small parts the game switches on
+// and off (nitro flame, magnet aura, shield, tyre smoke), the same for every bike
+// (models/bike-effects.json).
 #include <memory>
 #include <string>
 
+#include "models/ModelFile.h"
 #include "platform/scene/Mesh.h"
 
 namespace lw::content {
@@ -12,7 +14,7 @@ namespace lw::content {
 struct BikeLook {
     std::string style;  // "sport", "naked", "cruiser", "supermoto" or "touring"
     Color paint, trim;
-    int seed = 0;       // small variations between bikes of one style
+    int seed = 0;       // small variations between bikes of one style: the model's variant seed % count
 };
 
 // Where the rider's arms and the handlebar sit, in the body's frame (m, y up from the road, z
@@ -47,6 +49,11 @@ struct BikeMeshes {
     RiderArms arms;
 };
 
+// Reads the style's model files and builds them in the look's colours; throws TableError naming
+// the file, the model and the field when a file is broken.
 BikeMeshes BuildBikeMeshes(const BikeLook& look);
+// The style's model file, within ModelsDir().
+std::string BikeModelFile(const std::string& style);
+BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const BikeLook& look);
 
 }  // namespace lw::content
