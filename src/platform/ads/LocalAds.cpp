@@ -108,13 +108,13 @@ void* LocalInterstitial::operator new(std::size_t size) {
     return ::operator new(size);
 }
 
-void LocalInterstitial::operator delete(void* memory, std::size_t size) noexcept {
+void LocalInterstitial::operator delete(void* memory, std::size_t /*size*/) noexcept {
     for (int i = 0; i < InterstitialSlots::kSlots; ++i)
         if (memory == gInterstitialSlots.memory[i]) {
             gInterstitialSlots.used[i] = false;
             return;
         }
-    ::operator delete(memory, size);
+    ::operator delete(memory);  // the unsized form: clang offers the sized one only with -fsized-deallocation
 }
 
 // ---- Banner ----
