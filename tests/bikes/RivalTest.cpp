@@ -758,3 +758,4 @@ TEST_F(RivalTest, TheTrafficsSensingBoxesAreSeenByTheRivalAloneNotByTrafficBraki
 
 }  // namespace
 }  // namespace lw
+
