@@ -128,9 +128,9 @@ std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
 // - of those, the fewest are kept that still show the whole outline: a box hidden behind others
 //   is never what a car meets first.
 // A box follows the drawing where, seen along an axis, every point of it has the drawing within
-// kStrikeNear across, reaching at least as far less kStrikeAcross: a box may stand above a part
-// by a few cm, never out beside it. Every box a vehicle's step has to look at costs (the bike is
-// swept box by box at speed), hence the joining.
+// kStrikeNear across, and its face reaches past the drawing there by kStrikeAcross at most: a box
+// may stand above or below a part by a few cm, never out beside it. Every box costs in each
+// physics step (a fast body is swept box by box), hence the joining and the choosing.
 constexpr float kStrikeNear = 0.045f;      // m across the line of sight
 constexpr float kStrikeAcross = 0.02f;     // m along it
 constexpr float kStrikeSmallest = 0.02f;   // m: a piece is cut no smaller
