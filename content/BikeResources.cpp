@@ -448,8 +448,9 @@ StrikeSet MeasureStrikeBoxes(const GameObject& root) {
         return std::any_of(set.body.begin(), set.body.end(), [&](const StrikeBox& b) { return Holds(b, lo, hi); });
     });
     Join(set.rider, drawing);
-    // The body's boxes show the body's outline by themselves (the rival rides without the
-    // rider's arms); the rider's add what the arms and bar show beyond it.
+    // The body's boxes show the body's outline by themselves, so that it never hides behind an
+    // arm that the first-person view bends or the bar that turns; the rider's boxes add what
+    // the arms and bar show beyond it.
     auto seen = [](const std::vector<DrawnTriangle>& tris) {
         return std::array<Outline, 4>{OutlineOf(tris, 0, false, 0), OutlineOf(tris, 0, true, 0), OutlineOf(tris, 2, false, 0),
                                       OutlineOf(tris, 2, true, 0)};
