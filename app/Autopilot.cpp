@@ -302,7 +302,10 @@ void Autopilot::Look(World& world) {
     GameObject* bike = world.FindWithTag(Tags::Player);
     haveBike_ = bike != nullptr;
     if (!bike) return;
-    // The bike as it strikes: its own box and the rider's, whose arms and bar reach wider.
+    // The bike as it strikes: the box round all its boxes, which follow the drawn bike, rider and
+    // arms. The arms and bar reach widest, and the bot takes that width at every height, as it
+    // takes each vehicle's widest (its mirrors) at every height: on the safe side by no more
+    // than a lean's error over the seconds it plans.
     BoundingBox box{bike->GetTransform().Position(), {0.7f, 1.3f, 2.0f}};
     bikeMin_ = box.Min();
     bikeMax_ = box.Max();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -115,27 +118,41 @@ std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
 }
 
 
-// What the rider strikes with. The bike's own box (body and wheels, what rests on the road) is
-// 0.7 m wide and 1.3 m tall; the rider's shoulders, arms, bar and helmet reach past it, and a car
-// they visibly touch must be struck. Each drawn part of the rider is cut into short pieces along
-// its length, and each piece that reaches out of the bike's box gets the box round its drawn
-// surface, square to the bike. Pieces are short enough that a box round a slanted arm stands
-// off its sleeve by less than the eye can tell.
-constexpr float kStrikePiece = 0.10f;  // m: the longest piece of a drawn part one box covers
+// What the bike strikes with is what is drawn of it: a car it visibly touches is struck, one it
+// clears by a hand's breadth is not. The boxes are square to the bike and follow its drawing as
+// seen from beside, from ahead and from behind, where traffic meets it:
+// - each drawn piece (a box, cylinder, sphere or wedge of the body, the wheels, the rider and his
+//   arms) gets its own box, or is cut in halves across its longest side until each half's box
+//   follows the drawing;
+// - two boxes become their common box where that still follows the drawing;
+// - of those, the fewest are kept that still show the whole outline: a box hidden behind others
+//   is never what a car meets first.
+// A box follows the drawing where, seen along an axis, every point of it has the drawing within
+// kStrikeNear across, and its face reaches past the drawing there by kStrikeAcross at most: a box
+// may stand above or below a part by a few cm, never out beside it. Every box costs in each
+// physics step (a fast body is swept box by box), hence the joining and the choosing.
+constexpr float kStrikeNear = 0.045f;      // m across the line of sight
+constexpr float kStrikeAcross = 0.02f;     // m along it
+constexpr float kStrikeSmallest = 0.02f;   // m: a piece is cut no smaller
+constexpr int kStrikeCuts = 8;             // halvings of one piece at most
+constexpr float kStrikeShort = 0.03f;      // m a kept box may fall short of the outline it shows
+constexpr float kStrikeSide = 0.03f;       // m beside its own footprint it still shows it
+constexpr float kRestHalfWidth = 0.12f;    // m: within the engine's width, whatever the bike
+constexpr float kRestHeight = 0.2f;        // m: below the engine
 
 struct StrikeBox { Vector3 center, size; };  // m, in the bike's frame
 
-using Corners = std::array<Vector3, 9>;
+using Corners = std::array<Vector3, 9>;  // a triangle clipped by a few planes
 
 float Along(const Vector3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 Vector3 Least(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }  // a triangle clipped to a slab has at most 5 corners
+Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 // Keeps the part of a polygon on one side of the plane `coordinate along axis = at`.
 int ClipToPlane(const Corners& in, int n, int axis, float at, bool above, Corners& out) {
     int m = 0;
     auto side = [&](const Vector3& v) { return above ? Along(v, axis) - at : at - Along(v, axis); };
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && m + 2 <= static_cast<int>(out.size()); ++i) {
         const Vector3& a = in[static_cast<size_t>(i)];
         const Vector3& b = in[static_cast<size_t>((i + 1) % n)];
         const float da = side(a), db = side(b);
@@ -145,37 +162,306 @@ int ClipToPlane(const Corners& in, int n, int axis, float at, bool above, Corner
     return m;
 }
 
-// The boxes round one drawn part, cut along its own longest axis, in the bike's frame.
-void AddStrikeBoxes(const Mesh& mesh, const Transform& part, const Transform& bike, const Vector3& bikeBoxHalf,
-                    float bikeBoxCenterY, std::vector<StrikeBox>& out) {
-    if (mesh.vertices.empty()) return;
-    Vector3 lo = mesh.vertices[0].position, hi = lo;
-    for (const auto& v : mesh.vertices) lo = Least(lo, v.position), hi = Most(hi, v.position);
-    const Vector3 span = hi - lo;
-    const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
-    const int pieces = std::max(1, static_cast<int>(std::ceil(Along(span, axis) / kStrikePiece)));
-    const float length = Along(span, axis) / static_cast<float>(pieces);
-    for (int k = 0; k < pieces; ++k) {
-        const float a = Along(lo, axis) + length * static_cast<float>(k), b = a + length;
-        Vector3 boxLo{1e9f, 1e9f, 1e9f}, boxHi{-1e9f, -1e9f, -1e9f};
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            Corners tri{}, cut{};
-            for (size_t c = 0; c < 3; ++c) tri[c] = mesh.vertices[mesh.indices[i + c]].position;
-            int n = ClipToPlane(tri, 3, axis, a, true, cut);
-            n = ClipToPlane(cut, n, axis, b, false, tri);
-            for (int c = 0; c < n; ++c) {
-                const Vector3 p = bike.InverseTransformPoint(part.TransformPoint(tri[static_cast<size_t>(c)]));
-                boxLo = Least(boxLo, p), boxHi = Most(boxHi, p);
-            }
-        }
-        if (boxLo.x > boxHi.x) continue;
-        // Within the bike's own box it adds nothing.
-        const bool inside = boxLo.x >= -bikeBoxHalf.x && boxHi.x <= bikeBoxHalf.x && boxLo.z >= -bikeBoxHalf.z &&
-                            boxHi.z <= bikeBoxHalf.z && boxHi.y <= bikeBoxCenterY + bikeBoxHalf.y;
-        if (inside) continue;
-        const Vector3 size = Most(boxHi - boxLo, Vector3{0.01f, 0.01f, 0.01f});
-        out.push_back({(boxLo + boxHi) * 0.5f, size});
+struct Extent {
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    bool Empty() const { return lo.x > hi.x; }
+    void Add(const Vector3& p) { lo = Least(lo, p), hi = Most(hi, p); }
+};
+
+struct DrawnTriangle { std::array<Vector3, 3> p; };  // m, in the bike's frame
+
+bool Holds(const StrikeBox& box, const Vector3& lo, const Vector3& hi) {
+    constexpr float kSlack = 0.002f;  // m
+    const Vector3 blo = box.center - box.size * 0.5f, bhi = box.center + box.size * 0.5f;
+    return lo.x >= blo.x - kSlack && lo.y >= blo.y - kSlack && lo.z >= blo.z - kSlack && hi.x <= bhi.x + kSlack &&
+           hi.y <= bhi.y + kSlack && hi.z <= bhi.z + kSlack;
+}
+
+// The drawing's outline seen along one axis, on a grid of kOutlineGrid: at each point the
+// furthest (or nearest) the drawing reaches along the axis within `near` grid steps of it across.
+constexpr float kOutlineGrid = 0.01f;  // m
+constexpr float kEmpty = std::numeric_limits<float>::quiet_NaN();
+
+struct Outline {
+    int axis = 0, u = 0, v = 0;          // the axis looked along, and the grid's two axes
+    bool furthest = true;
+    int u0 = 0, v0 = 0, nu = 0, nv = 0;  // grid indices: coordinate = index * kOutlineGrid
+    std::vector<float> depth;
+    float At(int i, int j) const {
+        i -= u0, j -= v0;
+        return i < 0 || j < 0 || i >= nu || j >= nv ? kEmpty : depth[static_cast<size_t>(i * nv + j)];
     }
+    float Pick(float a, float b) const {
+        return std::isnan(a) ? b : std::isnan(b) ? a : furthest ? std::max(a, b) : std::min(a, b);
+    }
+};
+
+Outline OutlineOf(const std::vector<DrawnTriangle>& drawn, int axis, bool furthest, int near) {
+    Outline o;
+    o.axis = axis, o.furthest = furthest;
+    o.u = axis == 0 ? 1 : 0;
+    o.v = axis == 2 ? 1 : 2;
+    const float g = kOutlineGrid;
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (const DrawnTriangle& t : drawn)
+        for (const Vector3& p : t.p) {
+            lo[0] = std::min(lo[0], Along(p, o.u)), hi[0] = std::max(hi[0], Along(p, o.u));
+            lo[1] = std::min(lo[1], Along(p, o.v)), hi[1] = std::max(hi[1], Along(p, o.v));
+        }
+    o.u0 = static_cast<int>(std::floor(lo[0] / g)) - near, o.v0 = static_cast<int>(std::floor(lo[1] / g)) - near;
+    o.nu = static_cast<int>(std::ceil(hi[0] / g)) + near - o.u0 + 1, o.nv = static_cast<int>(std::ceil(hi[1] / g)) + near - o.v0 + 1;
+    std::vector<float> d(static_cast<size_t>(o.nu * o.nv), kEmpty);
+    for (const DrawnTriangle& t : drawn) {
+        const Vector3 &a = t.p[0], &b = t.p[1], &c = t.p[2];
+        const float au = Along(a, o.u), av = Along(a, o.v), bu = Along(b, o.u), bv = Along(b, o.v), cu = Along(c, o.u), cv = Along(c, o.v);
+        const float det = (bu - au) * (cv - av) - (cu - au) * (bv - av);
+        if (std::fabs(det) < 1e-10f) continue;  // edge-on: its neighbours show
+        const int i0 = static_cast<int>(std::ceil(std::min({au, bu, cu}) / g)), i1 = static_cast<int>(std::floor(std::max({au, bu, cu}) / g));
+        const int j0 = static_cast<int>(std::ceil(std::min({av, bv, cv}) / g)), j1 = static_cast<int>(std::floor(std::max({av, bv, cv}) / g));
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) {
+                const float pu = static_cast<float>(i) * g, pv = static_cast<float>(j) * g;
+                const float s = ((pu - au) * (cv - av) - (cu - au) * (pv - av)) / det;
+                const float r = ((bu - au) * (pv - av) - (pu - au) * (bv - av)) / det;
+                if (s < -1e-6f || r < -1e-6f || s + r > 1 + 1e-6f) continue;
+                const float at = Along(a, axis) + s * (Along(b, axis) - Along(a, axis)) + r * (Along(c, axis) - Along(a, axis));
+                float& cell = d[static_cast<size_t>((i - o.u0) * o.nv + (j - o.v0))];
+                cell = o.Pick(cell, at);
+            }
+    }
+    // Spread across both grid axes, one after the other.
+    o.depth.assign(d.size(), kEmpty);
+    for (int i = 0; i < o.nu; ++i)
+        for (int j = 0; j < o.nv; ++j) {
+            float best = kEmpty;
+            for (int k = std::max(0, i - near); k <= std::min(o.nu - 1, i + near); ++k) best = o.Pick(best, d[static_cast<size_t>(k * o.nv + j)]);
+            o.depth[static_cast<size_t>(i * o.nv + j)] = best;
+        }
+    d = o.depth;
+    for (int i = 0; i < o.nu; ++i)
+        for (int j = 0; j < o.nv; ++j) {
+            float best = kEmpty;
+            for (int k = std::max(0, j - near); k <= std::min(o.nv - 1, j + near); ++k) best = o.Pick(best, d[static_cast<size_t>(i * o.nv + k)]);
+            o.depth[static_cast<size_t>(i * o.nv + j)] = best;
+        }
+    return o;
+}
+
+// Whether a box's face toward the outline's side stands off the drawing by no more than `within`
+// anywhere over the box: seen along the outline's axis, every point of the box has the drawing
+// near it, and the face reaches no further than the drawing there by more than `within`.
+bool FollowsOutline(const Outline& o, const Vector3& lo, const Vector3& hi, float within) {
+    const float g = kOutlineGrid;
+    const float face = o.furthest ? Along(hi, o.axis) : Along(lo, o.axis);
+    const int i0 = static_cast<int>(std::ceil(Along(lo, o.u) / g)), i1 = static_cast<int>(std::floor(Along(hi, o.u) / g));
+    const int j0 = static_cast<int>(std::ceil(Along(lo, o.v) / g)), j1 = static_cast<int>(std::floor(Along(hi, o.v) / g));
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            const float d = o.At(i, j);
+            if (std::isnan(d) || (o.furthest ? face > d + within : face < d - within)) return false;
+        }
+    return true;
+}
+
+// Triangles of a drawn mesh in the bike's frame, one list for each closed piece of it (the
+// primitives it was built from: a box, a cylinder, a sphere, a wedge).
+std::vector<std::vector<DrawnTriangle>> PiecesOf(const Mesh& mesh, const Transform& part, const Transform& bike) {
+    const size_t n = mesh.vertices.size();
+    std::vector<uint32_t> up(n);
+    for (size_t i = 0; i < n; ++i) up[i] = static_cast<uint32_t>(i);
+    auto root = [&](uint32_t i) {
+        while (up[i] != i) i = up[i] = up[up[i]];
+        return i;
+    };
+    auto unite = [&](uint32_t a, uint32_t b) { up[root(a)] = root(b); };
+    // Faces of one primitive meet at the same positions, not always at the same vertices.
+    std::map<std::array<int64_t, 3>, uint32_t> at;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& p = mesh.vertices[i].position;
+        const std::array<int64_t, 3> key{std::llround(p.x * 1e4), std::llround(p.y * 1e4), std::llround(p.z * 1e4)};
+        auto [it, fresh] = at.emplace(key, static_cast<uint32_t>(i));
+        if (!fresh) unite(static_cast<uint32_t>(i), it->second);
+    }
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) unite(mesh.indices[i], mesh.indices[i + 1]), unite(mesh.indices[i], mesh.indices[i + 2]);
+    std::map<uint32_t, size_t> index;
+    std::vector<std::vector<DrawnTriangle>> pieces;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        auto [it, fresh] = index.emplace(root(mesh.indices[i]), pieces.size());
+        if (fresh) pieces.emplace_back();
+        DrawnTriangle t;
+        for (size_t c = 0; c < 3; ++c) t.p[c] = bike.InverseTransformPoint(part.TransformPoint(mesh.vertices[mesh.indices[i + c]].position));
+        pieces[it->second].push_back(t);
+    }
+    return pieces;
+}
+
+Extent ExtentOf(const std::vector<DrawnTriangle>& tris) {
+    Extent e;
+    for (const DrawnTriangle& t : tris)
+        for (const Vector3& p : t.p) e.Add(p);
+    return e;
+}
+
+StrikeBox BoxOf(const Extent& e) { return {(e.lo + e.hi) * 0.5f, Most(e.hi - e.lo, Vector3{0.01f, 0.01f, 0.01f})}; }
+
+// Seen from beside, ahead and behind, a box stands off the drawing by no more than the tolerance.
+struct Silhouette {
+    std::array<Outline, 4> outlines;
+    explicit Silhouette(const std::vector<DrawnTriangle>& whole) {
+        const int near = static_cast<int>(std::lround(kStrikeNear / kOutlineGrid));
+        outlines = {OutlineOf(whole, 0, false, near), OutlineOf(whole, 0, true, near), OutlineOf(whole, 2, false, near),
+                    OutlineOf(whole, 2, true, near)};
+    }
+    bool Follows(const Extent& e) const {
+        for (const Outline& o : outlines)
+            if (!FollowsOutline(o, e.lo, e.hi, kStrikeAcross)) return false;
+        return true;
+    }
+};
+
+// Boxes round one piece: its own box where that follows the drawing, else the boxes of its two
+// halves, cut across its longest side.
+void Cover(const std::vector<DrawnTriangle>& tris, const Silhouette& drawing, int depth, std::vector<StrikeBox>& out) {
+    const Extent e = ExtentOf(tris);
+    if (e.Empty()) return;
+    const Vector3 span = e.hi - e.lo;
+    const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
+    if (depth == 0 || Along(span, axis) < 2 * kStrikeSmallest || drawing.Follows(e)) {
+        out.push_back(BoxOf(e));
+        return;
+    }
+    const float mid = (Along(e.lo, axis) + Along(e.hi, axis)) * 0.5f;
+    for (bool above : {false, true}) {
+        std::vector<DrawnTriangle> half;
+        for (const DrawnTriangle& t : tris) {
+            Corners in{t.p[0], t.p[1], t.p[2]}, cut{};
+            const int n = ClipToPlane(in, 3, axis, mid, above, cut);
+            for (int i = 1; i + 1 < n; ++i) half.push_back({{cut[0], cut[static_cast<size_t>(i)], cut[static_cast<size_t>(i + 1)]}});
+        }
+        Cover(half, drawing, depth - 1, out);
+    }
+}
+
+// Fewer boxes cost less in every physics step: two boxes become their common box where that
+// still follows the drawing, and a box that another holds goes.
+void Join(std::vector<StrikeBox>& boxes, const Silhouette& drawing) {
+    auto extent = [](const StrikeBox& b) { return Extent{b.center - b.size * 0.5f, b.center + b.size * 0.5f}; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Extent a = extent(boxes[i]), b = extent(boxes[j]);
+                if (Holds(boxes[i], b.lo, b.hi)) {
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j--));
+                    continue;
+                }
+                if (Holds(boxes[j], a.lo, a.hi)) {
+                    boxes[i] = boxes[j];
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+                Extent both = a;
+                both.Add(b.lo), both.Add(b.hi);
+                if (!drawing.Follows(both)) continue;
+                boxes[i] = BoxOf(both);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+                break;
+            }
+    }
+}
+
+struct StrikeSet {
+    std::vector<StrikeBox> body;   // body, wheels, the rider's legs, torso and helmet
+    std::vector<StrikeBox> rider;  // the rider's shoulders, arms, hands and the bar
+};
+
+// Of the boxes, the fewest that still show the drawing's outline from beside, ahead and behind:
+// each point of `seen` (the drawing's outlines, not spread) is reached by a chosen box to within
+// kStrikeShort, or is already in `covered`. Boxes hidden behind others add nothing to what a car
+// meets first.
+std::vector<StrikeBox> Choose(const std::vector<StrikeBox>& boxes, const std::array<Outline, 4>& seen,
+                              std::array<std::vector<char>, 4>& covered) {
+    const float g = kOutlineGrid;
+    auto reaches = [&](const StrikeBox& b, size_t view, auto&& visit) {
+        const Outline& o = seen[view];
+        const Vector3 lo = b.center - b.size * 0.5f, hi = b.center + b.size * 0.5f;
+        const float face = o.furthest ? Along(hi, o.axis) : Along(lo, o.axis);
+        const int i0 = std::max(o.u0, static_cast<int>(std::ceil((Along(lo, o.u) - kStrikeSide) / g)));
+        const int i1 = std::min(o.u0 + o.nu - 1, static_cast<int>(std::floor((Along(hi, o.u) + kStrikeSide) / g)));
+        const int j0 = std::max(o.v0, static_cast<int>(std::ceil((Along(lo, o.v) - kStrikeSide) / g)));
+        const int j1 = std::min(o.v0 + o.nv - 1, static_cast<int>(std::floor((Along(hi, o.v) + kStrikeSide) / g)));
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) {
+                const float d = o.At(i, j);
+                if (std::isnan(d) || (o.furthest ? face < d - kStrikeShort : face > d + kStrikeShort)) continue;
+                visit(static_cast<size_t>((i - o.u0) * o.nv + (j - o.v0)));
+            }
+    };
+    for (size_t view = 0; view < 4; ++view)
+        if (covered[view].empty()) covered[view].assign(seen[view].depth.size(), 0);
+    std::vector<StrikeBox> chosen;
+    std::vector<char> used(boxes.size(), 0);
+    for (;;) {
+        size_t best = boxes.size(), bestGain = 0;
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            if (used[b]) continue;
+            size_t gain = 0;
+            for (size_t view = 0; view < 4; ++view) reaches(boxes[b], view, [&](size_t at) { gain += !covered[view][at]; });
+            if (gain > bestGain) best = b, bestGain = gain;
+        }
+        if (best == boxes.size()) break;
+        used[best] = 1;
+        chosen.push_back(boxes[best]);
+        for (size_t view = 0; view < 4; ++view) reaches(boxes[best], view, [&](size_t at) { covered[view][at] = 1; });
+    }
+    return chosen;
+}
+
+// Measured from the bike as drawn and posed now.
+StrikeSet MeasureStrikeBoxes(const GameObject& root) {
+    StrikeSet set;
+    const Transform& bike = root.GetTransform();
+    const char* slanted[] = {"Handlebar", "Sleeve", "Leftforearm", "Rightforearm", "Lefthand", "Righthand"};
+    auto isSlanted = [&](const std::string& name) {
+        return std::any_of(std::begin(slanted), std::end(slanted), [&](const char* n) { return name == n; });
+    };
+    std::vector<MeshRenderer*> drawn;
+    root.GetComponentsInChildren(drawn);
+    // What shows only now and then (flame, aura, shield, smoke, sparkles) strikes nothing.
+    std::erase_if(drawn, [](MeshRenderer* r) { return !r->GetMesh() || !r->GetGameObject().ActiveInHierarchy(); });
+    std::vector<std::vector<DrawnTriangle>> square, arms;
+    std::vector<DrawnTriangle> whole, body;
+    for (MeshRenderer* r : drawn)
+        for (auto& piece : PiecesOf(*r->GetMesh(), r->GetTransform(), bike)) {
+            whole.insert(whole.end(), piece.begin(), piece.end());
+            if (!isSlanted(r->GetGameObject().Name())) body.insert(body.end(), piece.begin(), piece.end());
+            (isSlanted(r->GetGameObject().Name()) ? arms : square).push_back(std::move(piece));
+        }
+    const Silhouette drawing(whole);
+    for (const auto& piece : square) Cover(piece, drawing, kStrikeCuts, set.body);
+    Join(set.body, drawing);
+    for (const auto& piece : arms) Cover(piece, drawing, kStrikeCuts, set.rider);
+    std::erase_if(set.rider, [&](const StrikeBox& r) {
+        const Vector3 lo = r.center - r.size * 0.5f, hi = r.center + r.size * 0.5f;
+        return std::any_of(set.body.begin(), set.body.end(), [&](const StrikeBox& b) { return Holds(b, lo, hi); });
+    });
+    Join(set.rider, drawing);
+    // The body's boxes show the body's outline by themselves, so that it never hides behind an
+    // arm that the first-person view bends or the bar that turns; the rider's boxes add what
+    // the arms and bar show beyond it.
+    auto seen = [](const std::vector<DrawnTriangle>& tris) {
+        return std::array<Outline, 4>{OutlineOf(tris, 0, false, 0), OutlineOf(tris, 0, true, 0), OutlineOf(tris, 2, false, 0),
+                                      OutlineOf(tris, 2, true, 0)};
+    };
+    std::array<std::vector<char>, 4> covered;
+    set.body = Choose(set.body, seen(body), covered);
+    for (auto& c : covered) c.clear();
+    const std::array<Outline, 4> all = seen(whole);
+    (void)Choose(set.body, all, covered);
+    set.rider = Choose(set.rider, all, covered);
+    return set;
 }
 
 GameObject& BuildBike(World& world, const BikeSpec& tuning) {
@@ -186,11 +472,11 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     Rigidbody& body = root.AddComponent<Rigidbody>();
     body.SetMass(220);
     body.SetInterpolate(true);
-    BoxCollider& box = root.AddComponent<BoxCollider>();
-    box.SetSize({0.7f, 1.3f, m.wheelBase + 2 * m.wheelRadius});
-    box.SetCenter({0, 0.65f, 0});
-    const Vector3 bikeBoxHalf = box.Size() * 0.5f;
-    const float bikeBoxCenterY = box.Center().y;
+    // What the bike rests on: a box low between the wheels, under the engine. The tyres alone
+    // are too narrow a footing for the intro, while the bike's rotation is still free.
+    BoxCollider& rest = root.AddComponent<BoxCollider>();
+    rest.SetSize({2 * kRestHalfWidth, kRestHeight, std::max(0.1f, m.wheelBase - 2 * m.wheelRadius)});
+    rest.SetCenter({0, kRestHeight * 0.5f, 0});
     Animator& anim = root.AddComponent<Animator>();
 
     GameObject& chassis = Child(world, root, "Chasis", {});
@@ -215,30 +501,25 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     GameObject& puffRear = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, -m.wheelBase * 0.5f}, m.puff);
     for (GameObject* off : {&nitro, &riderHands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
 
-    // The rider's boxes, on the bike's own object: they carry its tag and its layer, and are one
-    // compound with its box. Measured from the drawn rider as posed now, once per bike.
-    const auto& strike = *world.Module<AssetCache>().Get<const std::vector<StrikeBox>>(
-        Resources::SportCar(tuning.number) + "/Strikeboxes", [&] {
-            auto boxes = std::make_shared<std::vector<StrikeBox>>();
-            const char* drawnRider[] = {"Rider", "Handlebar", "Sleeve", "Leftforearm", "Rightforearm", "Lefthand", "Righthand"};
-            std::vector<MeshRenderer*> drawn;
-            carbody.GetComponentsInChildren(drawn, true);
-            for (MeshRenderer* r : drawn) {
-                const std::string& name = r->GetGameObject().Name();
-                if (!r->GetMesh() || std::none_of(std::begin(drawnRider), std::end(drawnRider),
-                                                  [&](const char* n) { return name == n; }))
-                    continue;
-                AddStrikeBoxes(*r->GetMesh(), r->GetTransform(), root.GetTransform(), bikeBoxHalf, bikeBoxCenterY, *boxes);
-            }
-            return std::shared_ptr<const std::vector<StrikeBox>>(std::move(boxes));
-        });
-    std::vector<Collider*> riderBoxes;
-    for (const StrikeBox& b : strike) {
-        BoxCollider& part = root.AddComponent<BoxCollider>();
-        part.SetSize(b.size);
-        part.SetCenter(b.center);
-        riderBoxes.push_back(&part);
-    }
+    // The strike boxes, on the bike's own object: they carry its tag and its layer, and are one
+    // compound with the box it rests on. Measured once per bike.
+    const auto& strike = *world.Module<AssetCache>().Get<const StrikeSet>(Resources::SportCar(tuning.number) + "/Strikeboxes", [&] {
+        return std::make_shared<const StrikeSet>(MeasureStrikeBoxes(root));
+    });
+    std::vector<Collider*> strikeBoxes{&rest};
+    for (const auto* part : {&strike.body, &strike.rider})
+        for (const StrikeBox& b : *part) {
+            BoxCollider& box = root.AddComponent<BoxCollider>();
+            box.SetSize(b.size);
+            box.SetCenter(b.center);
+            strikeBoxes.push_back(&box);
+        }
+    // The rival's one box round body and wheels, which its spawner switches on in place of the
+    // strike boxes.
+    BoxCollider& rivalBox = root.AddComponent<BoxCollider>();
+    rivalBox.SetSize({0.7f, 1.3f, m.wheelBase + 2 * m.wheelRadius});
+    rivalBox.SetCenter({0, 0.65f, 0});
+    rivalBox.SetEnabled(false);
 
     auto sound = [&](const char* name, bool loop, float volume) -> AudioSource& {
         AudioSource& s = Child(world, root, name, {}).AddComponent<AudioSource>();
@@ -262,7 +543,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     control.Shieldobj = &shield;
     control.Handsobj = &riderHands;
     control.Fpsviewobj = &fps;
-    control.Riderboxes = riderBoxes;
+    control.Strikeboxes = strikeBoxes;
     control.Sportlightobj = &light;
     control.Bikesound = &sound("Bikesound", true, 0.6f);
     control.Nitrosound = &sound("Nitrosound", true, 0.65f);
@@ -312,6 +593,7 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     rival.Bikesound = control.Bikesound;
     rival.Sportlightobj = &light;
     rival.Rivalpaint = RivalBody(world, tuning);
+    rival.Bikebox = &rivalBox;
     return root;
 }
 

@@ -39,6 +39,9 @@ public:
     // The rival's livery, put on Carbody's renderer at the start so that a rival on the player's
     // own bike still looks like somebody else's.
     std::shared_ptr<const Mesh> Rivalpaint;
+    // The rival's one box round its body and wheels, off on the bike as the set-up builds it: its
+    // spawner switches it on and takes away the player's strike boxes.
+    Collider* Bikebox = nullptr;
 
     // ---- State ----
     float speed = 50;           // m/s forward

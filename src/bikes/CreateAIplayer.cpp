@@ -14,14 +14,20 @@ void CreateAIplayer::Awake() {
     GameObject* bike = Instantiate(Resources::SportCar(n), GetTransform().Position(), Quaternion::Identity());
     if (!bike) return;
     bike->SetName(std::string(Spawned::AIPlayer));
+    // The rival dodges by what its probes see down its middle. It keeps one box round body and
+    // wheels rather than the boxes that follow the drawn bike and rider: each box of a fast body
+    // is swept every physics step, and the drawn ones would not keep it off the traffic its
+    // probes miss, which catches it either way.
+    auto* rival = bike->GetComponent<AIcontrol>();
     if (auto* player = bike->GetComponent<Gamecontrol>()) {
-        // The rival dodges by what its probes see down its middle, and they cannot see what the
-        // rider's arms would touch: it strikes with the bike's own box alone, as it always has.
-        for (Collider* box : player->Riderboxes)
-            if (box) Destroy(*box);
+        if (rival && rival->Bikebox) {
+            for (Collider* box : player->Strikeboxes)
+                if (box) Destroy(*box);
+            rival->Bikebox->SetEnabled(true);
+        }
         Destroy(*player);
     }
-    if (auto* rival = bike->GetComponent<AIcontrol>()) AIcontrol::Obj = rival;
+    if (rival) AIcontrol::Obj = rival;
 }
 
 }  // namespace lw

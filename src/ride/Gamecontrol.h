@@ -44,9 +44,9 @@ public:
     GameObject* Shieldobj = nullptr;
     GameObject* Handsobj = nullptr;    // the rider's hands, first-person view only
     GameObject* Fpsviewobj = nullptr;  // mount of the first-person camera
-    // The boxes round the drawn rider (shoulders, arms, bar, helmet), beside the bike's own box:
-    // what the player's bike strikes with besides its body.
-    std::vector<Collider*> Riderboxes;
+    // The boxes that follow the drawn bike, its rider and his arms, and the one it rests on:
+    // what the player's bike strikes with.
+    std::vector<Collider*> Strikeboxes;
     Light* Sportlightobj = nullptr;    // headlight, on at night
     AudioSource* Bikesound = nullptr;
     AudioSource* Nitrosound = nullptr;

@@ -56,10 +56,10 @@ TEST_F(RideTest, TheRoadIsAlwaysLaidAheadOverHalfAnHourAtFullSpeed) {
         bike->Boostercount = 100;  // boosting the whole way: 90 m/s
         Step(50);
         Vector3 p = BikePosition();
-        // Road under the bike (the ray starts inside the bike, which it therefore passes), and
-        // the laid road reaching well ahead of it.
+        // Road under the bike (the ray looks for the road's surface alone, past the bike's own
+        // boxes), and the laid road reaching well ahead of it.
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f)) << "no road at z " << p.z;
+        ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f, 1u << Layers::Road)) << "no road at z " << p.z;
         ASSERT_TRUE(hit.gameObject->CompareTag(Tags::Base));
         double ahead = Loopcontrol::Obj->Trackpos.z + 1000.0 - p.z;
         minimumAhead = std::min(minimumAhead, ahead);

@@ -328,6 +328,28 @@ TEST_F(RivalTest, ARivalThatRidesThePlayersBikeWearsItsOwnPaint) {
     EXPECT_EQ(bodyMesh(*same->GetComponent<Gamecontrol>()), bodyMesh(*bike));
 }
 
+TEST_F(RivalTest, TheRivalStrikesWithOneBoxRoundItsBikeThePlayerWithTheBoxesThatFollowTheDrawing) {
+    // Each box of a fast body is swept every physics step, and the rival's probes look down its
+    // middle only: it rides on one box, the player's bike on those round the drawn bike and rider.
+    StartRace();
+    auto solid = [](const GameObject& o) {
+        std::vector<Collider*> all, on;
+        o.GetComponents(all);
+        for (Collider* c : all)
+            if (c->Enabled() && !c->IsTrigger()) on.push_back(c);
+        return on;
+    };
+    const std::vector<Collider*> rivalBoxes = solid(rival->GetGameObject());
+    ASSERT_EQ(rivalBoxes.size(), 1u);
+    EXPECT_EQ(rivalBoxes[0], rival->Bikebox);
+    const BoundingBox box = rivalBoxes[0]->Bounds();
+    EXPECT_NEAR(box.Max().x - box.Min().x, 0.7f, 1e-3f);
+    EXPECT_NEAR(box.Max().y - box.Min().y, 1.3f, 1e-3f);
+    const std::vector<Collider*> playerBoxes = solid(bike->GetGameObject());
+    EXPECT_GT(playerBoxes.size(), 20u);
+    EXPECT_EQ(playerBoxes.size(), bike->Strikeboxes.size()) << "the player's bike rides on its strike boxes alone";
+}
+
 TEST_F(RivalTest, TheNameTagFollowsTheRivalInTheChaseViewAndSaysHowFarBehindWhenBehindTheCamera) {
     StartRace();
     Nametag* tag = world->FindObjectOfType<Nametag>();
@@ -758,3 +780,4 @@ TEST_F(RivalTest, TheTrafficsSensingBoxesAreSeenByTheRivalAloneNotByTrafficBraki
 
 }  // namespace
 }  // namespace lw
+

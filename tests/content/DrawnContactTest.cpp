@@ -1,7 +1,8 @@
 // Hits are judged by eye: for every bike and every kind of traffic, a bike whose drawing overlaps
-// a vehicle's drawing by 5 cm strikes it, and the rider's boxes strike nothing when his drawing
-// stands 5 cm clear of it. The drawings are the meshes each resource shows, read back from its
-// renderers; the strikes are the contacts the running physics reports to the bike.
+// a vehicle's drawing by 5 cm strikes it, and a bike whose drawing stands 5 cm clear of it strikes
+// nothing: beside it on either side, behind it, ahead of it and meeting it head-on. The drawings
+// are the meshes each resource shows, read back from its renderers; the strikes are the contacts
+// the running physics reports to the bike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "VehicleTable.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/scene/MeshRenderer.h"
 #include "support/RideFixture.h"
 
@@ -162,12 +162,12 @@ protected:
     }
 };
 
-TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndTheRiderStrikesNothingFiveClear) {
+TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndFiveOfDaylightStrikeNothingAllRound) {
     struct Car {
         const content::VehicleSpec* kind;
         Rigidbody* body;
         Vector3 at;
-        Outline left, right, rear;  // its sides (least x, most x) and its tail (least z)
+        Outline left, right, rear, front;  // its sides (least x, most x), its tail (least z) and nose (most z)
     };
     std::vector<Car> cars;
     for (const content::VehicleSpec& kind : content::Vehicles()) {
@@ -176,7 +176,8 @@ TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndTheRiderStrikesNothingFive
         Rigidbody* body = root.GetTransform().GetChild(0)->GetGameObject().GetComponent<Rigidbody>();
         ASSERT_NE(body, nullptr) << kind.name;
         const std::vector<Triangle> drawn = Drawing(root, body->GetTransform());
-        cars.push_back({&kind, body, at, OutlineOf(drawn, 0, false), OutlineOf(drawn, 0, true), OutlineOf(drawn, 2, false)});
+        cars.push_back({&kind, body, at, OutlineOf(drawn, 0, false), OutlineOf(drawn, 0, true), OutlineOf(drawn, 2, false),
+                        OutlineOf(drawn, 2, true)});
     }
 
     std::vector<std::string> faults;
@@ -188,43 +189,45 @@ TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndTheRiderStrikesNothingFive
         body->SetUseGravity(false);
         body->SetConstraints(RigidbodyConstraints::FreezeRotation);  // as riding: upright, whatever pushes it
         StrikeLog& log = bike.AddComponent<StrikeLog>();
-        std::vector<BoxCollider*> boxes;
-        bike.GetComponents(boxes);
-        ASSERT_GT(boxes.size(), 1u) << "bike " << n << " has no rider's boxes";
-        BoxCollider& bodyBox = *boxes[0];
         const std::vector<Triangle> drawn = Drawing(bike, bike.GetTransform());
-        const Outline left = OutlineOf(drawn, 0, false), right = OutlineOf(drawn, 0, true), front = OutlineOf(drawn, 2, true);
+        const Outline left = OutlineOf(drawn, 0, false), right = OutlineOf(drawn, 0, true), front = OutlineOf(drawn, 2, true),
+                      tail = OutlineOf(drawn, 2, false);
         // Daylight is daylight all round: the bike stands clear by the margin up and down and
         // along as well as across (a bag that slides under a mirror with 2 cm to spare is not 5 cm
         // clear of it).
         const int r = Steps(kMargin);
-        const Outline leftClear = Spread(left, false, r), rightClear = Spread(right, true, r), frontClear = Spread(front, true, r);
+        const Outline leftClear = Spread(left, false, r), rightClear = Spread(right, true, r), frontClear = Spread(front, true, r),
+                      tailClear = Spread(tail, false, r);
+        // The bike turned round (180 degrees about y), as it meets oncoming traffic: its front
+        // is then its least z.
+        const Quaternion turned = Quaternion::Euler(0, 180, 0);
+        std::vector<Triangle> turnedDrawn = drawn;
+        for (Triangle& t : turnedDrawn)
+            for (Vector3* p : {&t.a, &t.b, &t.c}) *p = turned * *p;
+        const Outline turnedFront = OutlineOf(turnedDrawn, 2, false), turnedFrontClear = Spread(turnedFront, false, r);
 
         for (Car& car : cars) {
             // Where the bike stands against the vehicle (m, from the vehicle), and whether that
-            // overlaps or stands clear.
-            // riderOnly: the bike's own box (body and wheels, what rests on the road) strikes
-            // nothing, so that what strikes is the rider's boxes alone.
-            auto strikes = [&](const Vector3& offset, bool riderOnly) {
-                bodyBox.SetTrigger(riderOnly);
+            // strikes it.
+            auto strikes = [&](const Vector3& offset, const Quaternion& turn) {
                 car.body->GetTransform().SetPosition(car.at);
                 car.body->SetVelocity({});
                 body->GetTransform().SetPosition(car.at + offset);
-                body->GetTransform().SetRotation(Quaternion::Identity());
+                body->GetTransform().SetRotation(turn);
                 body->SetVelocity({});
                 log.strikes = 0;
                 Step();
                 const bool struck = log.strikes > 0;
                 body->GetTransform().SetPosition({0, 100, 3000});  // apart again before the next case
                 Step();
-                bodyBox.SetTrigger(false);
                 return struck;
             };
-            auto check = [&](const std::string& where, const Vector3& touching, const Vector3& clear, const Vector3& inwards) {
+            auto check = [&](const std::string& where, const Vector3& touching, const Vector3& clear, const Vector3& inwards,
+                             const Quaternion& turn = Quaternion::Identity()) {
                 ++cases;
                 const std::string what = "bike " + std::to_string(n) + ", " + car.kind->name + ", " + where;
-                if (!strikes(touching + inwards * kMargin, false)) faults.push_back(what + ": 5 cm into it, no strike");
-                if (strikes(clear - inwards * kMargin, true)) faults.push_back(what + ": 5 cm clear of it, the rider strikes");
+                if (!strikes(touching + inwards * kMargin, turn)) faults.push_back(what + ": 5 cm into it, no strike");
+                if (strikes(clear - inwards * kMargin, turn)) faults.push_back(what + ": 5 cm clear of it, a strike");
             };
             const float length = car.kind->size.z, width = car.kind->size.x;
             for (float along : {-length / 3, 0.0f, length / 3}) {
@@ -245,11 +248,23 @@ TEST_F(DrawnContact, FiveCentimetresOfOverlapStrikeAndTheRiderStrikesNothingFive
                 const float behind = Reach(front, car.rear, dx, 0), clearBehind = Reach(frontClear, car.rear, dx, 0);
                 ASSERT_FALSE(std::isnan(behind));
                 check("behind it at " + std::to_string(x) + " m", {x, 0, behind}, {x, 0, clearBehind}, {0, 0, 1});
+                // Ahead of it: its nose against the bike's tail.
+                const float ahead = -Reach(car.front, tail, -dx, 0), clearAhead = -Reach(car.front, tailClear, -dx, 0);
+                ASSERT_FALSE(std::isnan(ahead));
+                check("ahead of it at " + std::to_string(x) + " m", {x, 0, ahead}, {x, 0, clearAhead}, {0, 0, -1});
+            }
+            // Head-on, the bike turned round to meet it: two-way traffic comes at the bike nose first.
+            for (float across : {-(width * 0.5f - 0.3f), 0.0f, width * 0.5f - 0.3f}) {
+                const int dx = Steps(across);
+                const float x = static_cast<float>(dx) * kGrid;
+                const float meet = -Reach(car.front, turnedFront, -dx, 0), clearMeet = -Reach(car.front, turnedFrontClear, -dx, 0);
+                ASSERT_FALSE(std::isnan(meet));
+                check("head-on at " + std::to_string(x) + " m", {x, 0, meet}, {x, 0, clearMeet}, {0, 0, -1}, turned);
             }
         }
         bike.SetActive(false);
     }
-    EXPECT_EQ(cases, 20 * 16 * 9);
+    EXPECT_EQ(cases, 20 * 16 * 15);
     std::string shown;
     for (size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << 2 * cases << " placements:\n" << shown;

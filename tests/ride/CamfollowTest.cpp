@@ -210,7 +210,7 @@ TEST_F(CamfollowTest, TheRoadIsLaidAheadForEveryBikeStyleInEveryView) {
                         for (int i = 0; i < 300 && road.Trackpos.z == marker; ++i) Step();
                         ASSERT_EQ(road.Trackpos.z, marker + 2000.0f) << "no piece laid past z " << marker;
                         RaycastHit hit;
-                        ASSERT_TRUE(Physics::Raycast(BikePosition() + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f));
+                        ASSERT_TRUE(Physics::Raycast(BikePosition() + Vector3{0, 0.3f, 0}, {0, -1, 0}, hit, 5.0f, 1u << Layers::Road));
                         ASSERT_TRUE(hit.gameObject->CompareTag(Tags::Base));
                     }
                     EXPECT_LT(body->Velocity().Magnitude(), 100.0f);  // riding, not falling
