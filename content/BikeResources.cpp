@@ -66,7 +66,8 @@ GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& 
         GameObject& upper = Child(world, carbody, right ? "Rightupperarm" : "Leftupperarm", Vector3::Scale(a.shoulder, mirror));
         rider.Riderbody.push_back(&Drawn(world, upper, "Sleeve", {}, m.upperArm));
         GameObject& fore = Drawn(world, upper, right ? "Rightforearm" : "Leftforearm", {0, 0, a.upperArm}, m.forearm);
-        GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm}, m.glove);
+        GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm},
+                                right ? m.glove : m.leftGlove);
         // Pose the arm on its grip now, so the chase views and the garage show it holding the bar
         // before the first-person view first bends it.
         Transform& shoulder = upper.GetTransform();

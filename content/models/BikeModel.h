@@ -37,7 +37,8 @@ struct BikeMeshes {
     std::shared_ptr<Mesh> handlebar;  // bar, grips and mirrors about the bar's centre, bar along x
     std::shared_ptr<Mesh> upperArm;   // sleeve from the shoulder along +z
     std::shared_ptr<Mesh> forearm;    // sleeve from the elbow along +z
-    std::shared_ptr<Mesh> glove;      // a fist closed round a grip that runs along x
+    std::shared_ptr<Mesh> glove;      // the right fist, closed round a grip that runs along x
+    std::shared_ptr<Mesh> leftGlove;  // the left one, its thumb on the other side
     std::shared_ptr<Mesh> aura;    // magnet ring around the bike, self-lit
     std::shared_ptr<Mesh> shield;  // shield dome, self-lit
     std::shared_ptr<Mesh> puff;    // a tyre-smoke puff
