@@ -1,10 +1,12 @@
 #pragma once
-// The look of a bike, built from primitives: its body, the rider, the handlebar and the rider's
-// arms, its wheels, and the small parts the game switches on and off (nitro flame, magnet aura,
-// shield).
+// The look of a bike, read from its style's model file (models/bike-<style>.json): its body, the
+// rider, the handlebar and the rider's arms, its wheels; and the small parts the game switches on
+// and off (nitro flame, magnet aura, shield, tyre smoke), the same for every bike
+// (models/bike-effects.json).
 #include <memory>
 #include <string>
 
+#include "models/ModelFile.h"
 #include "platform/scene/Mesh.h"
 
 namespace lw::content {
@@ -12,7 +14,7 @@ namespace lw::content {
 struct BikeLook {
     std::string style;  // "sport", "naked", "cruiser", "supermoto" or "touring"
     Color paint, trim;
-    int seed = 0;       // small variations between bikes of one style
+    int seed = 0;       // small variations between bikes of one style: the model's variant seed % count
 };
 
 // Where the rider's arms and the handlebar sit, in the body's frame (m, y up from the road, z
@@ -48,6 +50,10 @@ struct BikeMeshes {
     RiderArms arms;
 };
 
+// Reads the style's model files and builds them in the look's colours; throws TableError naming
+// the file, the model and the field when a file is broken.
 BikeMeshes BuildBikeMeshes(const BikeLook& look);
+// Builds models read already: the style's (`bike`) and the effects' (`effects`).
+BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const BikeLook& look);
 
 }  // namespace lw::content

@@ -1,10 +1,11 @@
 #pragma once
-// The looks of what the rider collects: a coin, the booster (a nitro canister) and the magnet (a
-// horseshoe), and the patterns in which a coin set lays its coins on the road.
+// The looks of what the rider collects, read from their model files: a coin, the booster (a
+// nitro canister) and the magnet (a horseshoe); and the patterns in which a coin set lays its coins on the road.
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "models/ModelFile.h"
 #include "platform/scene/Mesh.h"
 
 namespace lw::content {
@@ -25,7 +26,10 @@ struct PickupMeshes {
 
 constexpr float kCoinLodFromM[2] = {20.0f, 50.0f};  // m
 
+// Reads models/coin.json, booster.json and magnet.json; throws TableError naming the file, the
+// model and the field when one is broken.
 PickupMeshes BuildPickupMeshes();
+PickupMeshes PickupMeshesFrom(const ModelFile& coin, const ModelFile& booster, const ModelFile& magnet);
 
 // Coin positions in a set's own space, nearest first: x across (within [-4, 4]), y up from the
 // road, z ahead. A set shows its first coins in this order, so each pattern reads from its start.

@@ -1,5 +1,6 @@
 #pragma once
-// The look of a traffic vehicle, built from primitives, with the colliders that follow its body.
+// The look of a traffic vehicle, read from its model file (models/vehicle-<name>.json, the kind's
+// name in small letters with a dash for a space), with the colliders that follow its body.
 // Local space: x across, y up from the road (wheels touch y = 0), z forward (the front faces +z).
 // Every mesh but the wheel is drawn in that space; the ramp hangs behind the tail.
 #include <array>
@@ -7,11 +8,10 @@
 #include <vector>
 
 #include "VehicleTable.h"
+#include "models/ModelFile.h"
 #include "platform/scene/Mesh.h"
 
 namespace lw::content {
-
-struct ColliderBox { Vector3 center, size; };  // m, in the vehicle proper's local space
 
 struct VehicleMeshes {
     std::shared_ptr<Mesh> body;        // painted panels in white, tinted by the chosen paint (MeshRenderer::SetTint)
@@ -43,6 +43,12 @@ constexpr int kVehicleLods = 2;
 // pixels tall by the first, and a handful by the second.
 constexpr float kVehicleLodFromM[kVehicleLods] = {35.0f, 90.0f};
 
+// Reads the kind's model file and builds it; throws TableError naming the file, the model and the
+// field when the file is broken or does not fit the kind (its size, siren or ramp).
 VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind);
+// Builds a model read already; the same checks against the kind.
+VehicleMeshes VehicleMeshesFrom(const ModelFile& model, const VehicleSpec& kind);
+// The kind's model file, within ModelsDir().
+std::string VehicleModelFile(const VehicleSpec& kind);
 
 }  // namespace lw::content

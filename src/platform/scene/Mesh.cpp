@@ -8,6 +8,7 @@
 namespace lw {
 
 MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegrees, const Vector3& scale) {
+    MeshTapScope tapScope(this, {"at", {}, position, eulerDegrees, scale});
     offset_ = position;
     rotation_ = Quaternion::Euler(eulerDegrees);
     scale_ = scale;
@@ -16,6 +17,7 @@ MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegree
 }
 
 MeshBuilder& MeshBuilder::Detail(float segmentFraction, float smallestPartM) {
+    MeshTapScope tapScope(this, {"detail", {}, {}, {}, {}, segmentFraction, smallestPartM});
     segmentFraction_ = std::clamp(segmentFraction, 0.0f, 1.0f);
     smallestPartM_ = std::max(0.0f, smallestPartM);
     return *this;
@@ -70,10 +72,12 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 MeshBuilder& MeshBuilder::Box(const Vector3& center, const Vector3& size) {
+    MeshTapScope tapScope(this, {"box", {}, center, size});
     return Wedge(center, size, size.y);
 }
 
 MeshBuilder& MeshBuilder::Wedge(const Vector3& center, const Vector3& size, float frontHeight) {
+    MeshTapScope tapScope(this, {"wedge", {}, center, size, {}, frontHeight});
     if (TooSmall(size)) return *this;
     float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
     float yb = center.y - hy;
@@ -108,6 +112,7 @@ MeshBuilder& MeshBuilder::Wedge(const Vector3& center, const Vector3& size, floa
 }
 
 MeshBuilder& MeshBuilder::CylinderX(const Vector3& center, float radius, float width, int segments) {
+    MeshTapScope tapScope(this, {"cylinderX", {}, center, {}, {}, radius, width, segments});
     Quaternion saved = rotation_;
     Vector3 savedOffset = offset_;
     // Build along y, then turn the axis onto x.
@@ -123,6 +128,7 @@ MeshBuilder& MeshBuilder::CylinderX(const Vector3& center, float radius, float w
 }
 
 MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float length, int segments) {
+    MeshTapScope tapScope(this, {"cylinderZ", {}, center, {}, {}, radius, length, segments});
     Quaternion saved = rotation_;
     Vector3 savedOffset = offset_;
     offset_ = offset_ + saved * Vector3::Scale(center, scale_);
@@ -137,6 +143,7 @@ MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float l
 }
 
 MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float height, int segments) {
+    MeshTapScope tapScope(this, {"cylinderY", {}, center, {}, {}, radius, height, segments});
     // The size test takes the scale of the placement, which CylinderX and CylinderZ keep.
     if (TooSmall({2 * radius, height, 2 * radius})) return *this;
     segments = std::max(3, Segments(segments));
@@ -169,6 +176,7 @@ MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float h
 }
 
 MeshBuilder& MeshBuilder::Sphere(const Vector3& center, float radius, int segments) {
+    MeshTapScope tapScope(this, {"sphere", {}, center, {}, {}, radius, 0, segments});
     if (TooSmall({2 * radius, 2 * radius, 2 * radius})) return *this;
     segments = std::max(4, Segments(segments));
     int rings = segments / 2;
@@ -193,6 +201,7 @@ MeshBuilder& MeshBuilder::Sphere(const Vector3& center, float radius, int segmen
 }
 
 MeshBuilder& MeshBuilder::Quad(const Vector3& center, float sizeX, float sizeZ, float uvRepeat) {
+    MeshTapScope tapScope(this, {"quad", {}, center, {}, {}, sizeX, sizeZ});
     float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
     float u = uvRepeat > 0 ? sizeX / uvRepeat : 1.0f, v = uvRepeat > 0 ? sizeZ / uvRepeat : 1.0f;
     Vector3 n = Vector3::Up();

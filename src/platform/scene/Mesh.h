@@ -24,10 +24,19 @@ struct Mesh {
     float emission = 0;
 };
 
+// RECORDER (temporary): every outermost call on a builder, for writing models out as data.
+struct MeshTap { const char* op; lw::Color color; Vector3 a, b, c; float f = 0, g = 0; int n = 0; };
+inline void (*gMeshTap)(const void* builder, const MeshTap&) = nullptr;
+inline thread_local int gMeshTapDepth = 0;
+struct MeshTapScope {
+    MeshTapScope(const void* b, const MeshTap& t) { if (gMeshTap && gMeshTapDepth == 0) gMeshTap(b, t); ++gMeshTapDepth; }
+    ~MeshTapScope() { --gMeshTapDepth; }
+};
+
 // Appends primitives to a mesh under a placement of their own.
 class MeshBuilder {
 public:
-    MeshBuilder& Color(const lw::Color& c) { color_ = c; return *this; }
+    MeshBuilder& Color(const lw::Color& c) { MeshTapScope t(this, {"color", c}); color_ = c; return *this; }
     // Placement applied to the next primitives: translate, rotate (Euler degrees), scale.
     MeshBuilder& At(const Vector3& position, const Vector3& eulerDegrees = {}, const Vector3& scale = Vector3::One());
     MeshBuilder& Reset() { return At({}); }
