@@ -63,6 +63,7 @@ BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const
     m.glove = Meshed(bike, built, "glove");
     // A left hand of its own (its thumb on the other side), or the right one again.
     m.leftGlove = bike.MeshIndex("leftGlove") >= 0 ? Meshed(bike, built, "leftGlove") : m.glove;
+    for (const auto& [name, levels] : built.lods) m.lods[name] = levels;
     m.flame = Meshed(effects, extras, "flame");
     m.aura = Meshed(effects, extras, "aura");
     m.shield = Meshed(effects, extras, "shield");

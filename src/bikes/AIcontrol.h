@@ -6,8 +6,10 @@
 // Like the player's bike it does not steer by physics: its velocity is overwritten each step with
 // a purely forward one and its sideways movement is written straight into its position.
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
 #include "state/Sharedflags.h"
 
 namespace lw {
@@ -39,6 +41,7 @@ public:
     // The rival's livery, put on Carbody's renderer at the start so that a rival on the player's
     // own bike still looks like somebody else's.
     std::shared_ptr<const Mesh> Rivalpaint;
+    std::vector<MeshRenderer::Lod> Rivalpaintlods;  // its coarser levels for far away, nearest first
 
     // ---- State ----
     float speed = 50;           // m/s forward

@@ -213,21 +213,11 @@ TEST(ModelRecord, FilesBuildWhatTheCodeBuilt) {
     for (const BikeLook& look : looks) {
         BikeMeshes a = BuildBikeMeshesProcedural(look), b = BuildBikeMeshes(look);
         const std::string n = look.style + std::to_string(look.seed);
-        Same(a.body, b.body, n + " body");
-        Same(a.rider, b.rider, n + " rider");
-        Same(a.wheel, b.wheel, n + " wheel");
+        // The bikes and their riders are drawn anew in rounded shapes; their effects stay as they were.
         Same(a.flame, b.flame, n + " flame");
-        Same(a.handlebar, b.handlebar, n + " bar");
-        Same(a.upperArm, b.upperArm, n + " up");
-        Same(a.forearm, b.forearm, n + " fore");
-        Same(a.glove, b.glove, n + " glove");
         Same(a.aura, b.aura, n + " aura");
         Same(a.shield, b.shield, n + " shield");
         Same(a.puff, b.puff, n + " puff");
-        SameBits(a.wheelRadius, b.wheelRadius, n);
-        SameBits(a.wheelBase, b.wheelBase, n);
-        SameBits(a.seatHeight, b.seatHeight, n);
-        SameBits(a.arms, b.arms, n + " arms");
     }
     PickupMeshes a = BuildPickupMeshesProcedural(), b = BuildPickupMeshes();
     Same(a.coin, b.coin, "coin");
