@@ -16,6 +16,7 @@
 #include "MissionTable.h"
 #include "VehicleTable.h"
 #include "Content.h"
+#include "models/Models.h"
 #include "OutputPath.h"
 #include "Replay.h"
 #include "Ride.h"
@@ -355,6 +356,7 @@ int RunReplay(const Options& options) {
         content::Vehicles();
         content::Missions();
         content::SoundRecipes();
+        content::CheckModels();
         code = Play(options, world, recording.header.seed, &recording);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());
@@ -394,10 +396,11 @@ int Run(const Options& options) {
         World world(seed);
         world.Module<PrefsSaver>();  // saves soon what another program held off
         content::RegisterContent();
-        content::Bikes();  // a broken tuning table stops the game here, with its message
+        content::Bikes();  // a broken tuning table or model stops the game here, with its message
         content::Vehicles();
         content::Missions();
         content::SoundRecipes();
+        content::CheckModels();
         code = Play(options, world, seed, nullptr);
     } catch (const content::TableError& e) {
         std::fprintf(stderr, "laneweaver: broken tuning table: %s\n", e.what());

@@ -134,15 +134,15 @@ const BikeMeshes& RivalMeshes(World& world, const BikeSpec& tuning) {
 // its length, and each piece that reaches out of the bike's box gets the box round its drawn
 // surface, square to the bike. Pieces are short enough that a box round a slanted arm stands
 // off its sleeve by less than the eye can tell.
-constexpr float kStrikePiece = 0.10f;  // m: the longest piece of a drawn part one box covers
+constexpr float kStrikePiece = 0.07f;  // m: the longest piece of a drawn part one box covers
 
 struct StrikeBox { Vector3 center, size; };  // m, in the bike's frame
 
-using Corners = std::array<Vector3, 9>;
+using Corners = std::array<Vector3, 9>;  // a triangle clipped by four planes has at most 7 corners
 
 float Along(const Vector3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 Vector3 Least(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }  // a triangle clipped to a slab has at most 5 corners
+Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 // Keeps the part of a polygon on one side of the plane `coordinate along axis = at`.
 int ClipToPlane(const Corners& in, int n, int axis, float at, bool above, Corners& out) {
@@ -158,37 +158,47 @@ int ClipToPlane(const Corners& in, int n, int axis, float at, bool above, Corner
     return m;
 }
 
-// The boxes round one drawn part, cut along its own longest axis, in the bike's frame.
+// The boxes round one drawn part, in the bike's frame. The part's surface, taken into the bike's
+// frame, is cut into pieces along the two axes it spans furthest there, each piece boxed square
+// to the bike: a box then reaches no further out than its part does within a piece's length of
+// it, so a rounded body or a slanted arm is struck where it shows and not in the daylight beside
+// it (a car's mirror by the rider's elbow).
 void AddStrikeBoxes(const Mesh& mesh, const Transform& part, const Transform& bike, const Vector3& bikeBoxHalf,
                     float bikeBoxCenterY, std::vector<StrikeBox>& out) {
     if (mesh.vertices.empty()) return;
-    Vector3 lo = mesh.vertices[0].position, hi = lo;
-    for (const auto& v : mesh.vertices) lo = Least(lo, v.position), hi = Most(hi, v.position);
+    std::vector<Vector3> at(mesh.vertices.size());
+    for (size_t i = 0; i < at.size(); ++i) at[i] = bike.InverseTransformPoint(part.TransformPoint(mesh.vertices[i].position));
+    Vector3 lo = at[0], hi = lo;
+    for (const Vector3& p : at) lo = Least(lo, p), hi = Most(hi, p);
     const Vector3 span = hi - lo;
-    const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
-    const int pieces = std::max(1, static_cast<int>(std::ceil(Along(span, axis) / kStrikePiece)));
-    const float length = Along(span, axis) / static_cast<float>(pieces);
-    for (int k = 0; k < pieces; ++k) {
-        const float a = Along(lo, axis) + length * static_cast<float>(k), b = a + length;
-        Vector3 boxLo{1e9f, 1e9f, 1e9f}, boxHi{-1e9f, -1e9f, -1e9f};
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            Corners tri{}, cut{};
-            for (size_t c = 0; c < 3; ++c) tri[c] = mesh.vertices[mesh.indices[i + c]].position;
-            int n = ClipToPlane(tri, 3, axis, a, true, cut);
-            n = ClipToPlane(cut, n, axis, b, false, tri);
-            for (int c = 0; c < n; ++c) {
-                const Vector3 p = bike.InverseTransformPoint(part.TransformPoint(tri[static_cast<size_t>(c)]));
-                boxLo = Least(boxLo, p), boxHi = Most(boxHi, p);
+    int axes[3] = {0, 1, 2};
+    std::sort(std::begin(axes), std::end(axes), [&](int a, int b) { return Along(span, a) > Along(span, b); });
+    const int first = axes[0], second = axes[1];
+    auto piecesOf = [&](int axis) { return std::max(1, static_cast<int>(std::ceil(Along(span, axis) / kStrikePiece))); };
+    const int along = piecesOf(first), across = piecesOf(second);
+    const float lengthA = Along(span, first) / static_cast<float>(along), lengthB = Along(span, second) / static_cast<float>(across);
+    for (int k = 0; k < along; ++k)
+        for (int j = 0; j < across; ++j) {
+            const float a0 = Along(lo, first) + lengthA * static_cast<float>(k), a1 = a0 + lengthA;
+            const float b0 = Along(lo, second) + lengthB * static_cast<float>(j), b1 = b0 + lengthB;
+            Vector3 boxLo{1e9f, 1e9f, 1e9f}, boxHi{-1e9f, -1e9f, -1e9f};
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                Corners tri{}, cut{};
+                for (size_t c = 0; c < 3; ++c) tri[c] = at[mesh.indices[i + c]];
+                int n = ClipToPlane(tri, 3, first, a0, true, cut);
+                n = ClipToPlane(cut, n, first, a1, false, tri);
+                n = ClipToPlane(tri, n, second, b0, true, cut);
+                n = ClipToPlane(cut, n, second, b1, false, tri);
+                for (int c = 0; c < n; ++c) boxLo = Least(boxLo, tri[static_cast<size_t>(c)]), boxHi = Most(boxHi, tri[static_cast<size_t>(c)]);
             }
+            if (boxLo.x > boxHi.x) continue;
+            // Within the bike's own box it adds nothing.
+            const bool inside = boxLo.x >= -bikeBoxHalf.x && boxHi.x <= bikeBoxHalf.x && boxLo.z >= -bikeBoxHalf.z &&
+                                boxHi.z <= bikeBoxHalf.z && boxHi.y <= bikeBoxCenterY + bikeBoxHalf.y;
+            if (inside) continue;
+            const Vector3 size = Most(boxHi - boxLo, Vector3{0.01f, 0.01f, 0.01f});
+            out.push_back({(boxLo + boxHi) * 0.5f, size});
         }
-        if (boxLo.x > boxHi.x) continue;
-        // Within the bike's own box it adds nothing.
-        const bool inside = boxLo.x >= -bikeBoxHalf.x && boxHi.x <= bikeBoxHalf.x && boxLo.z >= -bikeBoxHalf.z &&
-                            boxHi.z <= bikeBoxHalf.z && boxHi.y <= bikeBoxCenterY + bikeBoxHalf.y;
-        if (inside) continue;
-        const Vector3 size = Most(boxHi - boxLo, Vector3{0.01f, 0.01f, 0.01f});
-        out.push_back({(boxLo + boxHi) * 0.5f, size});
-    }
 }
 
 GameObject& BuildBike(World& world, const BikeSpec& tuning) {

@@ -2,9 +2,9 @@
 # Builds the fuzz targets (preset fuzz, build-fuzz/) and runs one of them with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/fuzz.sh TARGET [SECONDS] [-- LIBFUZZER OPTIONS...]
-#   TARGET: bike_table, vehicle_table, mission_table, sound_table, command_line or replay; SECONDS defaults
+#   TARGET: bike_table, vehicle_table, mission_table, sound_table, model_file, command_line or replay; SECONDS defaults
 #   to 600. mission_table and replay need the mission table and the recordings in the tree.
-# The corpus grows in build-fuzz/corpus/TARGET, seeded from the real tables in assets/, the
+# The corpus grows in build-fuzz/corpus/TARGET, seeded from the real tables and models in assets/, the
 # command lines in fuzz/seeds/command-line, or recordings of two short games made with
 # build/laneweaver; crashing inputs land in build-fuzz/crashes/TARGET/.
 # The last lines say the executions, the coverage (cov: edges, ft: features) and the crashes.
@@ -20,9 +20,10 @@ case "$target" in
   vehicle_table) seeds=("$here/assets/vehicles.json"); dict="$here/fuzz/tables.dict" ;;
   mission_table) seeds=("$here/assets/missions.json"); dict="$here/fuzz/tables.dict" ;;
   sound_table) seeds=("$here/assets/sounds.json"); dict="$here/fuzz/tables.dict" ;;
+  model_file) seeds=("$here"/assets/models/*.json); dict="$here/fuzz/models.dict" ;;
   command_line) seeds=("$here"/fuzz/seeds/command-line/*); dict="$here/fuzz/command-line.dict" ;;
   replay) seeds=(); dict="$here/fuzz/replay.dict" ;;
-  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, mission_table, sound_table, command_line, replay)" >&2
+  *) echo "fuzz.sh: no target \"$target\" (bike_table, vehicle_table, mission_table, sound_table, model_file, command_line, replay)" >&2
      exit 2 ;;
 esac
 needs=""

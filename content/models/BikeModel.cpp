@@ -34,8 +34,10 @@ std::string Stem(const std::string& name) {
 
 }  // namespace
 
+std::string BikeModelFile(const std::string& style) { return "bike-" + Stem(style) + ".json"; }
+
 BikeMeshes BuildBikeMeshes(const BikeLook& look) {
-    return BikeMeshesFrom(LoadModelFile(ModelsDir() / ("bike-" + Stem(look.style) + ".json")),
+    return BikeMeshesFrom(LoadModelFile(ModelsDir() / BikeModelFile(look.style)),
                           LoadModelFile(ModelsDir() / "bike-effects.json"), look);
 }
 
@@ -70,7 +72,7 @@ BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const
     m.puff = Meshed(effects, extras, "puff");
     auto positive = [&](const char* name) {
         const float value = bike.Number(v, name);
-        if (!(value > 0)) bike.Fail(std::string("field \"attach\", field \"") + name + "\"", "not above 0");
+        if (!(value > 0)) bike.Fail(bike.Where(v) + "field \"attach\", field \"" + name + "\"", "not above 0");
         return value;
     };
     m.wheelRadius = positive("wheelRadius");
@@ -90,7 +92,7 @@ BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const
     // hands in the air.
     const Vector3 toGrip = Vector3{arms.grip, arms.bar.y, arms.bar.z} - arms.shoulder;
     if (!(toGrip.Magnitude() < arms.upperArm + arms.forearm))
-        bike.Fail("field \"attach\", field \"upperArm\"", "the arms (upperArm and forearm) do not reach from the shoulder to the grip");
+        bike.Fail(bike.Where(v) + "field \"attach\", field \"upperArm\"", "the arms (upperArm and forearm) do not reach from the shoulder to the grip");
     return m;
 }
 

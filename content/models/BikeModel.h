@@ -63,7 +63,8 @@ struct BikeMeshes {
 // Reads the style's model files and builds them in the look's colours; throws TableError naming
 // the file, the model and the field when a file is broken.
 BikeMeshes BuildBikeMeshes(const BikeLook& look);
-// Builds models read already: the style's (`bike`) and the effects' (`effects`).
+// The style's model file, within ModelsDir().
+std::string BikeModelFile(const std::string& style);
 BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const BikeLook& look);
 
 }  // namespace lw::content

@@ -326,7 +326,7 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
     p.collides = p.collides || p.shape == S::Collider;
     // Colliders are boxes square to the model: a turned or scaled part cannot follow its look.
     const bool placed = p.position != Vector3{} || p.euler != Vector3{} || p.scale != Vector3::One();
-    if (p.collides && placed && p.shape != S::Collider) r.Fail("at", "a colliding part is not placed apart, turned or scaled");
+    if (p.collides && placed && p.shape != S::Collider) r.Fail("at", "a colliding part takes no placement: its boxes stand square to the model");
     if (p.backwards && placed) r.Fail("at", "a wedge turned round takes no placement of its own");
     return p;
 }
@@ -368,12 +368,20 @@ int ModelFile::MeshIndex(const std::string& mesh) const {
     return -1;
 }
 
+std::string ModelFile::Where(const ModelVariant& v) const {
+    if (variants.size() < 2) return "";
+    for (size_t i = 0; i < variants.size(); ++i)
+        if (&variants[i] == &v) return "variant " + std::to_string(i + 1) + ", ";
+    return "";
+}
+
 namespace {
 const ModelValue& Attached(const ModelFile& m, const ModelVariant& v, const std::string& name, ModelValue::Kind kind,
                            const char* what) {
     auto it = v.attach.find(name);
-    if (it == v.attach.end()) m.Fail("field \"attach\", field \"" + name + "\"", "missing");
-    if (it->second.kind != kind) m.Fail("field \"attach\", field \"" + name + "\"", std::string("not ") + what);
+    const std::string where = m.Where(v) + "field \"attach\", field \"" + name + "\"";
+    if (it == v.attach.end()) m.Fail(where, "missing");
+    if (it->second.kind != kind) m.Fail(where, std::string("not ") + what);
     return it->second;
 }
 }  // namespace

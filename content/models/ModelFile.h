@@ -101,6 +101,8 @@ struct ModelFile {
     // A fault in this model, naming the file and the model (and `where`: a field, a part).
     [[noreturn]] void Fail(const std::string& where, const std::string& problem) const;
     int MeshIndex(const std::string& mesh) const;  // -1 when absent
+    // "variant 2, " for one of several variants, else "": where a variant's attach points are.
+    std::string Where(const ModelVariant& v) const;
     // The variant's attach values by name; a missing one or one of another kind is a fault.
     float Number(const ModelVariant& v, const std::string& name) const;
     Vector3 Point(const ModelVariant& v, const std::string& name) const;

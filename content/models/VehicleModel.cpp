@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace lw::content {
@@ -46,6 +47,12 @@ std::vector<ColliderBox> Merged(std::vector<ColliderBox> boxes) {
     return boxes;
 }
 
+std::string Short(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(f));
+    return text;
+}
+
 const std::shared_ptr<Mesh>& Meshed(const ModelFile& model, const BuiltModel& built, const std::string& mesh) {
     auto it = built.meshes.find(mesh);
     if (it == built.meshes.end()) model.Fail("field \"meshes\"", "no mesh \"" + mesh + "\"");
@@ -83,9 +90,8 @@ VehicleMeshes VehicleMeshesFrom(const ModelFile& model, const VehicleSpec& kind)
     if (size == model.facts.end()) model.Fail("field \"size\"", "missing");
     const Vector3 s = size->second.points[0];
     if (!(s == kind.size))
-        model.Fail("field \"size\"", "is not the size of the " + kind.name + " in vehicles.json (" +
-                                           std::to_string(kind.size.x) + ", " + std::to_string(kind.size.y) + ", " +
-                                           std::to_string(kind.size.z) + ")");
+        model.Fail("field \"size\"", "is not the size of the " + kind.name + " in vehicles.json, " + Short(kind.size.x) +
+                                           " by " + Short(kind.size.y) + " by " + Short(kind.size.z) + " m");
     if (model.variants.size() != 1) model.Fail("field \"variants\"", "a vehicle has one look");
     const char* known[] = {"body", "trim", "wheel", "wheel@1", "wheel@2", "brakeLights", "nightLights",
                            "lightBar", "lightBarRed", "lightBarBlue", "ramp"};
@@ -95,10 +101,10 @@ VehicleMeshes VehicleMeshesFrom(const ModelFile& model, const VehicleSpec& kind)
     for (const char* bar : {"lightBar", "lightBarRed", "lightBarBlue"})
         if ((model.MeshIndex(bar) >= 0) != kind.siren)
             model.Fail("field \"meshes\"", std::string(kind.siren ? "no mesh \"" : "a mesh \"") + bar + "\", but the " +
-                                               kind.name + (kind.siren ? " has" : " has no") + " siren");
+                                               kind.name + (kind.siren ? " has a" : " has no") + " siren");
     if ((model.MeshIndex("ramp") >= 0) != kind.ramp)
         model.Fail("field \"meshes\"", std::string(kind.ramp ? "no mesh \"ramp\"" : "a mesh \"ramp\"") + ", but the " +
-                                           kind.name + (kind.ramp ? " carries" : " carries no") + " ramp");
+                                           kind.name + (kind.ramp ? " carries a" : " carries no") + " ramp");
 
     const ModelVariant& look = model.variants[0];
     ModelSlots slots;

@@ -48,7 +48,7 @@ TEST(Install, TheInstalledGamePlaysFromAnyFolderOnItsOwnTablesAndTheUsersDataFol
     const fs::path game = prefix.Path() / "bin" / "laneweaver";
     const fs::path tables = prefix.Path() / "share" / "laneweaver";
     EXPECT_TRUE(fs::exists(game));
-    for (const char* table : {"bikes.json", "vehicles.json", "missions.json"})
+    for (const char* table : {"bikes.json", "vehicles.json", "missions.json", "models/vehicle-taxi.json", "models/bike-sport.json"})
         EXPECT_EQ(ReadText(tables / table), ReadText(content::AssetsDir() / table)) << table;
     const std::string entry = ReadText(prefix.Path() / "share" / "applications" / "laneweaver.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;

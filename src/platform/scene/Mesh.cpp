@@ -8,7 +8,6 @@
 namespace lw {
 
 MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegrees, const Vector3& scale) {
-    MeshTapScope tapScope(this, {"at", {}, position, eulerDegrees, scale});
     offset_ = position;
     rotation_ = Quaternion::Euler(eulerDegrees);
     scale_ = scale;
@@ -17,7 +16,6 @@ MeshBuilder& MeshBuilder::At(const Vector3& position, const Vector3& eulerDegree
 }
 
 MeshBuilder& MeshBuilder::Detail(float segmentFraction, float smallestPartM) {
-    MeshTapScope tapScope(this, {"detail", {}, {}, {}, {}, segmentFraction, smallestPartM});
     segmentFraction_ = std::clamp(segmentFraction, 0.0f, 1.0f);
     smallestPartM_ = std::max(0.0f, smallestPartM);
     return *this;
@@ -72,12 +70,10 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 MeshBuilder& MeshBuilder::Box(const Vector3& center, const Vector3& size) {
-    MeshTapScope tapScope(this, {"box", {}, center, size});
     return Wedge(center, size, size.y);
 }
 
 MeshBuilder& MeshBuilder::Wedge(const Vector3& center, const Vector3& size, float frontHeight) {
-    MeshTapScope tapScope(this, {"wedge", {}, center, size, {}, frontHeight});
     if (TooSmall(size)) return *this;
     float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
     float yb = center.y - hy;
@@ -112,7 +108,6 @@ MeshBuilder& MeshBuilder::Wedge(const Vector3& center, const Vector3& size, floa
 }
 
 MeshBuilder& MeshBuilder::CylinderX(const Vector3& center, float radius, float width, int segments) {
-    MeshTapScope tapScope(this, {"cylinderX", {}, center, {}, {}, radius, width, segments});
     Quaternion saved = rotation_;
     Vector3 savedOffset = offset_;
     // Build along y, then turn the axis onto x.
@@ -128,7 +123,6 @@ MeshBuilder& MeshBuilder::CylinderX(const Vector3& center, float radius, float w
 }
 
 MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float length, int segments) {
-    MeshTapScope tapScope(this, {"cylinderZ", {}, center, {}, {}, radius, length, segments});
     Quaternion saved = rotation_;
     Vector3 savedOffset = offset_;
     offset_ = offset_ + saved * Vector3::Scale(center, scale_);
@@ -143,7 +137,6 @@ MeshBuilder& MeshBuilder::CylinderZ(const Vector3& center, float radius, float l
 }
 
 MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float height, int segments) {
-    MeshTapScope tapScope(this, {"cylinderY", {}, center, {}, {}, radius, height, segments});
     // The size test takes the scale of the placement, which CylinderX and CylinderZ keep.
     if (TooSmall({2 * radius, height, 2 * radius})) return *this;
     segments = std::max(3, Segments(segments));
@@ -176,7 +169,6 @@ MeshBuilder& MeshBuilder::CylinderY(const Vector3& center, float radius, float h
 }
 
 MeshBuilder& MeshBuilder::Sphere(const Vector3& center, float radius, int segments) {
-    MeshTapScope tapScope(this, {"sphere", {}, center, {}, {}, radius, 0, segments});
     if (TooSmall({2 * radius, 2 * radius, 2 * radius})) return *this;
     segments = std::max(4, Segments(segments));
     int rings = segments / 2;
@@ -201,7 +193,6 @@ MeshBuilder& MeshBuilder::Sphere(const Vector3& center, float radius, int segmen
 }
 
 MeshBuilder& MeshBuilder::Quad(const Vector3& center, float sizeX, float sizeZ, float uvRepeat) {
-    MeshTapScope tapScope(this, {"quad", {}, center, {}, {}, sizeX, sizeZ});
     float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
     float u = uvRepeat > 0 ? sizeX / uvRepeat : 1.0f, v = uvRepeat > 0 ? sizeZ / uvRepeat : 1.0f;
     Vector3 n = Vector3::Up();
@@ -237,8 +228,10 @@ float SignedPow(float v, float p) { return std::copysign(std::pow(std::fabs(v), 
 }  // namespace
 
 int MeshBuilder::RoundSegments(int asked) const {
-    const int four = std::max(8, (std::max(asked, 0) + 3) / 4 * 4);
-    return Segments(four);
+    // Small parts may ask for as few as four: a bead, a stalk, a bolt's head.
+    const int four = std::max(4, (std::max(asked, 0) + 3) / 4 * 4);
+    if (segmentFraction_ >= 1.0f) return four;
+    return std::max(4, 4 * static_cast<int>(std::lround(static_cast<float>(four) * segmentFraction_ / 4.0f)));
 }
 
 void MeshBuilder::AddFace(uint32_t a, uint32_t b, uint32_t c) {
@@ -327,7 +320,7 @@ MeshBuilder& MeshBuilder::Limb(const Vector3& from, const Vector3& to, float fro
     // The side is the cone that touches both end domes; it leans toward the thinner end.
     const float sinLean = Clamp((r1 - r2) / std::max(length, 1e-6f), -0.95f, 0.95f);
     const float sideAngle = std::atan2(std::sqrt(1.0f - sinLean * sinLean), sinLean);  // from the axis
-    const int s = RoundSegments(segments), k = std::max(2, s / 4);
+    const int s = RoundSegments(segments), k = std::max(1, s / 4);
     std::vector<Ring> rings;
     rings.reserve(static_cast<size_t>(2 * k + 2));
     for (int i = 0; i <= k; ++i) {  // the dome at `to`, from its pole down to the side
@@ -368,7 +361,7 @@ void SuperellipseRings(float middle, float halfAlong, float halfOut, float expon
 MeshBuilder& MeshBuilder::Tyre(const Vector3& center, float radius, float rimRadius, float width, int segments) {
     const float outer = std::fabs(radius), inner = Clamp(rimRadius, 0.0f, outer);
     if (TooSmall({std::fabs(width), 2 * outer, 2 * outer})) return *this;
-    const int s = RoundSegments(segments), points = std::max(8, s / 8 * 4);
+    const int s = RoundSegments(segments), points = std::max(4, s / 8 * 4);
     std::vector<float> along, out, na, no;
     SuperellipseRings((outer + inner) * 0.5f, std::fabs(width) * 0.5f, (outer - inner) * 0.5f, 3.0f, points, along, out, na, no);
     std::vector<Ring> rings;
@@ -380,7 +373,7 @@ MeshBuilder& MeshBuilder::Tyre(const Vector3& center, float radius, float rimRad
 MeshBuilder& MeshBuilder::Torus(const Vector3& center, float radius, float tubeRadius, int segments) {
     const float tube = std::fabs(tubeRadius), ring = std::max(std::fabs(radius), tube);
     if (TooSmall({2 * tube, 2 * (ring + tube), 2 * (ring + tube)})) return *this;
-    const int s = RoundSegments(segments), points = std::max(8, s / 8 * 4);
+    const int s = RoundSegments(segments), points = std::max(4, s / 8 * 4);
     std::vector<float> along, out, na, no;
     SuperellipseRings(ring, tube, tube, 2.0f, points, along, out, na, no);
     std::vector<Ring> rings;

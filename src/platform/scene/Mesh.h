@@ -24,19 +24,10 @@ struct Mesh {
     float emission = 0;
 };
 
-// RECORDER (temporary): every outermost call on a builder, for writing models out as data.
-struct MeshTap { const char* op; lw::Color color; Vector3 a, b, c; float f = 0, g = 0; int n = 0; };
-inline void (*gMeshTap)(const void* builder, const MeshTap&) = nullptr;
-inline thread_local int gMeshTapDepth = 0;
-struct MeshTapScope {
-    MeshTapScope(const void* b, const MeshTap& t) { if (gMeshTap && gMeshTapDepth == 0) gMeshTap(b, t); ++gMeshTapDepth; }
-    ~MeshTapScope() { --gMeshTapDepth; }
-};
-
 // Appends primitives to a mesh under a placement of their own.
 class MeshBuilder {
 public:
-    MeshBuilder& Color(const lw::Color& c) { MeshTapScope t(this, {"color", c}); color_ = c; return *this; }
+    MeshBuilder& Color(const lw::Color& c) { color_ = c; return *this; }
     // Placement applied to the next primitives: translate, rotate (Euler degrees), scale.
     MeshBuilder& At(const Vector3& position, const Vector3& eulerDegrees = {}, const Vector3& scale = Vector3::One());
     MeshBuilder& Reset() { return At({}); }
@@ -63,9 +54,9 @@ public:
     MeshBuilder& Quad(const Vector3& center, float sizeX, float sizeZ, float uvRepeat = 0);
 
     // Rounded solids. They shade smooth (neighbouring faces share their normals), close on
-    // themselves, and take `segments` (rounded up to a multiple of four, so that they keep a
-    // vertex at their top, bottom and sides and fill the bounds they are asked for) through the
-    // detail like the round primitives above.
+    // themselves, and take `segments` (rounded up to a multiple of four, at least four, so that
+    // they keep a vertex at their top, bottom and sides and fill the bounds they are asked for)
+    // in that fraction at a coarser detail, and leave out parts smaller than its smallest.
     //
     // A box of full extents `size` whose edges and corners are rounded by `radii` (m along each
     // axis, each at most half the size): small radii make a moulded panel (a seat, a bumper),
@@ -88,7 +79,7 @@ public:
     MeshBuilder& Lathe(const Vector3& center, const std::vector<Vector2>& profile, int segments = 16);
     // Wire spokes about the x axis, laced in turn from either flange of a hub `hubWidth` (m)
     // across at `hubRadius` to the middle of the rim at `rimRadius`, each `thickness` (m) square.
-    // A coarser detail keeps fewer of them (a multiple of four, at least eight).
+    // A coarser detail keeps fewer of them (a multiple of four, at least four).
     MeshBuilder& WireSpokes(const Vector3& center, float hubRadius, float rimRadius, float hubWidth, int count,
                             float thickness);
     // The arms of a cast wheel about the x axis, from the hub at `hubRadius` to the rim at
@@ -115,7 +106,7 @@ private:
     float segmentFraction_ = 1.0f;
     float smallestPartM_ = 0.0f;  // m
     int Segments(int asked) const;
-    int RoundSegments(int asked) const;  // a multiple of four, at least eight, through the detail
+    int RoundSegments(int asked) const;  // a multiple of four, at least four, through the detail
     // One profile point of a solid of revolution: its distance along the axis and from it (m),
     // and its normal in the same two directions.
     struct Ring { float along, out, normalAlong, normalOut; };
