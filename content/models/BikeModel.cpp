@@ -37,8 +37,7 @@ std::string Stem(const std::string& name) {
 std::string BikeModelFile(const std::string& style) { return "bike-" + Stem(style) + ".json"; }
 
 BikeMeshes BuildBikeMeshes(const BikeLook& look) {
-    return BikeMeshesFrom(LoadModelFile(ModelsDir() / BikeModelFile(look.style)),
-                          LoadModelFile(ModelsDir() / "bike-effects.json"), look);
+    return BikeMeshesFrom(GameModel(BikeModelFile(look.style)), GameModel("bike-effects.json"), look);
 }
 
 BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const BikeLook& look) {

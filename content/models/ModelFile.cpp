@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "BikeTable.h"  // AssetsDir()
@@ -208,8 +209,12 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
             break;
         case S::CylinderX:
         case S::CylinderY:
-        case S::CylinderZ:
             r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "length", "segments"}, "a cylinder");
+            break;
+        case S::CylinderZ:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "length", "segments", "collides", "slabs",
+                          "beyond"},
+                         "a cylinder");
             break;
         case S::Sphere: r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "segments"}, "a sphere"); break;
         case S::Collider: r.OnlyFields({"shape", "name", "center", "size"}, "a collider"); break;
@@ -323,10 +328,20 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
         if (r.Has("steps")) p.steps = r.Whole("steps", 1, 64);
     }
     if (r.Has("collides")) p.collides = r.Flag("collides");
+    if (p.shape == S::CylinderZ) {
+        if (r.Has("slabs")) p.slabs = r.Whole("slabs", 1, 64);
+        if (r.Has("beyond")) p.beyond = r.Number("beyond", 0, reach);
+    }
     p.collides = p.collides || p.shape == S::Collider;
-    // Colliders are boxes square to the model: a turned or scaled part cannot follow its look.
+    // Colliders are boxes square to the model: a turned part cannot follow its look. A colliding
+    // cylinder may be placed and stretched (a tank's oval), the rest stand where they are drawn.
     const bool placed = p.position != Vector3{} || p.euler != Vector3{} || p.scale != Vector3::One();
-    if (p.collides && placed && p.shape != S::Collider) r.Fail("at", "a colliding part takes no placement: its boxes stand square to the model");
+    if (p.collides && p.shape == S::CylinderZ) {
+        if (p.euler != Vector3{}) r.Fail("at", "a colliding cylinder is not turned: its slabs stand square to the model");
+        if (!(p.scale.x > 0 && p.scale.y > 0 && p.scale.z > 0)) r.Fail("at", "a colliding cylinder's scale is above 0");
+    } else if (p.collides && placed && p.shape != S::Collider) {
+        r.Fail("at", "a colliding part takes no placement: its boxes stand square to the model");
+    }
     if (p.backwards && placed) r.Fail("at", "a wedge turned round takes no placement of its own");
     return p;
 }
@@ -487,6 +502,18 @@ ModelFile ParseModelFile(const std::string& text, const std::filesystem::path& f
 
 std::filesystem::path ModelsDir() { return AssetsDir() / "models"; }
 
+const ModelFile& GameModel(const std::string& name) {
+    // The files do not change while the game runs; reading them is most of what building a model
+    // costs, and every world builds its own meshes.
+    static std::mutex guard;
+    static std::map<std::filesystem::path, std::unique_ptr<const ModelFile>> read;
+    const std::filesystem::path file = ModelsDir() / name;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = read.find(file);
+    if (it == read.end()) it = read.emplace(file, std::make_unique<const ModelFile>(LoadModelFile(file))).first;
+    return *it->second;
+}
+
 namespace {
 
 Color Shade(const Color& c, float f) {
@@ -529,6 +556,22 @@ void SlopeColliders(const ModelPart& p, std::vector<ColliderBox>& out) {
         float yMid = (y0 + y1) * 0.5f - yb;
         float reach = run * (H - yMid) / std::max(1e-4f, H - fh);  // where the slope is at mid-band
         place(y0, y1, zBack, zBack + reach);
+    }
+}
+
+// The slabs a cylinder along z collides as: each spans a band of its height, as wide as the
+// section at the band's edge nearer the middle, and as long as the cylinder and `beyond` more at
+// each end.
+void SlabColliders(const ModelPart& p, std::vector<ColliderBox>& out) {
+    const Vector3 middle = p.position + Vector3::Scale(p.center, p.scale);
+    const float r = p.radius * p.scale.y, length = p.length * p.scale.z + p.beyond * 2;
+    for (int i = 0; i < p.slabs; ++i) {
+        float y0 = -r + 2 * r * static_cast<float>(i) / static_cast<float>(p.slabs), y1 = y0 + 2 * r / static_cast<float>(p.slabs);
+        float yn = std::min(std::abs(y0), std::abs(y1));  // the slab's widest edge
+        float yf = std::max(std::abs(y0), std::abs(y1));
+        float yMid = (yn + yf) * 0.5f / p.scale.y;
+        float half = p.scale.x * std::sqrt(std::max(0.0f, p.radius * p.radius - yMid * yMid));
+        out.push_back({{middle.x, middle.y + (y0 + y1) * 0.5f, middle.z}, {2 * half, y1 - y0, length}});
     }
 }
 
@@ -591,6 +634,7 @@ BuiltModel BuildModel(const ModelFile& model, const ModelVariant& variant, const
     for (const ModelPart& p : variant.parts) {
         if (!p.collides) continue;
         if (p.shape == ModelPart::Shape::Wedge) SlopeColliders(p, out.colliders);
+        else if (p.shape == ModelPart::Shape::CylinderZ) SlabColliders(p, out.colliders);
         else out.colliders.push_back({p.center, p.size});
     }
     return out;

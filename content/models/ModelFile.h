@@ -52,8 +52,12 @@ struct ModelPart {
     float thickness = 0;        // wire spokes: square section; cast spokes: along the axle
     int count = 0;              // spokes
     std::vector<Vector2> profile;  // lathe: (radius, height) points from the bottom up
-    bool collides = false;      // a box collides as itself, a wedge as a stack of boxes up its slope
+    // A box collides as itself, a wedge as a stack of boxes up its slope, a cylinder along z (a
+    // tank, placed and scaled into an oval) as slabs across its round section.
+    bool collides = false;
     int steps = 1;              // the least boxes of a colliding wedge's stack
+    int slabs = 12;             // a colliding cylinder's slabs, bottom to top
+    float beyond = 0;           // m a colliding cylinder's slabs reach past each of its ends
 };
 
 // How a mesh's coarser copies for far away are made.
@@ -115,6 +119,9 @@ ModelFile LoadModelFile(const std::filesystem::path& file);
 ModelFile ParseModelFile(const std::string& text, const std::filesystem::path& file);
 // The models folder: AssetsDir()/models.
 std::filesystem::path ModelsDir();
+// The game's model `name` (a file name within ModelsDir()), read and checked once per folder and
+// name, like the tuning tables; throws TableError as LoadModelFile does, and reads again next time.
+const ModelFile& GameModel(const std::string& name);
 
 // The colours the game gives a model's slots; a part that uses a slot the model is not given is
 // a fault of the model.

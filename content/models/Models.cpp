@@ -16,9 +16,9 @@ void CheckModels() {
     // Every variant of every style in use: a bike takes the variant of its number.
     std::set<std::string> styles;
     for (const BikeSpec& bike : Bikes()) styles.insert(bike.style);
-    const ModelFile effects = LoadModelFile(ModelsDir() / "bike-effects.json");
+    const ModelFile& effects = GameModel("bike-effects.json");
     for (const std::string& style : styles) {
-        const ModelFile bike = LoadModelFile(ModelsDir() / BikeModelFile(style));
+        const ModelFile& bike = GameModel(BikeModelFile(style));
         for (size_t v = 0; v < bike.variants.size(); ++v)
             BikeMeshesFrom(bike, effects, {style, Color::White(), Color::White(), static_cast<int>(v)});
     }

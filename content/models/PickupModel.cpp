@@ -22,10 +22,7 @@ std::vector<Vector3> Along(int count, float gap, F curve) {
 }  // namespace
 
 PickupMeshes BuildPickupMeshes() {
-    const ModelFile coin = LoadModelFile(ModelsDir() / "coin.json");
-    const ModelFile booster = LoadModelFile(ModelsDir() / "booster.json");
-    const ModelFile magnet = LoadModelFile(ModelsDir() / "magnet.json");
-    return PickupMeshesFrom(coin, booster, magnet);
+    return PickupMeshesFrom(GameModel("coin.json"), GameModel("booster.json"), GameModel("magnet.json"));
 }
 
 PickupMeshes PickupMeshesFrom(const ModelFile& coin, const ModelFile& booster, const ModelFile& magnet) {

@@ -79,7 +79,7 @@ std::string VehicleModelFile(const VehicleSpec& kind) {
 }
 
 VehicleMeshes BuildVehicleMeshes(const VehicleSpec& kind) {
-    return VehicleMeshesFrom(LoadModelFile(ModelsDir() / VehicleModelFile(kind)), kind);
+    return VehicleMeshesFrom(GameModel(VehicleModelFile(kind)), kind);
 }
 
 VehicleMeshes VehicleMeshesFrom(const ModelFile& model, const VehicleSpec& kind) {

@@ -46,6 +46,7 @@ std::string Part(size_t i) { return "part " + std::to_string(i + 1); }
 void LoadAs(const std::string& game, const std::filesystem::path& file) {
     const ModelFile model = LoadModelFile(file);
     if (game == "vehicle-taxi.json") VehicleMeshesFrom(model, Kind("taxi"));
+    else if (game == "vehicle-tanker.json") VehicleMeshesFrom(model, Kind("tanker"));
     else if (game == "vehicle-police-car.json") VehicleMeshesFrom(model, Kind("police car"));
     else if (game == "bike-sport.json")
         for (int seed = 0; seed < 3; ++seed)
@@ -104,6 +105,12 @@ TEST(ModelFile, ABrokenModelNamesTheFileTheModelAndTheField) {
         {"a colliding part turned", "vehicle-taxi.json", [&](json& m) {
              m["parts"][0]["at"] = {{"euler", {0, 30, 0}}};
              return taxi + ", " + Part(0);
+         }, "at"},
+        {"a colliding tank turned on its side", "vehicle-tanker.json", [](json& m) {
+             size_t i = 0;
+             while (!m["parts"][i].contains("slabs")) ++i;
+             m["parts"][i]["at"]["euler"] = {0, 0, 90};
+             return "model \"tanker\", " + Part(i);
          }, "at"},
         {"a wedge higher at its front than its back", "vehicle-taxi.json", [&](json& m) {
              size_t i = First(m["parts"], "wedge");
