@@ -16,6 +16,7 @@
 #include "models/Models.h"
 #include "models/PickupModel.h"
 #include "models/VehicleModel.h"
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 namespace lw::content {
@@ -234,6 +235,13 @@ TEST(ModelFile, TheGameReadsItsModelsFromItsAssetsFolderAndRefusesABrokenOneAtTh
     }
     if (was) ::setenv("LANEWEAVER_ASSETS_DIR", saved.c_str(), 1);
     else ::unsetenv("LANEWEAVER_ASSETS_DIR");
+
+    // The game itself stops before its first page, exit 1, naming the file, the model and the field.
+    test::TempDir data;
+    const test::GameRun run = test::RunGameBinary({"--headless", "--seconds", "1", "--data-dir", data.Path().string()},
+                                                  {{"LANEWEAVER_ASSETS_DIR", assets.Path().string()}});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(file.string() + ": model \"tanker\", field \"meshes\""), std::string::npos) << run.output;
 }
 
 // Each rounded shape of a file builds what the mesh builder's own call builds: its fields reach
