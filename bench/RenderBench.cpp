@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BikeResources.h"
 #include "Content.h"
 #include "FrameAllocations.h"
 #include "Ride.h"
@@ -83,25 +84,28 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
         if (c) s.coins.push_back(c);
     }
 
-    // The bike, with its rider.
-    auto bikeBody = MeshBuilder()
-                        .Color({0.1f, 0.45f, 0.95f}).Wedge({0, 0.75f, 0.2f}, {0.42f, 0.42f, 1.1f}, 0.3f)
-                        .Color({0.15f, 0.15f, 0.17f}).Box({0, 0.55f, -0.1f}, {0.3f, 0.3f, 0.7f})
-                        .Color({0.75f, 0.77f, 0.8f}).CylinderZ({0.12f, 0.45f, -0.6f}, 0.06f, 0.5f, 10)
-                        .Color({0.08f, 0.08f, 0.1f}).Box({0, 1.15f, -0.15f}, {0.38f, 0.55f, 0.3f})
-                        .Color({0.1f, 0.45f, 0.95f}).Sphere({0, 1.55f, 0.0f}, 0.16f, 14)
-                        .Color({1, 0.1f, 0.05f}).Box({0, 0.85f, -0.72f}, {0.16f, 0.06f, 0.04f})
-                        .Build();
-    auto wheel = MeshBuilder().Color({0.05f, 0.05f, 0.06f}).CylinderX({0, 0, 0}, 0.33f, 0.16f, 18)
-                     .Color({0.7f, 0.72f, 0.75f}).CylinderX({0, 0, 0}, 0.18f, 0.17f, 12)
-                     .Build();
+    // The player's bike as the game draws it close up (bike 1 at full detail): body, wheels,
+    // rider, handlebar, and his arms reaching from the shoulders to the grips.
+    const content::BikeMeshes& look = content::SharedBikeMeshes(world, content::Bikes()[0]);
     s.bike = &world.CreateObject("Player");
     s.bike->GetTransform().SetPosition({0, 0, 0});
-    s.bike->AddComponent<MeshRenderer>(bikeBody).SetCastsShadow(true);
-    for (float z : {-0.7f, 0.7f}) {
-        GameObject& w = world.CreateObject("Wheel", &s.bike->GetTransform());
-        w.GetTransform().SetLocalPosition({0, 0.33f, z});
-        w.AddComponent<MeshRenderer>(wheel);
+    auto part = [&](const char* name, Transform& parent, const Vector3& at, const std::shared_ptr<Mesh>& mesh) -> GameObject& {
+        GameObject& o = world.CreateObject(name, &parent);
+        o.GetTransform().SetLocalPosition(at);
+        if (mesh) o.AddComponent<MeshRenderer>(mesh);
+        return o;
+    };
+    s.bike->AddComponent<MeshRenderer>(look.body).SetCastsShadow(true);
+    for (float z : {-look.wheelBase * 0.5f, look.wheelBase * 0.5f}) part("Wheel", s.bike->GetTransform(), {0, look.wheelRadius, z}, look.wheel);
+    part("Rider", s.bike->GetTransform(), {}, look.rider).GetComponent<MeshRenderer>()->SetCastsShadow(true);
+    const content::RiderArms& arms = look.arms;
+    part("Handlebar", s.bike->GetTransform(), arms.bar, look.handlebar).GetTransform().SetLocalEulerAngles({-arms.barTilt, 0, 0});
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector3 shoulder{side * arms.shoulder.x, arms.shoulder.y, arms.shoulder.z};
+        GameObject& upper = part("Sleeve", s.bike->GetTransform(), shoulder, look.upperArm);
+        upper.GetTransform().SetLocalRotation(Quaternion::LookRotation(Vector3{side * arms.grip, arms.bar.y, arms.bar.z} - shoulder));
+        GameObject& fore = part("Forearm", upper.GetTransform(), {0, 0, arms.upperArm}, look.forearm);
+        part("Hand", fore.GetTransform(), {0, 0, arms.forearm}, side > 0 ? look.glove : look.leftGlove);
     }
     if (night) {
         GameObject& head = world.CreateObject("Sportlight", &s.bike->GetTransform());

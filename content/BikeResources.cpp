@@ -46,19 +46,31 @@ GameObject& Drawn(World& world, GameObject& parent, const char* name, const Vect
     return o;
 }
 
+// A drawn part of the bike with its coarser levels for far away: the rival ahead, the stands
+// further down the garage's row.
+GameObject& Drawn(World& world, GameObject& parent, const char* name, const Vector3& local, const BikeMeshes& m,
+                  const char* model, std::shared_ptr<const Mesh> mesh, bool shadow = false) {
+    GameObject& o = Drawn(world, parent, name, local, std::move(mesh), shadow);
+    auto levels = m.lods.find(model);
+    if (levels != m.lods.end())
+        for (size_t i = 0; i < levels->second.size() && i < kBikeLodFromM.size(); ++i)
+            o.GetComponent<MeshRenderer>()->AddLod(levels->second[i], kBikeLodFromM[i]);
+    return o;
+}
+
 // The handlebar, the rider's arms posed on its grips, and the "Hands" object whose animator keeps
 // them there while the first-person view shows them. The arms are seen from the chase views too,
 // so they live beside "Hands", not under it.
 GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& m) {
     const RiderArms& a = m.arms;
-    GameObject& bar = Drawn(world, carbody, "Handlebar", a.bar, m.handlebar);
+    GameObject& bar = Drawn(world, carbody, "Handlebar", a.bar, m, "handlebar", m.handlebar);
     bar.GetTransform().SetLocalEulerAngles({-a.barTilt, 0, 0});
 
     GameObject& handsObj = Child(world, carbody, "Hands", {});
     Animator& anim = handsObj.AddComponent<Animator>();
     hands& rider = handsObj.AddComponent<hands>();
     rider.Steeringobj = &bar;
-    rider.Riderbody.push_back(&Drawn(world, carbody, "Rider", {}, m.rider, true));
+    rider.Riderbody.push_back(&Drawn(world, carbody, "Rider", {}, m, "rider", m.rider, true));
 
     for (float side : {-1.0f, 1.0f}) {
         bool right = side > 0;
@@ -67,9 +79,10 @@ GameObject& BuildRiderArms(World& world, GameObject& carbody, const BikeMeshes& 
         Transform& hint = Child(world, handsObj, right ? "Rightelbowhint" : "Leftelbowhint",
                                 Vector3::Scale(a.elbowHint, mirror)).GetTransform();
         GameObject& upper = Child(world, carbody, right ? "Rightupperarm" : "Leftupperarm", Vector3::Scale(a.shoulder, mirror));
-        rider.Riderbody.push_back(&Drawn(world, upper, "Sleeve", {}, m.upperArm));
-        GameObject& fore = Drawn(world, upper, right ? "Rightforearm" : "Leftforearm", {0, 0, a.upperArm}, m.forearm);
-        GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm}, m.glove);
+        rider.Riderbody.push_back(&Drawn(world, upper, "Sleeve", {}, m, "upperArm", m.upperArm));
+        GameObject& fore = Drawn(world, upper, right ? "Rightforearm" : "Leftforearm", {0, 0, a.upperArm}, m, "forearm", m.forearm);
+        GameObject& hand = Drawn(world, fore, right ? "Righthand" : "Lefthand", {0, 0, a.forearm}, m,
+                                right ? "glove" : "leftGlove", right ? m.glove : m.leftGlove);
         // Pose the arm on its grip now, so the chase views and the garage show it holding the bar
         // before the first-person view first bends it.
         Transform& shoulder = upper.GetTransform();
@@ -111,9 +124,10 @@ const Color kRivalPaint{0.07f, 0.07f, 0.08f};
 const Color kRivalTrim{0.70f, 1.0f, 0.12f};
 constexpr float kRivalLeftProbe = 2.0f;  // m left of the rival's centre: one lane of two-way traffic
 
-std::shared_ptr<const Mesh> RivalBody(World& world, const BikeSpec& tuning) {
-    return world.Module<AssetCache>().Get<const Mesh>(Resources::SportCar(tuning.number) + "/Rival", [&] {
-        return std::shared_ptr<const Mesh>(BuildBikeMeshes({tuning.style, kRivalPaint, kRivalTrim, tuning.number}).body);
+// The rival's body in its livery, with its coarser levels.
+const BikeMeshes& RivalMeshes(World& world, const BikeSpec& tuning) {
+    return *world.Module<AssetCache>().Get<const BikeMeshes>(Resources::SportCar(tuning.number) + "/Rival", [&] {
+        return std::make_shared<const BikeMeshes>(BuildBikeMeshes({tuning.style, kRivalPaint, kRivalTrim, tuning.number}));
     });
 }
 
@@ -136,7 +150,8 @@ constexpr float kStrikeAcross = 0.02f;     // m along it
 constexpr float kStrikeSmallest = 0.02f;   // m: a piece is cut no smaller
 constexpr int kStrikeCuts = 8;             // halvings of one piece at most
 constexpr float kStrikeShort = 0.03f;      // m a kept box may fall short of the outline it shows
-constexpr float kStrikeSide = 0.03f;       // m beside its own footprint it still shows it
+constexpr float kStrikeSide = 0.0f;        // m beside its own footprint it still shows it: none, or a
+                                           // thin lever or peg the box beside it misses goes unstruck
 constexpr float kRestHalfWidth = 0.12f;    // m: within the engine's width, whatever the bike
 constexpr float kRestHeight = 0.2f;        // m: below the engine
 
@@ -480,9 +495,9 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     Animator& anim = root.AddComponent<Animator>();
 
     GameObject& chassis = Child(world, root, "Chasis", {});
-    GameObject& carbody = Drawn(world, chassis, "Carbody", {}, m.body, true);
-    GameObject& front = Drawn(world, carbody, "Frontwheel", {0, m.wheelRadius, m.wheelBase * 0.5f}, m.wheel);
-    GameObject& rear = Drawn(world, carbody, "Rearwheel", {0, m.wheelRadius, -m.wheelBase * 0.5f}, m.wheel);
+    GameObject& carbody = Drawn(world, chassis, "Carbody", {}, m, "body", m.body, true);
+    GameObject& front = Drawn(world, carbody, "Frontwheel", {0, m.wheelRadius, m.wheelBase * 0.5f}, m, "wheel", m.wheel);
+    GameObject& rear = Drawn(world, carbody, "Rearwheel", {0, m.wheelRadius, -m.wheelBase * 0.5f}, m, "wheel", m.wheel);
     GameObject& lamp = Child(world, carbody, "Headlight", {0, m.seatHeight, m.wheelBase * 0.5f + 0.1f});
     Light& light = lamp.AddComponent<Light>();
     light.SetKind(LightKind::Spot);
@@ -592,7 +607,11 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     rival.Nitroeffect = &nitro;
     rival.Bikesound = control.Bikesound;
     rival.Sportlightobj = &light;
-    rival.Rivalpaint = RivalBody(world, tuning);
+    const BikeMeshes& livery = RivalMeshes(world, tuning);
+    rival.Rivalpaint = livery.body;
+    if (auto levels = livery.lods.find("body"); levels != livery.lods.end())
+        for (size_t i = 0; i < levels->second.size() && i < kBikeLodFromM.size(); ++i)
+            rival.Rivalpaintlods.push_back({levels->second[i], kBikeLodFromM[i]});
     rival.Bikebox = &rivalBox;
     return root;
 }

@@ -42,7 +42,7 @@ BikeMeshes BuildBikeMeshes(const BikeLook& look) {
 
 BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const BikeLook& look) {
     if (bike.name != look.style) bike.Fail("field \"model\"", "the file is for bikes of the style " + look.style);
-    OnlyMeshes(bike, {"body", "rider", "wheel", "handlebar", "upperArm", "forearm", "glove"}, "a bike");
+    OnlyMeshes(bike, {"body", "rider", "wheel", "handlebar", "upperArm", "forearm", "glove", "leftGlove"}, "a bike");
     OnlyMeshes(effects, {"flame", "aura", "shield", "puff"}, "the bike's effects");
     if (effects.variants.size() != 1) effects.Fail("field \"variants\"", "the effects have one look");
     const int count = static_cast<int>(bike.variants.size());
@@ -62,6 +62,9 @@ BikeMeshes BikeMeshesFrom(const ModelFile& bike, const ModelFile& effects, const
     m.upperArm = Meshed(bike, built, "upperArm");
     m.forearm = Meshed(bike, built, "forearm");
     m.glove = Meshed(bike, built, "glove");
+    // A left hand of its own (its thumb on the other side), or the right one again.
+    m.leftGlove = bike.MeshIndex("leftGlove") >= 0 ? Meshed(bike, built, "leftGlove") : m.glove;
+    for (const auto& [name, levels] : built.lods) m.lods[name] = levels;
     m.flame = Meshed(effects, extras, "flame");
     m.aura = Meshed(effects, extras, "aura");
     m.shield = Meshed(effects, extras, "shield");

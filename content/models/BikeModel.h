@@ -3,8 +3,11 @@
 // rider, the handlebar and the rider's arms, its wheels; and the small parts the game switches on
 // and off (nitro flame, magnet aura, shield, tyre smoke), the same for every bike
 // (models/bike-effects.json).
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "models/ModelFile.h"
 #include "platform/scene/Mesh.h"
@@ -31,6 +34,9 @@ struct RiderArms {
     float eyePitch = 4.5f;    // degrees the first-person view looks down
 };
 
+// m from the eye at which a bike's coarser levels take over: the rival and the garage's far stands.
+inline constexpr std::array<float, 2> kBikeLodFromM{14.0f, 35.0f};
+
 struct BikeMeshes {
     std::shared_ptr<Mesh> body;    // frame, engine and bodywork, y up from the road
     std::shared_ptr<Mesh> rider;   // the rider's legs, torso and helmet; his arms are posed apart
@@ -39,10 +45,15 @@ struct BikeMeshes {
     std::shared_ptr<Mesh> handlebar;  // bar, grips and mirrors about the bar's centre, bar along x
     std::shared_ptr<Mesh> upperArm;   // sleeve from the shoulder along +z
     std::shared_ptr<Mesh> forearm;    // sleeve from the elbow along +z
-    std::shared_ptr<Mesh> glove;      // a fist closed round a grip that runs along x
+    std::shared_ptr<Mesh> glove;      // the right fist, closed round a grip that runs along x
+    std::shared_ptr<Mesh> leftGlove;  // the left one, its thumb on the other side
     std::shared_ptr<Mesh> aura;    // magnet ring around the bike, self-lit
     std::shared_ptr<Mesh> shield;  // shield dome, self-lit
     std::shared_ptr<Mesh> puff;    // a tyre-smoke puff
+    // Coarser copies of the meshes above for far away (MeshRenderer::AddLod), by their names in
+    // the model file ("body", "rider", "wheel", "handlebar", "upperArm", "forearm", "glove",
+    // "leftGlove"), nearest first, from kBikeLodFromM on.
+    std::map<std::string, std::vector<std::shared_ptr<Mesh>>> lods;
     float wheelRadius = 0.33f;     // m
     float wheelBase = 1.42f;       // m between axles
     float seatHeight = 0.82f;      // m

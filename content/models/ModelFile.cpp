@@ -153,7 +153,13 @@ const std::pair<const char*, ModelPart::Shape> kShapes[] = {
     {"cylinderX", ModelPart::Shape::CylinderX}, {"cylinderY", ModelPart::Shape::CylinderY},
     {"cylinderZ", ModelPart::Shape::CylinderZ}, {"sphere", ModelPart::Shape::Sphere},
     {"collider", ModelPart::Shape::Collider},
+    {"roundedBox", ModelPart::Shape::RoundedBox}, {"ellipsoid", ModelPart::Shape::Ellipsoid},
+    {"limb", ModelPart::Shape::Limb},           {"tyre", ModelPart::Shape::Tyre},
+    {"torus", ModelPart::Shape::Torus},         {"lathe", ModelPart::Shape::Lathe},
+    {"wireSpokes", ModelPart::Shape::WireSpokes}, {"castSpokes", ModelPart::Shape::CastSpokes},
 };
+constexpr size_t kMostProfilePoints = 64;
+constexpr int kMostSpokes = 64;
 
 // Vertices a part adds at full detail, as MeshBuilder builds it.
 size_t VerticesOf(const ModelPart& p) {
@@ -166,6 +172,15 @@ size_t VerticesOf(const ModelPart& p) {
         case ModelPart::Shape::CylinderZ: return 2 * (s + 2) + 4 * s;
         case ModelPart::Shape::Sphere: return (s / 2 + 1) * (s + 1);
         case ModelPart::Shape::Collider: return 0;
+        // The rounded shapes round their segments up to a multiple of four.
+        case ModelPart::Shape::RoundedBox:
+        case ModelPart::Shape::Ellipsoid: return (s + 7) * (s / 2 + 5);
+        case ModelPart::Shape::Limb: return (s + 3) * (s / 2 + 4);
+        case ModelPart::Shape::Tyre:
+        case ModelPart::Shape::Torus: return (s + 3) * (s / 2 + 4);
+        case ModelPart::Shape::Lathe: return (s + 3) * (p.profile.size() + 4);
+        case ModelPart::Shape::WireSpokes: return 24 * (static_cast<size_t>(p.count) + 3);
+        case ModelPart::Shape::CastSpokes: return 24 * static_cast<size_t>(p.count);
     }
     return 0;
 }
@@ -181,7 +196,9 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
             p.shape = s;
             known = true;
         }
-    if (!known) r.Fail("shape", "\"" + shape + "\" is not a shape (box, wedge, cylinderX, cylinderY, cylinderZ, sphere or collider)");
+    if (!known)
+        r.Fail("shape", "\"" + shape + "\" is not a shape (box, wedge, cylinderX, cylinderY, cylinderZ, sphere, collider, "
+                        "roundedBox, ellipsoid, limb, tyre, torus, lathe, wireSpokes or castSpokes)");
     const double reach = kReachM;
     using S = ModelPart::Shape;
     switch (p.shape) {
@@ -201,6 +218,26 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
             break;
         case S::Sphere: r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "segments"}, "a sphere"); break;
         case S::Collider: r.OnlyFields({"shape", "name", "center", "size"}, "a collider"); break;
+        case S::RoundedBox:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "size", "radii", "segments"}, "a rounded box");
+            break;
+        case S::Ellipsoid: r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radii", "segments"}, "an ellipsoid"); break;
+        case S::Limb:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "from", "to", "radius", "toRadius", "segments"}, "a limb");
+            break;
+        case S::Tyre:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "rimRadius", "width", "segments"}, "a tyre");
+            break;
+        case S::Torus: r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "radius", "tube", "segments"}, "a torus"); break;
+        case S::Lathe: r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "profile", "segments"}, "a lathe"); break;
+        case S::WireSpokes:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "hubRadius", "rimRadius", "hubWidth", "count", "thickness"},
+                         "wire spokes");
+            break;
+        case S::CastSpokes:
+            r.OnlyFields({"shape", "name", "mesh", "color", "at", "center", "hubRadius", "rimRadius", "count", "width", "depth"},
+                         "cast spokes");
+            break;
     }
     if (r.Has("name") && !e["name"].is_string()) r.Fail("name", "not a name");
     if (p.shape != S::Collider) {
@@ -218,16 +255,72 @@ ModelPart ReadPart(const ModelFile& model, const std::string& where, const json&
             if (a.Has("scale")) p.scale = a.Vec("scale", -10, 10);
         }
     }
-    p.center = r.Vec("center", -reach, reach);
+    p.center = r.Vec(p.shape == S::Limb ? "from" : "center", -reach, reach);
     switch (p.shape) {
         case S::Box:
         case S::Wedge:
         case S::Collider: p.size = r.Vec("size", 0, reach); break;
-        default:
+        case S::CylinderX:
+        case S::CylinderY:
+        case S::CylinderZ:
+        case S::Sphere:
             p.radius = r.Number("radius", 0, reach / 2);
             if (p.shape != S::Sphere) p.length = r.Number("length", 0, reach);
             p.segments = r.Whole("segments", kFewestSegments, kMostSegments);
+            break;
+        case S::RoundedBox:
+            p.size = r.Vec("size", 0, reach);
+            p.radii = r.Vec("radii", 0, reach / 2);
+            break;
+        case S::Ellipsoid: p.radii = r.Vec("radii", 0, reach / 2); break;
+        case S::Limb:
+            p.to = r.Vec("to", -reach, reach);
+            p.radius = r.Number("radius", 0, reach / 2);
+            p.toRadius = r.Number("toRadius", 0, reach / 2);
+            break;
+        case S::Tyre:
+            p.radius = r.Number("radius", 0, reach / 2);
+            p.inner = r.Number("rimRadius", 0, reach / 2);
+            if (p.inner > p.radius) r.Fail("rimRadius", "larger than the tyre's radius");
+            p.width = r.Number("width", 0, reach);
+            break;
+        case S::Torus:
+            p.radius = r.Number("radius", 0, reach / 2);
+            p.inner = r.Number("tube", 0, reach / 2);
+            break;
+        case S::Lathe: {
+            const json& profile = r.Field("profile");
+            if (!profile.is_array() || profile.size() < 2 || profile.size() > kMostProfilePoints)
+                r.Fail("profile", "not a list of 2 to " + std::to_string(kMostProfilePoints) + " points of radius and height");
+            for (const json& point : profile) {
+                if (!point.is_array() || point.size() != 2) r.Fail("profile", "a point is not a radius and a height");
+                p.profile.push_back({r.Number("profile", point[0], 0, reach / 2), r.Number("profile", point[1], -reach, reach)});
+            }
+            break;
+        }
+        case S::WireSpokes:
+        case S::CastSpokes:
+            p.inner = r.Number("hubRadius", 0, reach / 2);
+            p.radius = r.Number("rimRadius", 0, reach / 2);
+            if (p.inner >= p.radius) r.Fail("hubRadius", "not inside the rim");
+            p.count = r.Whole("count", 1, kMostSpokes);
+            if (p.shape == S::WireSpokes) {
+                p.width = r.Number("hubWidth", 0, reach);
+                p.thickness = r.Number("thickness", 0, reach);
+            } else {
+                p.width = r.Number("width", 0, reach);
+                p.thickness = r.Number("depth", 0, reach);
+            }
+            break;
     }
+    // The rounded shapes' segments are optional: 16 round, 12 along a limb, 24 round a tyre.
+    const bool rounded = p.shape == S::RoundedBox || p.shape == S::Ellipsoid || p.shape == S::Limb || p.shape == S::Tyre ||
+                         p.shape == S::Torus || p.shape == S::Lathe;
+    if (rounded) {
+        p.segments = p.shape == S::Limb ? 12 : (p.shape == S::Tyre ? 24 : 16);
+        if (r.Has("segments")) p.segments = r.Whole("segments", kFewestSegments, kMostSegments);
+    }
+
     if (p.shape == S::Wedge) {
         p.front = r.Number("front", 0, reach);
         if (p.front > p.size.y) r.Fail("front", "higher than the wedge's back (its size's height)");
@@ -498,6 +591,14 @@ void Draw(MeshBuilder& b, const ModelPart& p, const Color& colour) {
         case S::CylinderZ: b.CylinderZ(p.center, p.radius, p.length, p.segments); break;
         case S::Sphere: b.Sphere(p.center, p.radius, p.segments); break;
         case S::Collider: break;
+        case S::RoundedBox: b.RoundedBox(p.center, p.size, p.radii, p.segments); break;
+        case S::Ellipsoid: b.Ellipsoid(p.center, p.radii, p.segments); break;
+        case S::Limb: b.Limb(p.center, p.to, p.radius, p.toRadius, p.segments); break;
+        case S::Tyre: b.Tyre(p.center, p.radius, p.inner, p.width, p.segments); break;
+        case S::Torus: b.Torus(p.center, p.radius, p.inner, p.segments); break;
+        case S::Lathe: b.Lathe(p.center, p.profile, p.segments); break;
+        case S::WireSpokes: b.WireSpokes(p.center, p.inner, p.radius, p.width, p.count, p.thickness); break;
+        case S::CastSpokes: b.CastSpokes(p.center, p.inner, p.radius, p.count, p.width, p.thickness); break;
     }
 }
 

@@ -29,7 +29,10 @@ struct ModelColor {
 
 struct ModelPart {
     // What a part is; a bare collider is a box only the physics sees.
-    enum class Shape { Box, Wedge, CylinderX, CylinderY, CylinderZ, Sphere, Collider };
+    enum class Shape {
+        Box, Wedge, CylinderX, CylinderY, CylinderZ, Sphere, Collider,
+        RoundedBox, Ellipsoid, Limb, Tyre, Torus, Lathe, WireSpokes, CastSpokes,
+    };
     Shape shape = Shape::Box;
     int mesh = -1;              // index into ModelFile::meshes; -1 for a bare collider
     ModelColor color;
@@ -40,6 +43,15 @@ struct ModelPart {
     bool backwards = false;     // a wedge turned round: its slope falls toward -z
     float radius = 0, length = 0;  // m: cylinders (length along their axis) and spheres
     int segments = 12;
+    // The rounded shapes (each field m unless it says otherwise):
+    Vector3 radii;              // roundedBox: its edges' rounding along each axis; ellipsoid: its half-axes
+    Vector3 to;                 // limb: its far end (`center` is its near end)
+    float toRadius = 0;         // limb: its thickness at the far end (`radius` at the near one)
+    float inner = 0;            // tyre: the rim's radius; torus: the tube's; spokes: the hub's
+    float width = 0;            // tyre: across; wire spokes: the hub's width; cast spokes: each arm's
+    float thickness = 0;        // wire spokes: square section; cast spokes: along the axle
+    int count = 0;              // spokes
+    std::vector<Vector2> profile;  // lathe: (radius, height) points from the bottom up
     // A box collides as itself, a wedge as a stack of boxes up its slope, a cylinder along z (a
     // tank, placed and scaled into an oval) as slabs across its round section.
     bool collides = false;

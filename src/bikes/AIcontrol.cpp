@@ -65,7 +65,10 @@ void AIcontrol::Start() {
     Accel = true;
     Initialpos = GetTransform().Position().z;
     if (Rivalpaint && Carbody)
-        if (auto* look = Carbody->GetComponent<MeshRenderer>()) look->SetMesh(Rivalpaint);
+        if (auto* look = Carbody->GetComponent<MeshRenderer>()) {
+            look->SetMesh(Rivalpaint);
+            for (const MeshRenderer::Lod& level : Rivalpaintlods) look->AddLod(level.mesh, level.fromM);
+        }
 }
 
 void AIcontrol::Startnow() {

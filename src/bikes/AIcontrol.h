@@ -6,8 +6,10 @@
 // Like the player's bike it does not steer by physics: its velocity is overwritten each step with
 // a purely forward one and its sideways movement is written straight into its position.
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
 #include "state/Sharedflags.h"
 
 namespace lw {
@@ -42,6 +44,7 @@ public:
     // The rival's one box round its body and wheels, off on the bike as the set-up builds it: its
     // spawner switches it on and takes away the player's strike boxes.
     Collider* Bikebox = nullptr;
+    std::vector<MeshRenderer::Lod> Rivalpaintlods;  // its coarser levels for far away, nearest first
 
     // ---- State ----
     float speed = 50;           // m/s forward

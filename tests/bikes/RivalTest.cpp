@@ -2,6 +2,7 @@
 // contacts with traffic and its arrival at the race's finish; and whole races.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bikes/AIcontrol.h"
@@ -322,6 +323,19 @@ TEST_F(RivalTest, ARivalThatRidesThePlayersBikeWearsItsOwnPaint) {
     ASSERT_TRUE(rival->Rivalpaint);
     EXPECT_EQ(bodyMesh(*rival), rival->Rivalpaint);
     EXPECT_NE(bodyMesh(*bike), rival->Rivalpaint);
+    // Its livery keeps coarser levels for far away, in its own colours too.
+    const MeshRenderer* look = rival->GetGameObject().GetTransform().Find("Chasis")->Find("Carbody")->GetGameObject().GetComponent<MeshRenderer>();
+    auto wears = [](const Mesh& m, const Color& c) {
+        return std::any_of(m.vertices.begin(), m.vertices.end(), [&](const Vertex& v) { return v.color == c; });
+    };
+    const Color rivalTrim{0.70f, 1.0f, 0.12f};
+    ASSERT_TRUE(wears(*rival->Rivalpaint, rivalTrim));
+    ASSERT_EQ(look->LodCount(), 2);
+    for (int i = 0; i < look->LodCount(); ++i) {
+        ASSERT_TRUE(look->LodAt(i).mesh);
+        EXPECT_TRUE(wears(*look->LodAt(i).mesh, rivalTrim)) << "level " << i;
+        EXPECT_LT(look->LodAt(i).mesh->indices.size(), rival->Rivalpaint->indices.size());
+    }
     // The player's bike keeps the table's paint even when it is the same bike as the rival's.
     GameObject* same = Instantiate(Resources::SportCar(1), {0, 0, 50});
     ASSERT_NE(same, nullptr);

@@ -90,7 +90,7 @@ TEST(ModelFile, ABrokenModelNamesTheFileTheModelAndTheField) {
              return taxi + ", " + Part(i);
          }, "segments"},
         {"an unknown shape", "vehicle-taxi.json",
-         [&](json& m) { m["parts"][1]["shape"] = "torus"; return taxi + ", " + Part(1); }, "shape"},
+         [&](json& m) { m["parts"][1]["shape"] = "pyramid"; return taxi + ", " + Part(1); }, "shape"},
         {"a misspelt field", "vehicle-taxi.json", [&](json& m) {
              m["parts"][3]["colides"] = true;
              return taxi + ", " + Part(3);
@@ -158,6 +158,42 @@ TEST(ModelFile, ABrokenModelNamesTheFileTheModelAndTheField) {
              m["variants"][0]["parts"][0]["color"] = {{"slot", "seat"}, {"shade", 0.5}};
              return sport + ", variant 1, " + Part(0);
          }, "color"},
+        {"a rounded box without its radii", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "roundedBox");
+             parts[i].erase("radii");
+             return sport + ", variant 1, " + Part(i);
+         }, "radii"},
+        {"a limb whose far end is two numbers", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "limb");
+             parts[i]["to"] = json::array({0.1, 0.2});
+             return sport + ", variant 1, " + Part(i);
+         }, "to"},
+        {"a limb that would collide", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "limb");
+             parts[i]["collides"] = true;
+             return sport + ", variant 1, " + Part(i);
+         }, "collides"},
+        {"a tyre whose rim is larger than it", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "tyre");
+             parts[i]["rimRadius"] = 0.5;
+             return sport + ", variant 1, " + Part(i);
+         }, "rimRadius"},
+        {"a turned profile's point of three numbers", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "lathe");
+             parts[i]["profile"][1] = json::array({0.1, 0.2, 0.3});
+             return sport + ", variant 1, " + Part(i);
+         }, "profile"},
+        {"cast spokes whose hub is outside the rim", "bike-sport.json", [&](json& m) {
+             json& parts = m["variants"][0]["parts"];
+             size_t i = First(parts, "castSpokes");
+             parts[i]["hubRadius"] = 0.4;
+             return sport + ", variant 1, " + Part(i);
+         }, "hubRadius"},
         {"a coin without its far copies", "coin.json", [](json& m) {
              m["meshes"][0].erase("lods");
              return std::string("model \"coin\", mesh 2");
@@ -206,6 +242,61 @@ TEST(ModelFile, TheGameReadsItsModelsFromItsAssetsFolderAndRefusesABrokenOneAtTh
                                                   {{"LANEWEAVER_ASSETS_DIR", assets.Path().string()}});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(file.string() + ": model \"tanker\", field \"meshes\""), std::string::npos) << run.output;
+}
+
+// Each rounded shape of a file builds what the mesh builder's own call builds: its fields reach
+// the call they name, the placement and the coarser levels included.
+TEST(ModelFile, RoundedShapesBuildWhatTheBuilderBuilds) {
+    const json model = {
+        {"model", "shapes"},
+        {"lods", {{{"segments", 0.5}, {"smallest", 0.01}}}},
+        {"meshes", {{{"name", "body"}, {"lods", "coarse"}}}},
+        {"parts",
+         {{{"mesh", "body"}, {"color", "paint"}, {"shape", "roundedBox"}, {"center", {0, 1, 0}}, {"size", {0.4, 0.2, 0.6}},
+           {"radii", {0.05, 0.06, 0.07}}, {"segments", 12}},
+          {{"mesh", "body"}, {"color", "paint"}, {"shape", "ellipsoid"}, {"center", {0.1, 1, 0.2}}, {"radii", {0.2, 0.1, 0.3}},
+           {"at", {{"position", {0, 0.5, 0}}, {"euler", {10, 0, 0}}, {"scale", {1.2, 1, 1}}}}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "limb"}, {"from", {0, 0, 0}}, {"to", {0.1, 0.5, 0.2}},
+           {"radius", 0.05}, {"toRadius", 0.03}, {"segments", 16}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "tyre"}, {"center", {0, 0.33, 0.7}}, {"radius", 0.33},
+           {"rimRadius", 0.26}, {"width", 0.13}, {"segments", 20}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "torus"}, {"center", {0, 1, 1}}, {"radius", 0.1}, {"tube", 0.02}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "lathe"}, {"center", {0, 0.5, -0.5}},
+           {"profile", {{0.05, 0}, {0.06, 0.1}, {0.06, 0.1}, {0.02, 0.2}}}, {"segments", 12}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "wireSpokes"}, {"center", {0, 0.33, -0.7}}, {"hubRadius", 0.04},
+           {"rimRadius", 0.25}, {"hubWidth", 0.1}, {"count", 24}, {"thickness", 0.005}},
+          {{"mesh", "body"}, {"color", "trim"}, {"shape", "castSpokes"}, {"center", {0, 0.33, 0.7}}, {"hubRadius", 0.04},
+           {"rimRadius", 0.25}, {"count", 5}, {"width", 0.05}, {"depth", 0.03}}}},
+    };
+    const ModelFile file = ParseModelFile(model.dump(), "shapes.json");
+    ModelSlots slots;
+    slots.hasPaint = slots.hasTrim = true;
+    slots.paint = {1, 0, 0};
+    slots.trim = {0, 0, 1};
+    const BuiltModel built = BuildModel(file, file.variants[0], slots);
+    auto draw = [&](MeshBuilder& b) {
+        b.Color(slots.paint).At({}).RoundedBox({0, 1, 0}, {0.4f, 0.2f, 0.6f}, {0.05f, 0.06f, 0.07f}, 12);
+        b.At({0, 0.5f, 0}, {10, 0, 0}, {1.2f, 1, 1}).Ellipsoid({0.1f, 1, 0.2f}, {0.2f, 0.1f, 0.3f}, 16);
+        b.Color(slots.trim).At({}).Limb({0, 0, 0}, {0.1f, 0.5f, 0.2f}, 0.05f, 0.03f, 16);
+        b.At({}).Tyre({0, 0.33f, 0.7f}, 0.33f, 0.26f, 0.13f, 20);
+        b.At({}).Torus({0, 1, 1}, 0.1f, 0.02f, 16);
+        b.At({}).Lathe({0, 0.5f, -0.5f}, {{0.05f, 0}, {0.06f, 0.1f}, {0.06f, 0.1f}, {0.02f, 0.2f}}, 12);
+        b.At({}).WireSpokes({0, 0.33f, -0.7f}, 0.04f, 0.25f, 0.1f, 24, 0.005f);
+        b.At({}).CastSpokes({0, 0.33f, 0.7f}, 0.04f, 0.25f, 5, 0.05f, 0.03f);
+    };
+    MeshBuilder full, coarse;
+    draw(full);
+    coarse.Detail(0.5f, 0.01f);
+    draw(coarse);
+    for (const auto& [got, want] : {std::pair{built.meshes.at("body"), full.Build()}, std::pair{built.lods.at("body")[0], coarse.Build()}}) {
+        ASSERT_EQ(got->vertices.size(), want->vertices.size());
+        EXPECT_EQ(got->indices, want->indices);
+        for (size_t i = 0; i < got->vertices.size(); ++i) {
+            EXPECT_EQ(got->vertices[i].position, want->vertices[i].position) << i;
+            EXPECT_EQ(got->vertices[i].color, want->vertices[i].color) << i;
+        }
+    }
+    EXPECT_LT(built.lods.at("body")[0]->indices.size(), built.meshes.at("body")->indices.size());
 }
 
 // A bike takes the variant of its number, so bikes of one style differ as they always have.
