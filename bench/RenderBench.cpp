@@ -97,11 +97,13 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
                      .Build();
     s.bike = &world.CreateObject("Player");
     s.bike->GetTransform().SetPosition({0, 0, 0});
-    s.bike->AddComponent<MeshRenderer>(bikeBody).SetCastsShadow(true);
+    MeshRenderer& bikeLook = s.bike->AddComponent<MeshRenderer>(bikeBody);
+    bikeLook.SetCastsShadow(true);
+    bikeLook.SetRimLight(1.0f);  // as the game's bikes, read against the road by night
     for (float z : {-0.7f, 0.7f}) {
         GameObject& w = world.CreateObject("Wheel", &s.bike->GetTransform());
         w.GetTransform().SetLocalPosition({0, 0.33f, z});
-        w.AddComponent<MeshRenderer>(wheel);
+        w.AddComponent<MeshRenderer>(wheel).SetRimLight(1.0f);
     }
     if (night) {
         GameObject& head = world.CreateObject("Sportlight", &s.bike->GetTransform());
@@ -317,6 +319,7 @@ void TimeFrames(benchmark::State& state, const std::string& picture, World& worl
     state.counters["objects_lit"] = stats.objectsLit;
     state.counters["shadow_casters"] = stats.shadowCasters;
     state.counters["glow_sprites"] = stats.glowSprites;
+    state.counters["lamp_pools"] = stats.lampPools;
     state.SetLabel(window.GlDescription());
 }
 
