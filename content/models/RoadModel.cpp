@@ -198,7 +198,7 @@ void TownEdge(Scenery& s) {
                                                        {0.05f, 4.4f, 4.0f});
                 b.Color({0.20f, 0.36f, 0.62f}).Box({x - side * (w * 0.5f + 0.05f), h - 1.2f, z + d * 0.5f}, {0.05f, 1.4f, d * 0.6f});
                 // Its office windows, lit by night.
-                LitPane(s.lit(z), x - side * (w * 0.5f + 0.05f), h - 1.2f, z + d * 0.5f, -side, 1.4f, d * 0.6f, {0.80f, 0.90f, 1.0f});
+                LitPane(s.lit(z), x - side * (w * 0.5f + 0.05f), h - 1.2f, z + d * 0.5f, -side, 1.4f, d * 0.6f, {0.52f, 0.62f, 0.74f});
                 z += d + s.rng.Range(8.0f, 15.0f);
             }
         }
