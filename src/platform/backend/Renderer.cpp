@@ -1444,6 +1444,7 @@ void Renderer::Impl::DrawSeeThrough() {
 // Lamp glows at night.
 void Renderer::Impl::DrawGlows(const FrameView& v) {
     const bool night = v.night;
+    const RenderSettings& settings = *v.settings;
     const Mat4& viewProj = v.viewProj;
     const Vector3 camRight = v.camRight, camUp = v.camUp;
     glows.clear();
@@ -1453,7 +1454,11 @@ void Renderer::Impl::DrawGlows(const FrameView& v) {
             if (dist < 0.5f) continue;
             float facing = 1.0f;
             if (l.spot) facing = Clamp01(Vector3::Dot((-l.rel) / dist, l.dir) * 1.5f - 0.2f);
-            float strength = std::min(l.intensity, 3.0f) / 3.0f * facing;
+            // A lamp's light carries through the fog further than a surface shows, and is gone
+            // at its far end with them.
+            float fogged = 0.0f;
+            if (settings.fog) fogged = Clamp01((dist - settings.fogStart) / std::max(settings.fogEnd - settings.fogStart, 1e-3f));
+            float strength = std::min(l.intensity, 3.0f) / 3.0f * facing * (1.0f - fogged * fogged);
             if (strength <= 0.02f) continue;
             float size = 0.35f + 0.03f * std::min(l.range, 30.0f);
             Vector3 c = l.color / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z}));

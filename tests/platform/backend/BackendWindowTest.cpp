@@ -922,6 +922,25 @@ TEST(SkyRows, EveryRayThatLooksAboveTheHorizonIsInTheRowsDrawn) {
     }
 }
 
+// A lamp's glow fades into the fog and is gone past its far end, as the lamp's body is.
+TEST_F(BackendWindow, AGlowIsGonePastTheFogsEnd) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.fogStart = 60;
+    rs.fogEnd = 400;
+    GameObject& lamp = world.CreateObject("Taillight");
+    Light& l = lamp.AddComponent<Light>();
+    l.SetKind(LightKind::Point);
+    l.SetRange(5);
+    l.SetIntensity(2);
+    l.SetIlluminates(false);
+    for (float z : {30.0f, 300.0f, 600.0f}) {
+        lamp.GetTransform().SetPosition({0, 1, z});
+        Draw();
+        EXPECT_EQ(renderer->LastStats().glowSprites, z < 400 ? 1 : 0) << z << " m ahead";
+    }
+}
+
 TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {
     RenderSettings& rs = world.Module<RenderSettings>();
     rs.fogStart = 100;
