@@ -92,10 +92,12 @@ inline BusyScene BuildBusyScene(World& world, bool night) {
     auto part = [&](const char* name, Transform& parent, const Vector3& at, const std::shared_ptr<Mesh>& mesh) -> GameObject& {
         GameObject& o = world.CreateObject(name, &parent);
         o.GetTransform().SetLocalPosition(at);
-        if (mesh) o.AddComponent<MeshRenderer>(mesh);
+        if (mesh) o.AddComponent<MeshRenderer>(mesh).SetRimLight(1.0f);  // as the game's bikes, read against the road by night
         return o;
     };
-    s.bike->AddComponent<MeshRenderer>(look.body).SetCastsShadow(true);
+    MeshRenderer& bikeLook = s.bike->AddComponent<MeshRenderer>(look.body);
+    bikeLook.SetCastsShadow(true);
+    bikeLook.SetRimLight(1.0f);
     for (float z : {-look.wheelBase * 0.5f, look.wheelBase * 0.5f}) part("Wheel", s.bike->GetTransform(), {0, look.wheelRadius, z}, look.wheel);
     part("Rider", s.bike->GetTransform(), {}, look.rider).GetComponent<MeshRenderer>()->SetCastsShadow(true);
     const content::RiderArms& arms = look.arms;
@@ -321,6 +323,7 @@ void TimeFrames(benchmark::State& state, const std::string& picture, World& worl
     state.counters["objects_lit"] = stats.objectsLit;
     state.counters["shadow_casters"] = stats.shadowCasters;
     state.counters["glow_sprites"] = stats.glowSprites;
+    state.counters["lamp_pools"] = stats.lampPools;
     state.SetLabel(window.GlDescription());
 }
 

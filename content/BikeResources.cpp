@@ -123,6 +123,7 @@ namespace {
 const Color kRivalPaint{0.07f, 0.07f, 0.08f};
 const Color kRivalTrim{0.70f, 1.0f, 0.12f};
 constexpr float kRivalLeftProbe = 2.0f;  // m left of the rival's centre: one lane of two-way traffic
+constexpr float kBikeRimLight = 1.0f;  // of the night's rim light on the bike and its rider
 
 // The rival's body in its livery, with its coarser levels.
 const BikeMeshes& RivalMeshes(World& world, const BikeSpec& tuning) {
@@ -515,6 +516,12 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
     GameObject& puffFront = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, m.wheelBase * 0.5f}, m.puff);
     GameObject& puffRear = Drawn(world, chassis, "Wheelsmoke", {0, 0.2f, -m.wheelBase * 0.5f}, m.puff);
     for (GameObject* off : {&nitro, &riderHands, &aura, &shield, &puffFront, &puffRear}) off->SetActive(false);
+    // By night a rim of light keeps the bike and its rider clear of the dark road.
+    {
+        std::vector<MeshRenderer*> drawn;
+        carbody.GetComponentsInChildren(drawn, true);
+        for (MeshRenderer* r : drawn) r->SetRimLight(kBikeRimLight);
+    }
 
     // The strike boxes, on the bike's own object: they carry its tag and its layer, and are one
     // compound with the box it rests on. Measured once per bike.

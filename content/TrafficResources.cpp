@@ -86,6 +86,40 @@ GameObject& DrawnVehiclePart(World& world, GameObject& parent, std::string name,
     return o;
 }
 
+// A lamp that glows by night and lights nothing: a halo at the middle of its drawn part. A spot
+// glows only toward those it faces (a headlamp), a point all round (a flashing light bar).
+Light& GlowOnly(World& world, GameObject& parent, std::string name, const Vector3& local, const Color& color, float intensity,
+                float rangeM, bool spot) {
+    Light& light = Child(world, parent, std::move(name), local).AddComponent<Light>();
+    light.SetKind(spot ? LightKind::Spot : LightKind::Point);
+    light.SetColor(color);
+    light.SetIntensity(intensity);
+    light.SetRange(rangeM);
+    light.SetSpotAngle(120);
+    light.SetIlluminates(false);
+    return light;
+}
+
+Vector3 MiddleOf(const Mesh& mesh) { return (mesh.boundsMin + mesh.boundsMax) * 0.5f; }
+
+// The headlamps among a vehicle's night lamps: the middles of its lamps in the front fifth of
+// them, on either side.
+std::vector<Vector3> HeadlampSpots(const Mesh& lamps) {
+    const float front = lamps.boundsMax.z - (lamps.boundsMax.z - lamps.boundsMin.z) * 0.2f;
+    Vector3 sum[2];
+    int count[2] = {0, 0};
+    for (const Vertex& v : lamps.vertices) {
+        if (v.position.z < front) continue;
+        const int side = v.position.x < 0 ? 0 : 1;
+        sum[side] = sum[side] + v.position;
+        ++count[side];
+    }
+    std::vector<Vector3> spots;
+    for (int side = 0; side < 2; ++side)
+        if (count[side]) spots.push_back(sum[side] / static_cast<float>(count[side]));
+    return spots;
+}
+
 AudioSource& Sound3d(World& world, GameObject& parent, const char* name) {
     AudioSource& s = Child(world, parent, name).AddComponent<AudioSource>();
     s.spatialBlend = 1.0f;
@@ -178,6 +212,12 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         car.Brakelights.push_back(&light);
     }
     car.Nightmodeobj = &DrawnVehiclePart(world, proper, "Nightlights", m, &Lod::nightLights, m.nightLights);
+    // The headlamps glow toward oncoming eyes; they are on only where the night lamps are.
+    if (m.nightLights) {
+        const std::vector<Vector3> headlamps = HeadlampSpots(*m.nightLights);
+        for (size_t i = 0; i < headlamps.size(); ++i)
+            GlowOnly(world, *car.Nightmodeobj, "Headlamp" + std::to_string(i + 1), headlamps[i], {1.0f, 0.95f, 0.82f}, 2.2f, 12.0f, true);
+    }
 
     GameObject& probe = Child(world, proper, "Raycast", m.probeOrigin + Vector3{0, 0, kProbeAhead});
     car.Raycastobj = &probe;
@@ -202,6 +242,9 @@ GameObject& BuildVehicle(World& world, const VehicleSpec& kind) {
         Sirenlights& flash = bar.AddComponent<Sirenlights>();
         flash.Redlight = &Drawn(world, bar, "Red", m.lightBarRed);
         flash.Bluelight = &Drawn(world, bar, "Blue", m.lightBarBlue);
+        // Each half glows by night while it is lit.
+        GlowOnly(world, *flash.Redlight, "Redglow", MiddleOf(*m.lightBarRed), {1.0f, 0.10f, 0.08f}, 3.0f, 16.0f, false);
+        GlowOnly(world, *flash.Bluelight, "Blueglow", MiddleOf(*m.lightBarBlue), {0.15f, 0.35f, 1.0f}, 3.0f, 16.0f, false);
     }
     if (kind.ramp && m.ramp) {
         GameObject& ramp = Drawn(world, proper, "Ramp", m.ramp);

@@ -41,11 +41,13 @@ EOF
 
 shot traffic-day --ride free --seed 7 --at 30 --press Accelnow@6-30
 shot traffic-night --ride free --seed 7 --night --at 30 --press Accelnow@6-30
+shot night-town --ride free --seed 7 --night --autopilot --at 115
 
 fp=(--ride free --bike 1 --arrows --at 9 --press Checkcamveiew@6 --press Checkcamveiew@6.5)
 shot firstperson-left "${fp[@]}" --press Leftmove@7-9
 shot firstperson-centre "${fp[@]}"
 shot firstperson-right "${fp[@]}" --press Rightmove@7-9
+shot firstperson-night "${fp[@]}" --night
 
 shot crash-resume --ride free --seed 7 --at 46
 shot results --ride free --seed 7 --at 53 --press Interstitialclose@52

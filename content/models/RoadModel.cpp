@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 
 namespace lw::content {
@@ -21,6 +22,7 @@ namespace {
 // source, its half length (m) and the whole-number stepper along it.
 struct Scenery {
     std::function<MeshBuilder&(float)> at;
+    std::function<MeshBuilder&(float)> lit;  // the builder of the stretch's windows lit by night
     Random& rng;
     float half;
     std::function<int(float, float, float, bool)> steps;
@@ -52,8 +54,27 @@ void Fir(MeshBuilder& b, Random& rng, float x, float z, float h) {
     }
 }
 
-// A house with a pitched roof along z, a door and windows facing the road.
-void House(MeshBuilder& b, float x, float z, float w, float d, float h, const Color& walls, const Color& roof) {
+// A pane lit from within by night, just in front of a window of size (height, length) facing
+// the road on its side of x: one quad that faces the road.
+void LitPane(MeshBuilder& lit, float x, float y, float z, float face, float height, float length, const Color& glow) {
+    lit.Color(glow).At({x + face * 0.04f, y, z}, {0, 0, -face * 90.0f}).Quad({}, height * 0.86f, length * 0.88f);
+    lit.Reset();
+}
+
+// Most windows are lit by night, in one of a few warm or cool shades: chosen by where the window
+// is, so that a piece looks the same each time it is built.
+bool WindowLit(float x, float y, float z, Color& glow) {
+    const Color shades[] = {{1.0f, 0.80f, 0.46f}, {1.0f, 0.70f, 0.36f}, {0.96f, 0.88f, 0.66f}, {0.70f, 0.80f, 0.95f}};
+    auto cell = static_cast<uint32_t>(static_cast<int32_t>(std::floor(z * 1.7f + x * 3.1f + y * 5.3f)));
+    uint32_t hash = cell * 2654435761u;
+    hash ^= hash >> 15;
+    glow = shades[hash % 4];
+    return (hash >> 8) % 10 < 7;
+}
+
+// A house with a pitched roof along z, a door and windows facing the road; by night most of
+// its windows are lit.
+void House(MeshBuilder& b, MeshBuilder& lit, float x, float z, float w, float d, float h, const Color& walls, const Color& roof) {
     const float face = x > 0 ? -1.0f : 1.0f;  // the side that looks at the road
     b.Color(walls).Box({x, h * 0.5f, z}, {w, h, d});
     const float rise = w * 0.35f;
@@ -64,9 +85,14 @@ void House(MeshBuilder& b, float x, float z, float w, float d, float h, const Co
     const Color window{0.20f, 0.26f, 0.34f};
     const float fx = x + face * (w * 0.5f + 0.02f);
     b.Color({0.35f, 0.22f, 0.14f}).Box({fx, 1.0f, z}, {0.05f, 2.0f, 0.9f});
+    Color glow;
     for (float dz : {-d * 0.3f, d * 0.3f}) {
         b.Color(window).Box({fx, 1.5f, z + dz}, {0.05f, 1.0f, 1.1f});
-        if (h > 5) b.Color(window).Box({fx, h - 1.4f, z + dz}, {0.05f, 0.9f, 1.1f});
+        if (WindowLit(fx, 1.5f, z + dz, glow)) LitPane(lit, fx, 1.5f, z + dz, face, 1.0f, 1.1f, glow);
+        if (h > 5) {
+            b.Color(window).Box({fx, h - 1.4f, z + dz}, {0.05f, 0.9f, 1.1f});
+            if (WindowLit(fx, h - 1.4f, z + dz, glow)) LitPane(lit, fx, h - 1.4f, z + dz, face, 0.9f, 1.1f, glow);
+        }
     }
 }
 
@@ -100,7 +126,7 @@ void Farmland(Scenery& s) {
         float side = s.rng.Value() < 0.5f ? -1.0f : 1.0f;
         float x = side * s.rng.Range(30.0f, 60.0f);
         MeshBuilder& b = s.at(z);
-        House(b, x, z, 10.0f, 16.0f, 6.0f, {0.62f, 0.16f, 0.12f}, {0.40f, 0.40f, 0.42f});
+        House(b, s.lit(z), x, z, 10.0f, 16.0f, 6.0f, {0.62f, 0.16f, 0.12f}, {0.40f, 0.40f, 0.42f});
         b.Color({0.93f, 0.92f, 0.88f}).Box({x - side * 5.03f, 2.4f, z}, {0.05f, 4.8f, 0.25f});
         float sx = x + side * 9.0f;
         b.Color({0.78f, 0.80f, 0.82f}).CylinderY({sx, 6.0f, z + 5.0f}, 2.0f, 12.0f, 12);
@@ -157,7 +183,7 @@ void TownEdge(Scenery& s) {
             float kind = s.rng.Value();
             if (kind < 0.72f) {
                 float w = s.rng.Range(7.0f, 10.0f), d = s.rng.Range(8.0f, 12.0f), h = s.rng.Value() < 0.5f ? 3.2f : 6.0f;
-                House(b, side * (16.0f + w * 0.5f + s.rng.Range(0.0f, 3.0f)), z + d * 0.5f, w, d, h,
+                House(b, s.lit(z), side * (16.0f + w * 0.5f + s.rng.Range(0.0f, 3.0f)), z + d * 0.5f, w, d, h,
                       walls[s.rng.Range(0, 5)], roofs[s.rng.Range(0, 3)]);
                 if (s.rng.Value() < 0.5f) Tree(b, s.rng, side * 14.5f, z + d + 1.5f, s.rng.Range(4.0f, 6.0f));
                 z += d + s.rng.Range(4.0f, 9.0f);
@@ -171,6 +197,8 @@ void TownEdge(Scenery& s) {
                     b.Color({0.38f, 0.42f, 0.48f}).Box({x - side * (w * 0.5f + 0.03f), 2.2f, z + d * (0.2f + 0.3f * static_cast<float>(k))},
                                                        {0.05f, 4.4f, 4.0f});
                 b.Color({0.20f, 0.36f, 0.62f}).Box({x - side * (w * 0.5f + 0.05f), h - 1.2f, z + d * 0.5f}, {0.05f, 1.4f, d * 0.6f});
+                // Its office windows, lit by night.
+                LitPane(s.lit(z), x - side * (w * 0.5f + 0.05f), h - 1.2f, z + d * 0.5f, -side, 1.4f, d * 0.6f, {0.52f, 0.62f, 0.74f});
                 z += d + s.rng.Range(8.0f, 15.0f);
             }
         }
@@ -240,12 +268,14 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
     // fog are not drawn at all: a whole piece's trees and rail posts are most of the scene's
     // triangles.
     const int chunks = StretchCount(length);
-    std::vector<MeshBuilder> s(static_cast<size_t>(chunks));
+    std::vector<MeshBuilder> s(static_cast<size_t>(chunks)), windows(static_cast<size_t>(chunks));
     const float span = length / static_cast<float>(chunks);
-    auto at = [&](float z) -> MeshBuilder& {
+    auto chunkAt = [&](float z) {
         int i = static_cast<int>(std::floor((z + half) / length * static_cast<float>(chunks)));
-        return s[static_cast<size_t>(std::clamp(i, 0, chunks - 1))];
+        return static_cast<size_t>(std::clamp(i, 0, chunks - 1));
     };
+    auto at = [&](float z) -> MeshBuilder& { return s[chunkAt(z)]; };
+    auto lit = [&](float z) -> MeshBuilder& { return windows[chunkAt(z)]; };
     Random rng(static_cast<uint64_t>(1000 + variant));
     for (int c = 0; c < chunks; ++c) {
         MeshBuilder& b = s[static_cast<size_t>(c)];
@@ -278,11 +308,12 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         at(z).Color({0.30f, 0.31f, 0.33f}).CylinderY({side * 8.6f, 4.5f, z}, 0.09f, 9.0f, 6);
         at(z).Color({0.30f, 0.31f, 0.33f}).Box({side * 7.6f, 8.95f, z}, {2.0f, 0.10f, 0.12f});
         glow.Color({1.0f, 0.92f, 0.70f}).Box({side * 6.7f, 8.85f, z}, {0.5f, 0.08f, 0.25f});
+        r.lampHeads.push_back({side * 6.7f, 8.8f, z});
     }
     r.lamps = std::move(glow).Build(1.0f);
     // The land beyond the rails: each piece of the cycle has its own, so that a long ride
     // passes from farmland into forest and on past the edge of a town.
-    Scenery scenery{at, rng, half, steps};
+    Scenery scenery{at, lit, rng, half, steps};
     const int land = ((variant % 3) + 3) % 3;
     switch (land) {
         case 0: Farmland(scenery); break;
@@ -301,6 +332,7 @@ RoadMeshes BuildRoadMeshes(float length, int variant) {
         }
     for (int k = 0; k < 2; ++k) r.hills[k] = std::move(hills[k]).Build();
     for (MeshBuilder& b : s) r.roadside.push_back(std::move(b).Build());
+    for (MeshBuilder& b : windows) r.litWindows.push_back(b.VertexCount() == 0 ? nullptr : std::move(b).Build(1.0f));
     return r;
 }
 
@@ -323,7 +355,21 @@ void PlaceRoadMeshes(World& world, GameObject& piece, const RoadMeshes& meshes, 
         part("Verges", meshes.verges, "grass", z).SetReceivesShadows(true);
     }
     for (const auto& side : meshes.roadside) part("Roadside", side, "", 0);
+    for (const auto& windows : meshes.litWindows)
+        if (windows) part("Litwindows", windows, "", 0).SetNightOnly(true);
     part("Lamps", meshes.lamps, "", 0);
+    // The lamps' light: a glow round each head and a pool on the road below, by night only.
+    for (const Vector3& head : meshes.lampHeads) {
+        GameObject& o = world.CreateObject("Streetlamp", &piece.GetTransform());
+        o.GetTransform().SetLocalPosition(head);
+        Light& light = o.AddComponent<Light>();
+        light.SetKind(LightKind::Point);
+        light.SetColor(kStreetlampColor);
+        light.SetIntensity(2.2f);
+        light.SetRange(14.0f);
+        light.SetIlluminates(false);  // forty lamps a piece lighting the road would cost every pixel they reach
+        light.SetPoolRadius(kStreetlampPoolM);
+    }
     for (int k = 0; k < 2; ++k) {
         part("Fields", meshes.fields[k], "grass", 0).SetReceivesShadows(true);
         part("Hills", meshes.hills[k], "", 0);

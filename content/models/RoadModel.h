@@ -25,6 +25,10 @@ struct RoadMeshes {
     // piece's own coordinates.
     std::vector<std::shared_ptr<Mesh>> roadside;
     std::shared_ptr<Mesh> lamps;     // the street lamps' heads, self-lit, the whole piece
+    std::vector<Vector3> lampHeads;  // where each lamp's light hangs, in the piece's coordinates
+    // The windows lit by night, self-lit, a mesh per stretch as the roadside's (null where a
+    // stretch has no windows); drawn only by night.
+    std::vector<std::shared_ptr<Mesh>> litWindows;
     // Beyond the verges, the whole piece on one side each (left, right): far from the road,
     // where no headlight reaches, so that none of their pixels pays for one.
     std::shared_ptr<Mesh> fields[2];  // the grass on to the hills, textured "grass"
@@ -32,6 +36,8 @@ struct RoadMeshes {
 };
 
 constexpr float kRoadStretch = 100.0f;  // m
+constexpr float kStreetlampPoolM = 8.0f;  // m, radius of a street lamp's pool of light on the road
+constexpr Color kStreetlampColor{1.0f, 0.80f, 0.50f};  // sodium-warm
 
 // How many stretches a piece of this length has.
 int StretchCount(float length);

@@ -8,6 +8,7 @@
 
 #include "models/RoadModel.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 
 namespace lw::content {
@@ -98,6 +99,43 @@ TEST(RoadModel, TheGroundTakesTheShadowsAndWhatStandsOnItDoesNot) {
         ground += isGround ? 1 : 0;
     }
     EXPECT_GT(ground, 4);
+}
+
+// By night every street lamp glows and lays a pool of light on the road below its head, and the
+// houses' windows are lit: lamps that light nothing, windows drawn only by night.
+TEST(RoadModel, EveryLampGlowsOverAPoolAndTheWindowsAreLitByNight) {
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        World world{1};
+        GameObject& piece = world.CreateObject("Trackpiece");
+        const RoadMeshes meshes = BuildRoadMeshes(kLength, v);
+        PlaceRoadMeshes(world, piece, meshes, kLength);
+        EXPECT_EQ(meshes.lampHeads.size(), 40u) << "a lamp every 50 m";
+        size_t lamps = 0, windows = 0;
+        for (const auto& o : world.Objects()) {
+            if (const Light* l = o->GetComponent<Light>()) {
+                EXPECT_FALSE(l->Illuminates());
+                EXPECT_GT(l->PoolRadius(), 4.0f);
+                const Vector3 at = o->GetTransform().LocalPosition();
+                EXPECT_EQ(at, meshes.lampHeads[lamps]);
+                EXPECT_GT(at.y, 8.0f) << "at the head of its post";
+                EXPECT_LT(std::abs(at.x), 7.0f) << "over the road's edge";
+                ++lamps;
+            }
+            const MeshRenderer* look = o->GetComponent<MeshRenderer>();
+            if (look && o->Name() == "Litwindows") {
+                EXPECT_TRUE(look->NightOnly());
+                EXPECT_GE(look->GetMesh()->emission, 0.99f);
+                windows += look->GetMesh()->indices.size() / 6;
+            } else if (look) {
+                EXPECT_FALSE(look->NightOnly()) << o->Name();
+            }
+        }
+        EXPECT_EQ(lamps, meshes.lampHeads.size());
+        // The farms' barns and the town's houses have windows; the forest has none.
+        if (v == 1) EXPECT_EQ(windows, 0u);
+        else EXPECT_GT(windows, v == 2 ? 150u : 10u);
+    }
 }
 
 }  // namespace

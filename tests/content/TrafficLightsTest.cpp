@@ -39,6 +39,49 @@ TEST_F(TrafficLights, EveryVehicleKindsLampsGlowWithoutLightingAndTheBikesHeadli
     EXPECT_EQ(bike[0]->Kind(), LightKind::Spot);
 }
 
+// By night the emergency vehicles' light bars glow red and blue in turn, and every vehicle's
+// headlamps glow toward the eyes they face: glow-only lights at the front, on the night lamps.
+TEST_F(TrafficLights, SirensGlowAsTheyFlashAndHeadlampsGlowAhead) {
+    Menupage::Nightmode = true;
+    int sirens = 0;
+    for (int n = 1; n <= Resources::VehicleCount; ++n) {
+        SCOPED_TRACE(Resources::Vehicle(n));
+        std::vector<Light*> lights = LightsOf(Resources::Vehicle(n));
+        int headlamps = 0;
+        for (Light* l : lights) {
+            const std::string& name = l->GetGameObject().Name();
+            const Transform* parent = l->GetTransform().Parent();
+            ASSERT_NE(parent, nullptr);
+            if (name == "Redglow" || name == "Blueglow") {
+                ++sirens;
+                EXPECT_EQ(parent->GetGameObject().Name(), name == "Redglow" ? "Red" : "Blue") << "lit with its half of the bar";
+                EXPECT_EQ(l->Kind(), LightKind::Point);
+            } else if (name.rfind("Headlamp", 0) == 0) {
+                ++headlamps;
+                EXPECT_EQ(parent->GetGameObject().Name(), "Nightlights");
+                EXPECT_EQ(l->Kind(), LightKind::Spot);
+                EXPECT_GT(l->GetTransform().LocalPosition().z, 0.5f) << "at the front";
+                EXPECT_TRUE(l->IsActiveAndEnabled());
+            }
+        }
+        EXPECT_EQ(headlamps, 2);
+    }
+    EXPECT_GE(sirens, 2) << "some kinds carry sirens";
+}
+
+// The bike and its rider wear the night's rim light, every drawn part of them.
+TEST_F(TrafficLights, TheBikeAndRiderWearTheRimLight) {
+    GameObject* bike = world->Instantiate(Resources::SportCar(1), {0, 0, 20});
+    ASSERT_NE(bike, nullptr);
+    std::vector<MeshRenderer*> looks;
+    bike->GetComponentsInChildren(looks, true);
+    int rimmed = 0;
+    for (const MeshRenderer* look : looks) rimmed += look->RimLight() > 0 ? 1 : 0;
+    EXPECT_GT(rimmed, 5);
+    for (const MeshRenderer* look : looks)
+        if (look->GetGameObject().Name() == "Rider") EXPECT_GT(look->RimLight(), 0.0f);
+}
+
 // What stands or floats on the road shows it by its shadow: every vehicle kind, the coins of a
 // set and the magnet's flying coin, the booster and the magnet.
 TEST_F(TrafficLights, EverythingOnTheRoadCastsAShadow) {

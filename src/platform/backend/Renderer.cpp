@@ -35,7 +35,11 @@ constexpr int kMaxLights = 8;
 // Positions reach the GPU relative to the camera, so that a bike 50 km down the road draws as
 // steadily as at the start. The engine's world is left-handed: the view flips z.
 
-const char* kSceneVertex = R"(#version 330 core
+// Built in variants as the fragment shader below (LIGHTS): the point and spot lights are summed
+// here, at the vertices, and the pixels between take the blend. The traffic's flat-faced boxes
+// light alike either way, and on a software rasteriser a loop over the lights at every pixel of
+// every lit vehicle cost a fifth of the night's frame.
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -44,15 +48,21 @@ layout(location = 4) in vec3 iPos;
 layout(location = 5) in vec4 iRot;
 layout(location = 6) in vec3 iScale;
 layout(location = 7) in vec4 iTint;
-layout(location = 8) in vec2 iParams;  // emission, specular
+layout(location = 8) in vec3 iParams;  // emission, specular, rim light
 layout(location = 9) in uint iLights;  // which of the frame's lights reach it, a bit each
 uniform mat4 uViewProj;
 out vec3 vRel;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
-flat out vec2 vParams;
-flat out uint vLights;
+flat out vec3 vParams;
+#ifdef LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // camera-relative position, range (m)
+uniform vec4 uLightColor[8];  // colour x intensity, 1 for a spot
+uniform vec4 uLightDir[8];    // spot direction, cosine of the half angle
+out vec3 vLamps;              // the light they give here
+#endif
 vec3 Rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -65,8 +75,29 @@ void main() {
     vColor = aColor * iTint;
     vUV = aUV;
     vParams = iParams;
-    vLights = iLights;
     gl_Position = uViewProj * vec4(p, 1.0);
+#ifdef LIGHTS
+    vec3 N = normalize(vNormal);
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        if ((iLights & (1u << uint(i))) == 0u) continue;  // it does not reach this mesh
+        vec3 d = uLightPos[i].xyz - p;
+        float r = max(uLightPos[i].w, 1e-3);
+        float d2 = dot(d, d);
+        if (d2 >= r * r) continue;
+        float ld = sqrt(d2);
+        vec3 l = d / max(ld, 1e-4);
+        float x = ld / r;
+        float att = 1.0 - x * x;
+        att = att * att / (1.0 + 25.0 * x * x);  // smooth to zero at the range, bright near the lamp
+        if (uLightColor[i].w > 0.5) {
+            float cosOuter = uLightDir[i].w;
+            att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, uLightDir[i].xyz));
+        }
+        lamps += uLightColor[i].rgb * att * max(dot(N, l), 0.0);
+    }
+    vLamps = lamps;
+#endif
 }
 )";
 
@@ -77,9 +108,12 @@ in vec3 vRel;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
-flat in vec2 vParams;
-flat in uint vLights;
+flat in vec3 vParams;
+#ifdef LIGHTS
+in vec3 vLamps;
+#endif
 uniform sampler2D uTex;
+uniform vec3 uRimColor;   // the night's rim light; black by day
 uniform vec3 uSunDir;     // the way the sunlight travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -87,10 +121,6 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 uniform vec3 uFog;        // start, end (m), on
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // camera-relative position, 1 / range squared
-uniform vec4 uLightColor[8];  // colour x intensity, cosine where the cone is full
-uniform vec4 uLightDir[8];    // spot direction, cosine of the half angle
 out vec4 frag;
 // x^40 by squaring: pow() costs an exp and a log per pixel on a software rasteriser.
 float Pow40(float x) {
@@ -117,26 +147,7 @@ void main() {
     vec3 highlight = vec3(0.0);
     if (ndl > 0.0) highlight = uSunColor * Pow40(max(dot(N, normalize(L + V + N * 1e-3)), 0.0)) * specular;
 #ifdef LIGHTS
-    for (int i = 0; i < uLightCount; ++i) {
-        if ((vLights & (1u << uint(i))) == 0u) continue;  // it does not reach this mesh
-        vec3 d = uLightPos[i].xyz - vRel;
-        float r = max(uLightPos[i].w, 1e-3);
-        float d2 = dot(d, d);
-        if (d2 >= r * r) continue;  // out of reach: most lights, for most of the screen
-        float ld = sqrt(d2);
-        vec3 l = d / max(ld, 1e-4);
-        float x = ld / r;
-        float att = 1.0 - x * x;
-        att = att * att / (1.0 + 25.0 * x * x);  // smooth to zero at the range, bright near the lamp
-        if (uLightColor[i].w > 0.5) {
-            float cosOuter = uLightDir[i].w;
-            att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, uLightDir[i].xyz));
-        }
-        float nl = dot(N, l);
-        if (nl <= 0.0 || att <= 0.0) continue;  // behind the surface, or out of reach
-        light += uLightColor[i].rgb * att * nl;
-        highlight += uLightColor[i].rgb * att * Pow40(max(dot(N, normalize(l + V + N * 1e-3)), 0.0)) * specular;
-    }
+    light += vLamps;
 #endif
     vec3 col = albedo.rgb * light + highlight;
     // Glossy paint catches a little of the sky.
@@ -144,6 +155,8 @@ void main() {
     float fresnel = f2 * f2;
     vec3 R = reflect(-V, N);
     col += specular * fresnel * 0.35 * mix(uGroundColor, uSkyColor, clamp(R.y * 0.5 + 0.5, 0.0, 1.0));
+    // A rim round the silhouette and a little fill on the face, for what must read by night.
+    col += vParams.z * uRimColor * (albedo.rgb * 0.6 + f2 * 0.8);
     col = mix(col, albedo.rgb * 1.3, emission);
     if (uFog.z > 0.5) {
         float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
@@ -296,6 +309,34 @@ void main() {
 }
 )";
 
+// Street lamps' pools of light by night: a round patch on the ground under each lamp, its light
+// added to what is drawn there, brightest under the lamp and fading to nothing at the rim. Its
+// fog is the instance's, taken at its middle: a pool is small beside the fog's depth.
+const char* kLampPoolVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterRadius;  // on the ground, camera-relative; radius (m)
+layout(location = 2) in vec4 iColor;         // light added under the lamp, fog already taken
+uniform mat4 uViewProj;
+out vec2 vLocal;
+flat out vec3 vColor;
+void main() {
+    vec3 p = iCenterRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iCenterRadius.w;
+    vLocal = aCorner;
+    vColor = iColor.rgb;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kLampPoolFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec3 vColor;
+out vec4 frag;
+void main() {
+    float a = max(1.0 - dot(vLocal, vLocal), 0.0);
+    frag = vec4(vColor * (a * a), 1.0);
+}
+)";
+
 // ---- Matrices (column-major, as OpenGL takes them) ----
 
 struct Mat4 {
@@ -380,7 +421,7 @@ struct Instance {
     float rot[4];
     float scale[3];
     float tint[4];
-    float params[2];  // emission, specular
+    float params[3];  // emission, specular, rim light
     uint32_t lights;  // a bit for each of the frame's lights that reaches it
 };
 
@@ -399,6 +440,11 @@ struct ShadowInstance {
 
 struct GlowInstance {
     float centerSize[4];
+    float color[4];
+};
+
+struct LampPoolInstance {
+    float centerRadius[4];
     float color[4];
 };
 
@@ -463,6 +509,7 @@ struct Renderer::Impl {
         float reachRadius;
         float score;
         float intensity;
+        float poolRadius;  // m
     };
 
     backend::UIRenderer ui;
@@ -470,23 +517,24 @@ struct Renderer::Impl {
     struct SceneProgram {
         GLuint id = 0;
         GLint viewProj, tex, sunDir, sunColor, ambient, skyColor, groundColor, fogColor, fog, lightCount,
-            lightPos, lightColor, lightDir;
+            lightPos, lightColor, lightDir, rimColor;
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
     std::array<SceneProgram, 4> scenes{};
-    GLuint shadow = 0, glow = 0, pool = 0;
+    GLuint shadow = 0, glow = 0, pool = 0, lampPool = 0;
     backend::Sky sky;
     // What every scene program is given each frame.
     struct SceneUniforms {
         const float* viewProj;
-        Vector3 sunDir, sunColor, ambient, sky, ground, fogColor, fog;
+        Vector3 sunDir, sunColor, ambient, sky, ground, fogColor, fog, rim;
         int lightCount;
         float pos[kMaxLights * 4], color[kMaxLights * 4], dir[kMaxLights * 4];
     } frameUniforms{};
     int currentScene = -1;
     GLint shadowViewProj = -1, shadowFog = -1, glowViewProj = -1, glowRight = -1, glowUp = -1;
-    GLint poolViewProj = -1, poolBase = -1, poolFog = -1;
+    GLint poolViewProj = -1, poolBase = -1, poolFog = -1, lampPoolViewProj = -1;
     GLuint instanceVbo = 0, cornerVbo = 0, shadowVao = 0, shadowVbo = 0, glowVao = 0, glowVbo = 0, poolVao = 0, poolVbo = 0;
+    GLuint lampPoolVao = 0, lampPoolVbo = 0;
     // By texture id: kNotMade until first drawn, then 0 for a texture with no picture (drawn
     // untextured) or its GL name.
     static constexpr GLuint kNotMade = ~0u;
@@ -514,8 +562,10 @@ struct Renderer::Impl {
     std::vector<ShadowInstance> shadows;
     std::vector<GlowInstance> glows;
     std::vector<PoolInstance> pools;
+    std::vector<LampPoolInstance> lampPools;
     std::vector<SceneLight> lights;   // those that light surfaces, nearest reach first
     std::vector<SceneLight> glowing;  // every one in view, for the glows by night
+    std::vector<SceneLight> lamps;    // of those, the ones that lay a pool of light by night
     struct Ground {
         float minX, maxX, minZ, maxZ, top;
     };
@@ -532,13 +582,13 @@ struct Renderer::Impl {
         offscreen.Release();
         for (GLuint t : textures)
             if (t && t != kNotMade) glDeleteTextures(1, &t);
-        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, poolVbo, meshVbo, meshIbo, indirectBuffer};
-        glDeleteBuffers(8, buffers);
-        GLuint vaos[] = {shadowVao, glowVao, poolVao, meshVao};
-        glDeleteVertexArrays(4, vaos);
+        GLuint buffers[] = {instanceVbo, cornerVbo, shadowVbo, glowVbo, poolVbo, lampPoolVbo, meshVbo, meshIbo, indirectBuffer};
+        glDeleteBuffers(9, buffers);
+        GLuint vaos[] = {shadowVao, glowVao, poolVao, lampPoolVao, meshVao};
+        glDeleteVertexArrays(5, vaos);
         for (const SceneProgram& p : scenes)
             if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {shadow, glow, pool})
+        for (GLuint p : {shadow, glow, pool, lampPool})
             if (p) glDeleteProgram(p);
     }
 
@@ -553,17 +603,20 @@ struct Renderer::Impl {
         for (int v = 0; v < 4; ++v) {
             std::string fragment = std::string("#version 330 core\n") + ((v & 1) ? "#define TEXTURED\n" : "") +
                                    ((v & 2) ? "#define LIGHTS\n" : "") + kSceneFragment;
-            GLuint p = BuildProgram("scene", kSceneVertex, fragment.c_str(), error);
+            std::string vertex = std::string("#version 330 core\n") + ((v & 2) ? "#define LIGHTS\n" : "") + kSceneVertex;
+            GLuint p = BuildProgram("scene", vertex.c_str(), fragment.c_str(), error);
             if (!p) return false;
             scenes[static_cast<size_t>(v)] = {p, u(p, "uViewProj"), u(p, "uTex"), u(p, "uSunDir"), u(p, "uSunColor"), u(p, "uAmbient"), u(p, "uSkyColor"),
                                               u(p, "uGroundColor"), u(p, "uFogColor"), u(p, "uFog"), u(p, "uLightCount"),
-                                              u(p, "uLightPos"), u(p, "uLightColor"), u(p, "uLightDir"), 0};
+                                              u(p, "uLightPos"), u(p, "uLightColor"), u(p, "uLightDir"), u(p, "uRimColor"), 0};
         }
         if (!sky.Init(error)) return false;
         shadow = BuildProgram("shadow", kShadowVertex, kShadowFragment, error);
         glow = shadow ? BuildProgram("glow", kGlowVertex, kGlowFragment, error) : 0;
         pool = glow ? BuildProgram("pool", kPoolVertex, kPoolFragment, error) : 0;
-        if (!pool) return false;
+        lampPool = pool ? BuildProgram("lamp pool", kLampPoolVertex, kLampPoolFragment, error) : 0;
+        if (!lampPool) return false;
+        lampPoolViewProj = u(lampPool, "uViewProj");
         poolViewProj = u(pool, "uViewProj");
         poolBase = u(pool, "uBase");
         poolFog = u(pool, "uFog");
@@ -602,6 +655,13 @@ struct Renderer::Impl {
                                  {5, 4, offsetof(PoolInstance, lightColor)},
                                  {6, 4, offsetof(PoolInstance, lightDir)}});
         pools.reserve(kMaxLights);
+        glGenBuffers(1, &lampPoolVbo);
+        lampPoolVao = InstancedQuad(lampPoolVbo, sizeof(LampPoolInstance),
+                                    {{1, 4, offsetof(LampPoolInstance, centerRadius)}, {2, 4, offsetof(LampPoolInstance, color)}});
+        lampPools.reserve(256);
+        glowing.reserve(1024);
+        lamps.reserve(512);
+        glows.reserve(1024);
 
         // Room for a busy frame up front: a warm frame allocates nothing, even when the traffic
         // brings more meshes into view than any frame before.
@@ -798,7 +858,7 @@ struct Renderer::Impl {
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, rot)));
         glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, scale)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-        glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, params)));
         glVertexAttribIPointer(9, 1, GL_UNSIGNED_INT, st, reinterpret_cast<void*>(base + offsetof(Instance, lights)));
     }
 
@@ -821,6 +881,7 @@ struct Renderer::Impl {
             glUniform3f(p.groundColor, f.ground.x, f.ground.y, f.ground.z);
             glUniform3f(p.fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
             glUniform3f(p.fog, f.fog.x, f.fog.y, f.fog.z);
+            glUniform3f(p.rimColor, f.rim.x, f.rim.y, f.rim.z);
             if (v & 2) {
                 // All of the frame's lights; each instance says which of them reach it.
                 glUniform1i(p.lightCount, f.lightCount);
@@ -911,6 +972,7 @@ struct Renderer::Impl {
     void DrawSky(const FrameView& v);
     void DrawShadows(const FrameView& v);
     void DrawPools(const FrameView& v);
+    void DrawLampPools(const FrameView& v);
     void DrawSeeThrough();
     void DrawGlows(const FrameView& v);
     size_t opaqueBatches = 0;   // this frame's batches before the see-through ones
@@ -954,7 +1016,7 @@ void Renderer::Impl::GatherMeshes(const FrameView& v) {
     grounds.clear();
     casters.clear();
     for (const MeshRenderer* mr : drawLists->renderers.Items()) {
-        if (!mr->GetMesh() || !mr->IsActiveAndEnabled()) continue;
+        if (!mr->GetMesh() || !mr->IsActiveAndEnabled() || (mr->NightOnly() && !v.night)) continue;
         GpuMesh* gm = MeshFor(mr->GetMesh());
         if (!gm) continue;
         backend::Pose pose = backend::DrawnPose(mr->GetTransform());
@@ -1005,7 +1067,7 @@ void Renderer::Impl::GatherMeshes(const FrameView& v) {
                          {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w},
                          {pose.scale.x, pose.scale.y, pose.scale.z},
                          {t.r, t.g, t.b, t.a},
-                         {0, 0},  // set as it is batched
+                         {0, 0, mr->RimLight()},  // emission and specular set as it is batched
                          0};
         if (gm->transparent || t.a < 0.999f) seeThrough.push_back(item);
         else opaque.push_back(item);
@@ -1020,6 +1082,7 @@ void Renderer::Impl::GatherLights(const FrameView& v) {
     const auto& planes = v.planes;
     lights.clear();
     glowing.clear();
+    lamps.clear();
     for (const Light* light : v.drawLists->lights.Items()) {
         if (light->Kind() == LightKind::Directional || light->Intensity() <= 0.0f || !light->IsActiveAndEnabled()) continue;
         backend::Pose pose = backend::DrawnPose(light->GetTransform());
@@ -1027,6 +1090,7 @@ void Renderer::Impl::GatherLights(const FrameView& v) {
         l.rel = pose.position - cam.position;
         l.range = std::max(light->Range(), 0.01f);
         l.intensity = light->Intensity();
+        l.poolRadius = light->PoolRadius();
         l.color = ToVec(light->Color()) * light->Intensity();
         l.spot = light->Kind() == LightKind::Spot;
         l.dir = (pose.rotation * Vector3::Forward()).Normalized();
@@ -1046,6 +1110,7 @@ void Renderer::Impl::GatherLights(const FrameView& v) {
         }
         // The lights that reach nearest the eye matter most.
         l.score = l.rel.Magnitude() - l.range;
+        if (v.night && l.poolRadius > 0 && SphereVisible(planes, {l.rel.x, -cam.position.y, l.rel.z}, l.poolRadius)) lamps.push_back(l);
         if (!SphereVisible(planes, l.rel, l.range)) continue;
         glowing.push_back(l);
         if (light->Illuminates()) lights.push_back(l);
@@ -1059,7 +1124,8 @@ void Renderer::Impl::AssignLights() {
     // software rasteriser every pixel of a draw pays for every light it is given.
     for (std::vector<Item>* items : {&opaque, &seeThrough})
         for (Item& it : *items) {
-            if (it.ground) continue;
+            // Nor is a self-lit one (a lamp, a window by night): a light adds nothing to it.
+            if (it.ground || it.mesh->emission >= 0.99f) continue;
             for (size_t i = 0; i < std::min<size_t>(lights.size(), kMaxLights); ++i) {
                 const SceneLight& l = lights[i];
                 Vector3 d = l.reachCenter - it.rel;
@@ -1134,6 +1200,7 @@ void Renderer::Impl::SetFrameUniforms(const FrameView& v) {
     fu.ground = horizon * 0.45f;
     fu.fogColor = horizon;
     fu.fog = {settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f};
+    fu.rim = night ? Vector3{0.30f, 0.36f, 0.52f} : Vector3{};
     const int n = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
     std::fill(std::begin(fu.pos), std::end(fu.pos), 0.0f);
     std::fill(std::begin(fu.color), std::end(fu.color), 0.0f);
@@ -1186,7 +1253,7 @@ void Renderer::Impl::DrawSky(const FrameView& v) {
     look.zenith = zenith;
     stats.skyRedrawn = sky.Draw(look, camFwd, camRight * (tanHalf * aspect), camUp * tanHalf);
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += 2;
 }
 
 // Soft shadows on the ground, darkening what is drawn there.
@@ -1321,6 +1388,46 @@ void Renderer::Impl::DrawPools(const FrameView& v) {
     }
 }
 
+// Street lamps' pools of light by night, one call for all of them.
+void Renderer::Impl::DrawLampPools(const FrameView& v) {
+    const RenderSettings& settings = *v.settings;
+    const backend::Pose& cam = v.cam;
+    lampPools.clear();
+    for (const SceneLight& l : lamps) {
+        // On the highest ground under the lamp, a little above it, as the shadows lie.
+        Vector3 at = l.rel + cam.position;
+        float groundY = 0;
+        bool found = false;
+        for (const Ground& g : grounds)
+            if (at.x >= g.minX && at.x <= g.maxX && at.z >= g.minZ && at.z <= g.maxZ && g.top < at.y && (!found || g.top > groundY)) {
+                groundY = g.top;
+                found = true;
+            }
+        Vector3 c{l.rel.x, groundY + 0.03f - cam.position.y, l.rel.z};
+        float fade = 1.0f;
+        if (settings.fog) fade = 1.0f - Clamp01((c.Magnitude() - settings.fogStart) / std::max(settings.fogEnd - settings.fogStart, 1e-3f));
+        if (fade <= 0.01f) continue;
+        // As bright as the lamp, within reason: a pool lights the road, it does not blind.
+        float k = 0.26f * std::min(l.intensity, 3.0f) / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z})) * fade;
+        lampPools.push_back({{c.x, c.y, c.z, l.poolRadius}, {l.color.x * k, l.color.y * k, l.color.z * k, 1.0f}});
+    }
+    if (lampPools.empty()) return;
+    glUseProgram(lampPool);
+    glUniformMatrix4fv(lampPoolViewProj, 1, GL_FALSE, v.viewProj.m.data());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    glBindVertexArray(lampPoolVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lampPoolVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lampPools.size() * sizeof(LampPoolInstance)), lampPools.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(lampPools.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats.drawCalls;
+    stats.triangles += 2 * static_cast<int>(lampPools.size());
+    stats.lampPools = static_cast<int>(lampPools.size());
+}
+
 // See-through meshes, far to near, over what is drawn.
 void Renderer::Impl::DrawSeeThrough() {
     if (batches.size() > opaqueBatches) {
@@ -1337,6 +1444,7 @@ void Renderer::Impl::DrawSeeThrough() {
 // Lamp glows at night.
 void Renderer::Impl::DrawGlows(const FrameView& v) {
     const bool night = v.night;
+    const RenderSettings& settings = *v.settings;
     const Mat4& viewProj = v.viewProj;
     const Vector3 camRight = v.camRight, camUp = v.camUp;
     glows.clear();
@@ -1346,7 +1454,11 @@ void Renderer::Impl::DrawGlows(const FrameView& v) {
             if (dist < 0.5f) continue;
             float facing = 1.0f;
             if (l.spot) facing = Clamp01(Vector3::Dot((-l.rel) / dist, l.dir) * 1.5f - 0.2f);
-            float strength = std::min(l.intensity, 3.0f) / 3.0f * facing;
+            // A lamp's light carries through the fog further than a surface shows, and is gone
+            // at its far end with them.
+            float fogged = 0.0f;
+            if (settings.fog) fogged = Clamp01((dist - settings.fogStart) / std::max(settings.fogEnd - settings.fogStart, 1e-3f));
+            float strength = std::min(l.intensity, 3.0f) / 3.0f * facing * (1.0f - fogged * fogged);
             if (strength <= 0.02f) continue;
             float size = 0.35f + 0.03f * std::min(l.range, 30.0f);
             Vector3 c = l.color / std::max(1.0f, std::max({l.color.x, l.color.y, l.color.z}));
@@ -1449,6 +1561,7 @@ void Renderer::Impl::Render(World& world, int fullWidth, int fullHeight) {
         DrawSky(v);
         DrawShadows(v);
         DrawPools(v);
+        DrawLampPools(v);
         DrawSeeThrough();
         DrawGlows(v);
         glDisable(GL_BLEND);

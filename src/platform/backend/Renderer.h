@@ -48,6 +48,7 @@ public:
         int objectsLit = 0;      // of those, the ones some point or spot light reaches
         int shadowCasters = 0;   // shadows drawn on the ground
         int glowSprites = 0;     // lamp glows drawn
+        int lampPools = 0;       // street lamps' pools of light drawn
         int meshesResident = 0;  // distinct meshes held in GPU buffers
         int meshBufferMoves = 0; // times the shared mesh buffers grew or were squeezed this frame
     };

@@ -1,6 +1,7 @@
 #include "platform/backend/Sky.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -11,10 +12,12 @@ namespace lw::backend {
 
 namespace {
 
+// A strip of four corners across the view from uBottom (normalised device y) to its top.
 const char* kSkyVertex = R"(#version 330 core
+uniform float uBottom;
 out vec2 vNdc;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : uBottom);
     vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
@@ -142,6 +145,20 @@ Picture CloudNoise(int size) {
 }
 }  // namespace
 
+float Sky::LowestSkyRow(const Vector3& forward, const Vector3& right, const Vector3& up) {
+    // Below the horizon the sky is the fog's colour, darkening by at most 10% far down, and the
+    // frame is cleared to that colour: the rows whose every ray looks more than a little below
+    // level (a 2% slope, under 1% darker) are left to the clear. The ray through (x, y) is
+    // forward + x right + y up, at most `longest` long; with the view upright (up rising), the
+    // lowest row to draw is where a corner's ray falls to that slope.
+    if (up.y <= 1e-4f) return -1.0f;
+    constexpr float kSlope = 0.02f;
+    const float longest = std::sqrt(forward.SqrMagnitude() + right.SqrMagnitude() + up.SqrMagnitude());
+    float bottom = 1.0f;
+    for (float x : {-1.0f, 1.0f}) bottom = std::min(bottom, (-kSlope * longest - forward.y - x * right.y) / up.y);
+    return std::clamp(bottom, -1.0f, 1.0f);
+}
+
 bool Sky::Look::operator==(const Look& o) const {
     auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
     return night == o.night && same(toSun, o.toSun) && same(sunColor, o.sunColor) && same(sunGlow, o.sunGlow) &&
@@ -165,7 +182,7 @@ bool Sky::Init(std::string& error) {
         GLuint p = BuildProgram("sky", kSkyVertex, fragment.c_str(), error);
         if (!p) return false;
         shaders_[v] = {p, u(p, "uCamFwd"), u(p, "uCamRight"), u(p, "uCamUp"), u(p, "uToSun"), u(p, "uSunColor"),
-                       u(p, "uSunGlow"), u(p, "uHorizon"), u(p, "uZenith"), u(p, "uClouds")};
+                       u(p, "uSunGlow"), u(p, "uHorizon"), u(p, "uZenith"), u(p, "uClouds"), u(p, "uBottom")};
     }
     lookup_ = BuildProgram("sky look-up", kSkyVertex, kSkyLookupFragment, error);
     if (!lookup_) return false;
@@ -173,6 +190,7 @@ bool Sky::Init(std::string& error) {
     lookupRight_ = u(lookup_, "uCamRight");
     lookupUp_ = u(lookup_, "uCamUp");
     lookupSky_ = u(lookup_, "uSky");
+    lookupBottom_ = u(lookup_, "uBottom");
     glGenTextures(1, &cube_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     for (int f = 0; f < 6; ++f)
@@ -195,6 +213,7 @@ bool Sky::Draw(const Look& look, const Vector3& forward, const Vector3& right, c
     bool redraw = !ready_ || !(look == drawn_);
     if (redraw) DrawCube(look);
     glUseProgram(lookup_);
+    glUniform1f(lookupBottom_, LowestSkyRow(forward, right, up));
     glUniform3f(lookupFwd_, forward.x, forward.y, forward.z);
     glUniform3f(lookupRight_, right.x, right.y, right.z);
     glUniform3f(lookupUp_, up.x, up.y, up.z);
@@ -202,7 +221,7 @@ bool Sky::Draw(const Look& look, const Vector3& forward, const Vector3& right, c
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return redraw;
 }
@@ -225,6 +244,7 @@ void Sky::DrawCube(const Look& look) {
     glUniform3f(ky.horizon, look.horizon.x, look.horizon.y, look.horizon.z);
     glUniform3f(ky.zenith, look.zenith.x, look.zenith.y, look.zenith.z);
     glUniform1i(ky.clouds, 0);
+    glUniform1f(ky.bottom, -1.0f);  // the whole face
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, clouds_);
     glBindVertexArray(vao_);
@@ -235,7 +255,7 @@ void Sky::DrawCube(const Look& look) {
         glUniform3f(ky.camFwd, face.forward.x, face.forward.y, face.forward.z);
         glUniform3f(ky.camRight, face.right.x, face.right.y, face.right.z);
         glUniform3f(ky.camUp, face.up.x, face.up.y, face.up.z);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

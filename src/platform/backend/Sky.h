@@ -35,6 +35,11 @@ public:
     // and the cube was drawn afresh first.
     bool Draw(const Look& look, const Vector3& forward, const Vector3& right, const Vector3& up);
 
+    // The lowest row of the view (normalised device y, -1 to 1) where the sky can show more
+    // than the fog's colour that the frame is cleared to; the rows below it are not drawn: on a
+    // software rasteriser each pixel of the sky costs a look-up, hidden behind the road or not.
+    static float LowestSkyRow(const Vector3& forward, const Vector3& right, const Vector3& up);
+
     static constexpr int kFace = 1024;  // texels along a face: a star stays about two wide
 
 private:
@@ -43,11 +48,11 @@ private:
     struct Program {
         GLuint id = 0;
         GLint camFwd = -1, camRight = -1, camUp = -1, toSun = -1, sunColor = -1, sunGlow = -1, horizon = -1, zenith = -1,
-              clouds = -1;
+              clouds = -1, bottom = -1;
     };
     Program shaders_[2];  // day, night
     GLuint lookup_ = 0;
-    GLint lookupFwd_ = -1, lookupRight_ = -1, lookupUp_ = -1, lookupSky_ = -1;
+    GLint lookupFwd_ = -1, lookupRight_ = -1, lookupUp_ = -1, lookupSky_ = -1, lookupBottom_ = -1;
     GLuint cube_ = 0, fbo_ = 0, vao_ = 0, clouds_ = 0;
     Look drawn_;
     bool ready_ = false;

@@ -26,6 +26,11 @@ public:
     // night (a tail lamp): its glow reads as well, and lighting costs every pixel it reaches.
     bool Illuminates() const { return illuminates_; }
     void SetIlluminates(bool on) { illuminates_ = on; }
+    // By night, a pool of its light of this radius (m) on the ground below it, drawn over the
+    // ground: a street lamp's lit patch of road, which costs only the pixels it covers and no
+    // light in any mesh's shader. 0 for none.
+    float PoolRadius() const { return poolRadius_; }
+    void SetPoolRadius(float m) { poolRadius_ = m; }
 
     // Joins and leaves the World's draw lists.
     void Awake() override;
@@ -43,6 +48,7 @@ private:
     float range_ = 10.0f;
     float spotAngle_ = 30.0f;
     bool illuminates_ = true;
+    float poolRadius_ = 0;  // m
 };
 
 }  // namespace lw

@@ -62,6 +62,13 @@ public:
     // lights reach, never in its own shader.
     bool ReceivesShadows() const { return receivesShadows_; }
     void SetReceivesShadows(bool on) { receivesShadows_ = on; }
+    // Drawn only under the night sky: what is lit only after dark (windows lit from within).
+    bool NightOnly() const { return nightOnly_; }
+    void SetNightOnly(bool on) { nightOnly_ = on; }
+    // By night, a rim of cool light round its silhouette and a little light on its face, at this
+    // strength (0 to 1): the player's bike and rider read against a dark road. Nothing by day.
+    float RimLight() const { return rimLight_; }
+    void SetRimLight(float strength) { rimLight_ = strength; }
 
     // Joins and leaves the World's draw lists.
     void Awake() override;
@@ -81,6 +88,8 @@ private:
     int textureId_ = -1;  // Pictures::kNoTexture
     bool castsShadow_ = false;
     bool receivesShadows_ = false;
+    bool nightOnly_ = false;
+    float rimLight_ = 0;
 };
 
 }  // namespace lw

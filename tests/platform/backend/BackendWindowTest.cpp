@@ -16,6 +16,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/backend/Sky.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Pictures.h"
@@ -822,6 +823,122 @@ TEST_F(BackendWindow, TheFrameCountsTheShadowsAndGlowsItDraws) {
     Draw();
     EXPECT_EQ(renderer->LastStats().shadowCasters, 3);
     EXPECT_EQ(renderer->LastStats().glowSprites, 2);
+}
+
+// A street lamp that only glows lays a pool of its light on the road below it by night, in one
+// draw for all the lamps, and lights no mesh; by day it lays none.
+TEST_F(BackendWindow, AStreetLampLaysAPoolOnTheRoadByNightAndLightsNoMesh) {
+    GameObject& lamp = world.CreateObject("Streetlamp");
+    lamp.GetTransform().SetPosition({0, 6, 14});
+    Light& light = lamp.AddComponent<Light>();
+    light.SetKind(LightKind::Point);
+    light.SetColor({1.0f, 0.8f, 0.5f});
+    light.SetIntensity(2.2f);
+    light.SetRange(14);
+    light.SetIlluminates(false);
+    light.SetPoolRadius(6);
+    Draw();
+    EXPECT_EQ(renderer->LastStats().lampPools, 0) << "no pools by day";
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fogColor = {0.03f, 0.04f, 0.08f};
+    sun->GetComponent<Light>()->SetIntensity(0.2f);
+    Frame pooled = Draw();
+    const Renderer::Stats lit = renderer->LastStats();
+    light.SetPoolRadius(0);
+    Frame bare = Draw();
+    const int callsWithout = renderer->LastStats().drawCalls;
+    EXPECT_EQ(lit.lampPools, 1);
+    EXPECT_EQ(lit.objectsLit, 0);
+    EXPECT_EQ(lit.drawCalls, callsWithout + 1);
+    // The road under the lamp (14 m ahead, off the camera 2.5 m up and looking 12 degrees down),
+    // and the road well past the pool's rim.
+    auto screenRow = [](float z) {
+        float below = std::atan2(2.5f, z) * kRadToDeg - 12.0f;
+        return 0.5f + 0.5f * std::tan(below * kDegToRad) / std::tan(30.0f * kDegToRad);
+    };
+    EXPECT_GT(pooled.AtFraction(0.5f, screenRow(14)).r, bare.AtFraction(0.5f, screenRow(14)).r + 0.08f) << "under the lamp";
+    EXPECT_GT(pooled.AtFraction(0.5f, screenRow(14)).r, pooled.AtFraction(0.5f, screenRow(14)).b) << "in its warm colour";
+    EXPECT_NEAR(pooled.AtFraction(0.5f, screenRow(40)).Luma(), bare.AtFraction(0.5f, screenRow(40)).Luma(), 0.004f) << "past its rim";
+}
+
+// What is lit only after dark (a window lit from within) is drawn only under the night sky, and
+// a rim of light brightens what must read by night (the bike) without touching the day.
+TEST_F(BackendWindow, NightOnlyMeshesAndTheRimLightShowOnlyByNight) {
+    GameObject& pane = world.CreateObject("Window");
+    pane.GetTransform().SetPosition({-3, 0, 20});
+    pane.AddComponent<MeshRenderer>(MeshBuilder().Color({1, 0.8f, 0.5f}).Box({0, 1.5f, 0}, {0.1f, 1.0f, 1.2f}).Build(1.0f)).SetNightOnly(true);
+    MeshRenderer& bikeLook = *bike->GetComponent<MeshRenderer>();
+    auto bikeLuma = [&](const Frame& f) {
+        float sum = 0;
+        for (int y = kH / 2; y < kH; ++y)
+            for (int x = kW * 2 / 5; x < kW * 3 / 5; ++x) sum += f.At(x, y).Luma();
+        return sum;
+    };
+    Frame dayPlain = Draw();
+    const int dayDrawn = renderer->LastStats().objectsDrawn;
+    bikeLook.SetRimLight(1);
+    Frame dayRim = Draw();
+    EXPECT_FLOAT_EQ(bikeLuma(dayRim), bikeLuma(dayPlain)) << "no rim by day";
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.ambientColor = {0.08f, 0.09f, 0.14f};
+    rs.fogColor = {0.03f, 0.04f, 0.08f};
+    sun->GetComponent<Light>()->SetIntensity(0.2f);
+    Frame nightRim = Draw();
+    EXPECT_EQ(renderer->LastStats().objectsDrawn, dayDrawn + 1) << "the lit window shows by night";
+    bikeLook.SetRimLight(0);
+    Frame nightPlain = Draw();
+    EXPECT_GT(bikeLuma(nightRim), bikeLuma(nightPlain) * 1.3f) << "the rim brightens the bike by night";
+}
+
+// The sky is drawn only from the lowest row where a ray looks above a little below level: every
+// ray that looks higher must fall within it, at any pitch and roll of the camera.
+TEST(SkyRows, EveryRayThatLooksAboveTheHorizonIsInTheRowsDrawn) {
+    struct View {
+        float pitch, roll;  // degrees
+    };
+    const View views[] = {{0, 0}, {12, 0}, {-30, 0}, {60, 0}, {-80, 0}, {10, 25}, {10, -40}, {5, 90}, {20, 170}, {89, 0}};
+    const float tanHalf = std::tan(31.0f * kDegToRad), aspect = 16.0f / 9.0f;
+    for (const View& v : views) {
+        SCOPED_TRACE("pitch " + std::to_string(v.pitch) + ", roll " + std::to_string(v.roll));
+        Quaternion q = Quaternion::Euler(v.pitch, 0, v.roll);
+        Vector3 fwd = q * Vector3::Forward(), right = q * Vector3::Right() * (tanHalf * aspect), up = q * Vector3::Up() * tanHalf;
+        const float bottom = backend::Sky::LowestSkyRow(fwd, right, up);
+        int above = 0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                float x = -1.0f + 0.05f * static_cast<float>(i), y = -1.0f + 0.05f * static_cast<float>(j);
+                Vector3 ray = (fwd + right * x + up * y).Normalized();
+                if (ray.y < -0.015f) continue;  // below the horizon: the clear colour shows there
+                ++above;
+                EXPECT_GE(y, bottom - 1e-4f) << "ray at " << x << ", " << y;
+            }
+        if (v.pitch == 12.0f && v.roll == 0.0f) {
+            EXPECT_GT(bottom, 0.0f) << "looking down at the road, the lower half is left to the clear";
+            EXPECT_GT(above, 0);
+        }
+    }
+}
+
+// A lamp's glow fades into the fog and is gone past its far end, as the lamp's body is.
+TEST_F(BackendWindow, AGlowIsGonePastTheFogsEnd) {
+    RenderSettings& rs = world.Module<RenderSettings>();
+    rs.skybox = Skybox::Night;
+    rs.fogStart = 60;
+    rs.fogEnd = 400;
+    GameObject& lamp = world.CreateObject("Taillight");
+    Light& l = lamp.AddComponent<Light>();
+    l.SetKind(LightKind::Point);
+    l.SetRange(5);
+    l.SetIntensity(2);
+    l.SetIlluminates(false);
+    for (float z : {30.0f, 300.0f, 600.0f}) {
+        lamp.GetTransform().SetPosition({0, 1, z});
+        Draw();
+        EXPECT_EQ(renderer->LastStats().glowSprites, z < 400 ? 1 : 0) << z << " m ahead";
+    }
 }
 
 TEST_F(BackendWindow, AMeshWhollyInTheFogIsNotDrawn) {
