@@ -31,7 +31,7 @@ const Expectation kExpected[] = {
     {SoundId::EngineTouring, 1, 4}, {SoundId::EngineCruiser, 1, 4},
     {SoundId::LoadSport, 1, 4},    {SoundId::LoadSupermoto, 1, 4}, {SoundId::LoadNaked, 1, 4},
     {SoundId::LoadTouring, 1, 4},  {SoundId::LoadCruiser, 1, 4},
-    {SoundId::Overtake, 0.1, 1},   {SoundId::Pickup, 0.1, 1},
+    {SoundId::Overtake, 0.1, 1},   {SoundId::Pickup, 0.1, 1},    {SoundId::Scrape, 0.15, 0.6},
 };
 
 Expectation ExpectationFor(SoundId id) {
@@ -239,7 +239,7 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(), MusicMenu(),
                              Crash(), Coin(), Landing(), Click(), VehicleEngine("petrol"),
                              VehicleEngine("diesel"), VehicleEngine("electric"), TyreSqueal(), GravelSkid(),
-                             VergeRumble()};
+                             VergeRumble(), Scrape()};
     std::set<std::string> names;
     for (const ClipRef& c : named) names.insert(Name(c));
     for (int i = 0; i < kVoiceLineCount; ++i) {
