@@ -118,8 +118,11 @@ Bikecrash& BuildCrashPose(World& world, GameObject& root, GameObject& chassis, G
         crash.Sparks.push_back(o.GetComponent<MeshRenderer>());
     }
     AudioSource& scrape = Child(world, root, "Scrapesound", {}).AddComponent<AudioSource>();
-    scrape.spatialBlend = 0.3f;  // the rider's own knock, close whatever the camera does
+    // The rider's own knock, close whatever the camera does; the rest of the mix gives way to it
+    // as to a coin, so that a knock is heard over the engine and the traffic.
+    scrape.cue = true;
     scrape.SetClip(Sound(world, SoundId::Scrape));
+    crash.Scrapesound = &scrape;
     return crash;
 }
 
