@@ -95,7 +95,7 @@ std::shared_ptr<const Mesh> BuildSparkle() {
 // A spark: a thin self-lit streak a metre long, scaled to its length and tinted by its heat.
 std::shared_ptr<const Mesh> BuildSpark() {
     MeshBuilder b;
-    b.Color({1.0f, 0.92f, 0.65f}).Box({}, {0.045f, 0.045f, 1.0f});
+    b.Color({1.0f, 0.92f, 0.65f}).Box({}, {0.06f, 0.06f, 1.0f});
     return b.Build(1.0f);
 }
 

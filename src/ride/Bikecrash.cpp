@@ -142,7 +142,7 @@ Bikecrash::Spark Bikecrash::SparkAt(const Throw& how, int index, float t) {
     const Quaternion spin = Quaternion::AngleAxis(side * 40.0f * Slid(born, kSlideSeconds), Vector3::Up());
     const Vector3 struck = then.bikeOffset + spin * Vector3{side * (0.35f + 0.55f * Scatter(i, turn, 2)), 0.03f,
                                                              -0.7f + 1.4f * Scatter(i, turn, 3)};
-    const Vector3 thrown{(2 * Scatter(i, turn, 4) - 1) * 3.5f, 1.0f + 3.5f * Scatter(i, turn, 5),
+    const Vector3 thrown{(2 * Scatter(i, turn, 4) - 1) * 3.5f, 1.0f + 4.0f * Scatter(i, turn, 5),
                          then.slideSpeed * (0.1f + 0.4f * Scatter(i, turn, 6)) - 1.5f * Scatter(i, turn, 7)};
     s.shown = true;
     s.at = struck + thrown * age + Vector3{0, -0.5f * kGravity * age * age, 0};

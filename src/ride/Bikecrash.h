@@ -67,7 +67,7 @@ public:
     static constexpr float kWobbleSeconds = 0.32f;  // s of a knock's rocking
     static constexpr float kWobbleDegrees = 7.0f;   // its first swing
     static constexpr float kHalfWidth = 0.3f;       // m from the bike's middle to the side it falls on
-    static constexpr int kSparkCount = 40;
+    static constexpr int kSparkCount = 48;
 
     // The crash: from now on the drawing lies down. `speed` is the ride's (m/s); the bike falls
     // away from the side it was struck on (`contactX` against its own x, both world m).
