@@ -121,6 +121,7 @@ Bikecrash& BuildCrashPose(World& world, GameObject& root, GameObject& chassis, G
     // The rider's own knock, close whatever the camera does; the rest of the mix gives way to it
     // as to a coin, so that a knock is heard over the engine and the traffic.
     scrape.cue = true;
+    scrape.volume = 0.5f;  // under the crash's own blow
     scrape.SetClip(Sound(world, SoundId::Scrape));
     crash.Scrapesound = &scrape;
     return crash;
