@@ -121,13 +121,22 @@ def main():
     # cue's note began (a coin's glint lies in the same band).
     band = bandpass(mono, 3900.0, 0.9)
     band_power = [sum(v * v for v in band[b * hop:(b + 1) * hop]) for b in range(blocks)]
+    def band_rise(b):
+        after = math.sqrt(sum(band_power[b:b + 5]) / (5 * hop))
+        before = math.sqrt(sum(band_power[b - 10:b]) / (10 * hop))
+        return db(after) - db(before) if before > 0 else -200.0
+
     found = []
     b = 10
     while b + 5 <= blocks:
-        after = math.sqrt(sum(band_power[b:b + 5]) / (5 * hop))
-        before = math.sqrt(sum(band_power[b - 10:b]) / (10 * hop))
         at = first / RATE + b * hop / RATE
-        if before > 0 and db(after) - db(before) >= 10 and all(abs(at - c) > 0.05 for c in cue_onsets):
+        if band_rise(b) >= 10 and all(abs(at - c) > 0.1 for c in cue_onsets):
+            # The rise is first seen as the scrape enters the 50 ms ahead: its onset is where the
+            # rise is steepest, a few blocks on.
+            b = max(range(b, min(b + 5, blocks - 5 + 1)), key=band_rise)
+            at = first / RATE + b * hop / RATE
+            after = math.sqrt(sum(band_power[b:b + 5]) / (5 * hop))
+            before = math.sqrt(sum(band_power[b - 10:b]) / (10 * hop))
             whole_after = math.sqrt(sum(power[b:b + 5]) / (5 * hop))
             whole_before = math.sqrt(sum(power[b - 10:b]) / (10 * hop))
             found.append((at, db(after) - db(before), db(whole_after) - db(whole_before),
