@@ -10,7 +10,6 @@
 // game with or without this component. Standing up puts every drawn piece back to the bit.
 #include <vector>
 
-#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 
 namespace lw {
