@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +69,7 @@ struct Options {
     std::vector<std::string> keys;
     RideOptions rideOptions;
     std::string screenshot;
-    double at = 8.0;
+    std::vector<double> at;  // s since launch; none given: 8
     std::string size = "1280x720";
     bool fullscreen = false;
     bool windowed = false;
@@ -76,6 +77,30 @@ struct Options {
     std::string replay;  // play this recording back
     bool verbose = false;  // every log line on standard error, not only warnings and errors
 };
+
+constexpr double kDefaultShotSeconds = 8.0;
+constexpr size_t kMostShots = 1000;  // pictures of one run
+
+// The pictures to take, in time order, and the file of each: one time writes --screenshot's own
+// file; several write FILE-01.png, FILE-02.png, ... beside it, numbered in time order.
+std::vector<std::pair<double, std::string>> Shots(const Options& options) {
+    std::vector<double> times = options.at.empty() ? std::vector<double>{kDefaultShotSeconds} : options.at;
+    std::sort(times.begin(), times.end());
+    std::vector<std::pair<double, std::string>> shots;
+    if (times.size() == 1) {
+        shots.emplace_back(times[0], options.screenshot);
+        return shots;
+    }
+    const std::filesystem::path file(options.screenshot);
+    const std::string stem = (file.parent_path() / file.stem()).string(), extension = file.extension().string();
+    const int digits = std::max(2, static_cast<int>(std::to_string(times.size()).size()));
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::string number = std::to_string(i + 1);
+        number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+        shots.emplace_back(times[i], stem + "-" + number + extension);
+    }
+    return shots;
+}
 
 std::filesystem::path DataDir(const Options& options) {
     return options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -264,12 +289,16 @@ int Play(const Options& options, World& world, uint64_t seed, const Recording* r
         int w = 0, h = 0;
         ParseSize(options.size, w, h);
         world.Module<UISystem>().SetScreenSize(w, h);  // presses land where the picture has them
-        driver.RunUntil(world, options.at);
-        PrintMissed(driver.Missed());
-        if (!Screenshot(world, options.at, w, h, options.screenshot, error)) {
-            std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
-            return finish(1);
+        Screenshots camera;
+        for (const auto& [at, file] : Shots(options)) {
+            driver.RunUntil(world, at);
+            if (!camera.Take(world, at, w, h, file, error)) {
+                PrintMissed(driver.Missed());
+                std::fprintf(stderr, "laneweaver: no screenshot: %s\n", error.c_str());
+                return finish(1);
+            }
         }
+        PrintMissed(driver.Missed());
         if (ride.report) {
             RideReport report;
             driver.Fill(world, report);
@@ -469,7 +498,9 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
                  "With --autopilot: on each crash, write what the bot saw and chose in the second before it");
     cli.add_flag("--report", ride.report, "Print a JSON report of where the game ended on standard output");
     auto* shotOption = cli.add_option("--screenshot", options.screenshot, "Write a PNG of the game at --at seconds");
-    cli.add_option("--at", options.at, "Seconds since launch for --screenshot (default 8)")
+    cli.add_option("--at", options.at,
+                   "Seconds since launch for --screenshot (default 8); several times (--at 43 43.1 43.2) write a "
+                   "picture at each, FILE-01.png, FILE-02.png, ... in time order")
         ->check(kFinite)
         ->check(CLI::Range(0.0, 1.0e5));
     cli.add_option("--size", options.size, "Size of the screenshot, WIDTHxHEIGHT (default 1280x720)");
@@ -540,12 +571,18 @@ int ParseCommandLine(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "laneweaver: --size takes WIDTHxHEIGHT, e.g. 1280x720\n");
             return 2;
         }
-        // Before the game starts: a pipe or a device there would be replaced, or block the game.
-        std::string problem = ScreenshotPathProblem(options.screenshot);
-        if (problem.empty()) problem = OwnFileClash(options.screenshot, DataDir(options));
-        if (!problem.empty()) {
-            std::fprintf(stderr, "laneweaver: --screenshot: %s\n", problem.c_str());
+        if (options.at.size() > kMostShots) {
+            std::fprintf(stderr, "laneweaver: --at takes at most %zu times\n", kMostShots);
             return 2;
+        }
+        // Before the game starts: a pipe or a device there would be replaced, or block the game.
+        for (const auto& shot : Shots(options)) {
+            std::string problem = ScreenshotPathProblem(shot.second);
+            if (problem.empty()) problem = OwnFileClash(shot.second, DataDir(options));
+            if (!problem.empty()) {
+                std::fprintf(stderr, "laneweaver: --screenshot: %s\n", problem.c_str());
+                return 2;
+            }
         }
     }
     return -1;

@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
+#include "ride/Bikecrash.h"
 #include "ride/Enginesound.h"
 #include "ride/Gamecontrol.h"
 #include "ride/hands.h"
@@ -104,6 +106,41 @@ std::shared_ptr<const Mesh> BuildSparkle() {
                               {0.6f, 1.2f, -0.1f}, {-0.6f, 1.7f, -0.4f}};
     for (const Vector3& at : flecks) b.Color({1.0f, 0.85f, 0.3f}).Box(at, {0.09f, 0.09f, 0.09f});
     return b.Build(1.0f);
+}
+
+// A spark: a thin self-lit streak a metre long, scaled to its length and tinted by its heat.
+std::shared_ptr<const Mesh> BuildSpark() {
+    MeshBuilder b;
+    b.Color({1.0f, 0.92f, 0.65f}).Box({}, {0.06f, 0.06f, 1.0f});
+    return b.Build(1.0f);
+}
+
+// What draws the crash and the knocks: the drawn bike, its wheels, the rider thrown off it, the
+// sparks and the scrape. It only moves drawn pieces, never the root or its colliders.
+Bikecrash& BuildCrashPose(World& world, GameObject& root, GameObject& chassis, GameObject& carbody,
+                          std::initializer_list<GameObject*> wheels, GameObject& eye, const BikeMeshes& m) {
+    Bikecrash& crash = root.AddComponent<Bikecrash>();
+    crash.Drawnbike = &chassis.GetTransform();
+    crash.Drawnbody = &carbody.GetTransform();
+    for (GameObject* w : wheels) crash.Wheels.push_back(&w->GetTransform());
+    for (const char* part : {"Rider", "Leftupperarm", "Rightupperarm"})
+        if (Transform* t = carbody.GetTransform().Find(part)) crash.Riderparts.push_back(t);
+    crash.Ridermiddle = (m.rider->boundsMin + m.rider->boundsMax) * 0.5f;
+    crash.Eyemount = &eye.GetTransform();
+    const std::shared_ptr<const Mesh> spark = world.Module<AssetCache>().Get<const Mesh>("CrashSpark", BuildSpark);
+    for (int i = 0; i < Bikecrash::kSparkCount; ++i) {
+        GameObject& o = Drawn(world, root, "Crashspark", {}, spark);
+        o.SetActive(false);
+        crash.Sparks.push_back(o.GetComponent<MeshRenderer>());
+    }
+    AudioSource& scrape = Child(world, root, "Scrapesound", {}).AddComponent<AudioSource>();
+    // The rider's own knock, close whatever the camera does; the rest of the mix gives way to it
+    // as to a coin, so that a knock is heard over the engine and the traffic.
+    scrape.cue = true;
+    scrape.volume = 0.5f;  // under the crash's own blow
+    scrape.SetClip(Sound(world, SoundId::Scrape));
+    crash.Scrapesound = &scrape;
+    return crash;
 }
 
 }  // namespace
@@ -553,7 +590,11 @@ GameObject& BuildBike(World& world, const BikeSpec& tuning) {
         return s;
     };
 
+    // Before the controller: each step it puts back the drawn body's roll a knock borrowed, so that
+    // the controller's step finds the body as it left it.
+    Bikecrash& crash = BuildCrashPose(world, root, chassis, carbody, {&front, &rear}, fps, m);
     Gamecontrol& control = root.AddComponent<Gamecontrol>();
+    control.Crashpose = &crash;
     control.Maxspeed = tuning.maxspeed;
     control.Carbody = &carbody;
     control.Chasisobj = &chassis;

@@ -205,6 +205,13 @@ void BuildCrashOverlay(World& world, GameObject& hud, UIcontrol& ui) {
     Label(world, glass, "Crashedtext", "CRASHED!", {0.5f, 0.5f}, {0, -10}, {700, 100}, 84, true).color = {1.0f, 0.92f, 0.9f, 1.0f};
     glass.SetActive(false);
     ui.Glasseffectimage = &glass;
+    // The flash as the bike goes down: a wash over the whole picture that the bike fades out
+    // within a moment of the blow.
+    Image& flash = Node(world, hud, "Crashflash").AddComponent<Image>();
+    flash.Place({0.5f, 0.5f}, {}, {4000, 4000});
+    flash.color = {1.0f, 0.97f, 0.9f, 0.0f};
+    flash.GetGameObject().SetActive(false);
+    ui.Crashflash = &flash;
 }
 
 void BuildPausePage(World& world, GameObject& hud, UIcontrol& ui) {

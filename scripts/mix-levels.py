@@ -7,7 +7,8 @@ audio driver writes it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=FILE).
 Prints the levels of each channel, how far apart the two ears go (traffic placed in stereo),
 stretches of digital silence, and the cues: moments where the first note of a coin, an overtake or a
 pickup stands out of the mix, with the rise of that note and of the whole mix in the 50 ms after
-the onset over the 100 ms before it.
+the onset over the 100 ms before it. Scrapes (a knock's, and the crash's metal) are found the same
+way by the band they grate in, 2.5 to 6 kHz.
 """
 import argparse
 import array
@@ -75,6 +76,7 @@ def main():
     hop = RATE // 100
     blocks = n // hop
     power = [sum(v * v for v in mono[b * hop:(b + 1) * hop]) for b in range(blocks)]
+    cue_onsets = []
     for name, hz in (("coin", 1318.5), ("overtake", 784.0), ("pickup", 1046.5)):
         w = 2 * math.pi * hz / RATE
         c, s_ = math.cos(w), math.sin(w)
@@ -108,10 +110,61 @@ def main():
                 b += 25
             else:
                 b += 1
+        cue_onsets += [t for t, _, _, _ in found]
         print(f"  {name} cues: {len(found)} onsets where its note rises 12 dB or more")
         for t, rise, share, whole in found:
             print(f"    {t:7.2f} s  note {rise:+5.1f} dB over the 100 ms before; its note alone "
                   f"{share:+5.1f} dB against the whole mix; the whole mix {whole:+5.1f} dB")
+
+    # Scrapes: the band of 2.5 to 6 kHz (the grit of metal on metal; the engines and the music
+    # have little there) rising 10 dB or more in the 50 ms after over the 100 ms before, where no
+    # cue's note began (a coin's glint lies in the same band).
+    band = bandpass(mono, 3900.0, 0.9)
+    band_power = [sum(v * v for v in band[b * hop:(b + 1) * hop]) for b in range(blocks)]
+    def band_rise(b):
+        after = math.sqrt(sum(band_power[b:b + 5]) / (5 * hop))
+        before = math.sqrt(sum(band_power[b - 10:b]) / (10 * hop))
+        return db(after) - db(before) if before > 0 else -200.0
+
+    found = []
+    b = 10
+    while b + 5 <= blocks:
+        at = first / RATE + b * hop / RATE
+        if band_rise(b) >= 10 and all(abs(at - c) > 0.1 for c in cue_onsets):
+            # The rise is first seen as the scrape enters the 50 ms ahead: its onset is where the
+            # rise is steepest, a few blocks on.
+            b = max(range(b, min(b + 5, blocks - 5 + 1)), key=band_rise)
+            at = first / RATE + b * hop / RATE
+            after = math.sqrt(sum(band_power[b:b + 5]) / (5 * hop))
+            before = math.sqrt(sum(band_power[b - 10:b]) / (10 * hop))
+            whole_after = math.sqrt(sum(power[b:b + 5]) / (5 * hop))
+            whole_before = math.sqrt(sum(power[b - 10:b]) / (10 * hop))
+            found.append((at, db(after) - db(before), db(whole_after) - db(whole_before),
+                          db(after) - db(whole_before)))
+            b += 25
+        else:
+            b += 1
+    print(f"  scrapes: {len(found)} onsets where 2.5 to 6 kHz rises 10 dB or more and no cue began")
+    for t, rise, whole, over in found:
+        print(f"    {t:7.2f} s  the band {rise:+5.1f} dB over the 100 ms before; the band alone {over:+5.1f} dB "
+              f"against the whole mix before; the whole mix {whole:+5.1f} dB")
+
+
+def bandpass(samples, hz, q):
+    """A band-pass of 0 dB at `hz` (the usual cookbook biquad)."""
+    w = 2 * math.pi * hz / RATE
+    alpha = math.sin(w) / (2 * q)
+    a0 = 1 + alpha
+    b0, b2, a1, a2 = alpha / a0, -alpha / a0, -2 * math.cos(w) / a0, (1 - alpha) / a0
+    out = []
+    z1 = z2 = 0.0
+    for x in samples:
+        y = b0 * x + z1
+        z1 = -a1 * y + z2
+        z2 = b2 * x - a2 * y
+        out.append(y)
+    return out
+
 
 if __name__ == "__main__":
     main()

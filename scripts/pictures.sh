@@ -49,6 +49,24 @@ shot firstperson-centre "${fp[@]}"
 shot firstperson-right "${fp[@]}" --press Rightmove@7-9
 shot firstperson-night "${fp[@]}" --night
 
+# The crash's first two seconds a tenth of a second apart, in one run; three of them are kept.
+crash_kept=("03 crash-fall" "05 crash-thrown" "12 crash-slide")
+crash_wanted=()
+for kept in "${crash_kept[@]}"; do
+    set -- $kept
+    if want "$2"; then crash_wanted+=("$kept"); fi
+done
+if [ ${#crash_wanted[@]} -gt 0 ]; then
+    data=$(mktemp -d)
+    frames=$(mktemp -d)
+    "$game" --data-dir "$data" --ride free --seed 7 --screenshot "$frames/crash.png" --at $(seq 42.6 0.1 44.6) >/dev/null
+    for kept in "${crash_wanted[@]}"; do
+        set -- $kept
+        cp "$frames/crash-$1.png" "docs/$2.png"
+        echo "docs/$2.png"
+    done
+    rm -rf "$data" "$frames"
+fi
 shot crash-resume --ride free --seed 7 --at 46
 shot results --ride free --seed 7 --at 53 --press Interstitialclose@52
 

@@ -369,6 +369,47 @@ std::vector<float> MakeLanding() {
     return out;
 }
 
+size_t ScrapeLength() { return Samples(SoundRecipes().Recipe("Scrape").Number("length_s")); }
+
+std::vector<float> MakeScrape() {
+    // Metal dragged over metal for a moment: a clack as they meet, then the grating of stick and
+    // slip, each catch a burst of grit that rings the panel's few hard, short modes.
+    const SoundRecipe& r = SoundRecipes().Recipe("Scrape");
+    const size_t count = ScrapeLength();
+    Noise noise(r.Seed("seed"));
+    const double body = r.Number("body_s");
+    // The catches: random in time (a steady rate on average), each of its own strength.
+    std::vector<float> catches(count, 0.0f);
+    const double rate = r.Number("grains_per_s");
+    for (double t = 0;;) {
+        t += -std::log(1.0 - 0.999 * noise.Uniform()) / rate;
+        const size_t at = Samples(t);
+        if (at >= count) break;
+        catches[at] += noise.Range(0.3f, 1.0f) * (noise.Uniform() < 0.5f ? -1.0f : 1.0f);
+    }
+    Biquad clack = Biquad::BandPass(r.Number("hit_hz"), 1.2), grit = Biquad::BandPass(r.Number("grit_hz"), r.Number("grit_q"));
+    Biquad edge = Biquad::HighPass(900, 0.7);
+    std::vector<Mode> rings;
+    for (const std::vector<double>& row : r.Rows("rings")) rings.emplace_back(row[0], row[1]);
+    OnePole grain(60.0f);  // the grating's roughness: how fast the catches come and go
+    const float hitLevel = r.Float("hit_level"), gritLevel = r.Float("grit_level"), ringLevel = r.Float("ring_level");
+    const float drive = r.Float("drive");
+    std::vector<float> out(count, 0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = Seconds(i);
+        const auto held = static_cast<float>(std::exp(-t / body)) * Attack(t, 0.002);
+        const float hit = clack.Process(noise.Bipolar()) * static_cast<float>(std::exp(-t / 0.008)) * Attack(t, 0.0005);
+        const float rough = 0.35f + 4.0f * std::fabs(grain.LowPass(catches[i] * 40.0f));
+        const float scrape = grit.Process(noise.Bipolar()) * rough * held;
+        float ring = 0;
+        for (Mode& m : rings) ring += m.Process(catches[i] * held);
+        out[i] = Saturate(drive * (hitLevel * hit + gritLevel * edge.Process(scrape) + ringLevel * ring));
+    }
+    Normalize(out, r.Float("peak"));
+    FadeEnds(out, 0.0005, r.Number("fade_out_s"));
+    return out;
+}
+
 size_t ClickLength() { return Samples(SoundRecipes().Recipe("Click").Number("length_s")); }
 
 std::vector<float> MakeClick() {

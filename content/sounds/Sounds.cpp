@@ -50,6 +50,7 @@ const Recipe kRecipes[] = {
     {"EngineCruiserLoad", [] { return synth::EngineNoteLength("EngineCruiser"); }, [] { return synth::MakeEngineNote("EngineCruiser", true); }},
     {"Overtake", [] { return synth::ChimeLength("Overtake"); }, [] { return synth::MakeChime("Overtake"); }},
     {"Pickup", [] { return synth::ChimeLength("Pickup"); }, [] { return synth::MakeChime("Pickup"); }},
+    {"Scrape", synth::ScrapeLength, synth::MakeScrape},
 };
 static_assert(std::size(kRecipes) == static_cast<size_t>(SoundId::FirstVoiceLine));
 
@@ -167,6 +168,7 @@ ClipRef EngineNote(World& world, std::string_view style, bool underLoad) {
     return nullptr;
 }
 ClipRef Landing() { return Sound(SoundId::Landing); }
+ClipRef Scrape() { return Sound(SoundId::Scrape); }
 ClipRef Click() { return Sound(SoundId::Click); }
 ClipRef Cash() { return Sound(SoundId::Cash); }
 ClipRef Refused() { return Sound(SoundId::Refused); }

@@ -43,6 +43,7 @@ ClipRef Coin();     // a bright two-note chime
 ClipRef Overtake(); // a quick rising pair of bells: a vehicle passed
 ClipRef Pickup();   // a rising three-note arpeggio: booster energy or the magnet taken
 ClipRef Landing();  // a thud and the suspension's creak
+ClipRef Scrape();   // a short, gritty scrape of metal on metal: a knock
 ClipRef Click();    // a UI tick
 ClipRef Cash();     // a till's clack and bell: a purchase
 ClipRef Refused();  // two short low buzzes falling: not enough coins
@@ -59,6 +60,7 @@ enum class SoundId {
     EngineSport, EngineSupermoto, EngineNaked, EngineTouring, EngineCruiser,
     LoadSport, LoadSupermoto, LoadNaked, LoadTouring, LoadCruiser,
     Overtake, Pickup,
+    Scrape,
     FirstVoiceLine,
     Count = FirstVoiceLine + kVoiceLineCount
 };

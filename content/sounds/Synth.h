@@ -213,6 +213,8 @@ size_t ChimeLength(std::string_view recipe);
 std::vector<float> MakeChime(std::string_view recipe);
 size_t LandingLength();
 std::vector<float> MakeLanding();
+size_t ScrapeLength();
+std::vector<float> MakeScrape();
 size_t ClickLength();
 std::vector<float> MakeClick();
 size_t CashLength();

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Light.h"
 #include "platform/ui/Widget.h"
+#include "ride/Bikecrash.h"
 #include "ride/Camfollow.h"
 #include "run/UIcontrol.h"
 #include "state/Vocabulary.h"
@@ -266,6 +267,11 @@ void Gamecontrol::ResetMagnet() {
 
 // ---- Contacts ----
 
+float Gamecontrol::ContactX(const Collision& collision) {
+    return collision.ContactCount() > 0 ? collision.GetContact(0).point.x
+                                        : collision.GetGameObject().GetTransform().Position().x;
+}
+
 void Gamecontrol::ShakeCamera(const char* trigger) {
     if (Camfollow* cam = _camfollowobj.Get())
         if (cam->Cameranim) cam->Cameranim->SetTrigger(trigger);
@@ -312,6 +318,7 @@ void Gamecontrol::OnCollisionEnter(const Collision& collision) {
         if (Health <= 0 && !Dontcrashnow) {
             ++Crashes;
             Stopgamenow();
+            if (Crashpose) Crashpose->Fall(speed, ContactX(collision));
             Invoke("Showcrashedpage", 1.5f);
             if (Menupage::IsMultiplayer) Invoke("Resumegamenow", 2.0f);
             else if (ui) ui->Invoke("Showresumepage", 2.0f);
@@ -321,6 +328,7 @@ void Gamecontrol::OnCollisionEnter(const Collision& collision) {
         // 2. Anything else but the road: a knock, never a stop, even at no health left.
         if (!Dontcrashnow) Health -= kMinorDamage;
         ShakeCamera("Shakeslight");
+        if (Crashpose) Crashpose->Knock(ContactX(collision));
     }
 
     // 3. Back on the road after a jump. The bike's layer changes as it leaves the road, which
@@ -488,6 +496,9 @@ void Gamecontrol::Showcrashedpage() {
 }
 
 void Gamecontrol::Resumegamenow() {
+    // Bike and rider up again in their riding pose first, so that the chassis is placed below as
+    // the revival places it.
+    if (Crashpose) Crashpose->Standup();
     if (AIvehilcecontrol* traffic = AIvehilcecontrol::Obj.Get())
         for (const Ref<Rigidbody>& body : traffic->Allvehiclesrigidbodies)
             if (body) body->SetKinematic(false);

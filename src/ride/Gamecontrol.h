@@ -18,6 +18,7 @@ namespace lw {
 
 class Animator;
 class AudioSource;
+class Bikecrash;
 class Collider;
 struct Collision;
 class Camfollow;
@@ -48,6 +49,7 @@ public:
     // what the player's bike strikes with.
     std::vector<Collider*> Strikeboxes;
     Light* Sportlightobj = nullptr;    // headlight, on at night
+    Bikecrash* Crashpose = nullptr;    // optional: draws the crash and the knocks
     AudioSource* Bikesound = nullptr;
     AudioSource* Nitrosound = nullptr;
     AudioSource* Playervoicesource = nullptr;
@@ -141,6 +143,8 @@ private:
     // A mission's goal is met: shielded for the rest of the run, the finish reported once.
     void Completionstep();
     void ShakeCamera(const char* trigger);
+    // World x of where a contact touched (m): its first point, else the other object's place.
+    static float ContactX(const Collision& collision);
 
     bool shieldedForRun_ = false;  // a met goal shields the bike until the run ends
 };

@@ -15,6 +15,7 @@
 #include "platform/scene/RenderSettings.h"
 #include "platform/ui/Widget.h"
 #include "prompts/AdsManager.h"
+#include "ride/Bikecrash.h"
 #include "ride/Gamecontrol.h"
 #include "run/Countingtext.h"
 #include "state/Bestruns.h"
@@ -440,7 +441,11 @@ void UIcontrol::Homeclicked() {
 
 void UIcontrol::Resumegamenow() {
     SetShown(Resumpageset, false);
-    if (Gamecontrol* player = _playerref.Get()) player->Invoke("Resumegamenow", 5.0f);
+    if (Gamecontrol* player = _playerref.Get()) {
+        player->Invoke("Resumegamenow", 5.0f);
+        // Bike and rider stand ready on the road through the countdown.
+        if (player->Crashpose) player->Crashpose->Standup();
+    }
     resumePending_ = true;
     countdowns_.push_back(StartCoroutine(Countdown()));
     if (Introtext) {

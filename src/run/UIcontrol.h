@@ -61,6 +61,7 @@ public:
     GameObject* Loadingset = nullptr;
     GameObject* Ingamecontrols = nullptr;
     GameObject* Glasseffectimage = nullptr;  // the crash overlay
+    Image* Crashflash = nullptr;             // the moment's flash as the bike goes down, shown by the bike
     GameObject* Camerahelpobj = nullptr;     // one-time hint about the camera views
     GameObject* Tiltcontrols = nullptr;
     GameObject* Arrowkeycontrols = nullptr;

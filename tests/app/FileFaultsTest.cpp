@@ -120,6 +120,35 @@ TEST(ScreenshotPath, ARegularFileIsReplacedWholeWithNothingLeftBeside) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"data", "shot.png"}));
 }
 
+TEST(ScreenshotPath, SeveralTimesWriteAPictureEachNumberedInTimeOrder) {
+    test::TempDir dir;
+    const fs::path shot = dir.Path() / "shot.png";
+    const test::GameRun run = test::RunGameBinary(
+        {"--ride", "free", "--screenshot", shot.string(), "--at", "2.5", "0.5", "--size", "64x64", "--data-dir",
+         (dir.Path() / "data").string()},
+        kOffscreen);
+    if (run.exitCode != 0 && run.output.find("OpenGL") != std::string::npos)
+        LW_SKIP_WITHOUT_RENDERER() << "no OpenGL context on this machine: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"data", "shot-01.png", "shot-02.png"}));
+    const std::string early = ReadBytes(dir.Path() / "shot-01.png"), late = ReadBytes(dir.Path() / "shot-02.png");
+    EXPECT_EQ(early.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(late.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_NE(early, late) << "the intro's camera moves between the two";
+
+    // Each numbered file is checked before the ride, as a single one is.
+    const fs::path clash = dir.Path() / "clash.png";
+    fs::create_directory(dir.Path() / "clash-02.png");
+    const test::GameRun refused = test::RunGameBinary(
+        {"--ride", "free", "--screenshot", clash.string(), "--at", "0.5", "1", "--size", "64x64", "--data-dir",
+         (dir.Path() / "data2").string()},
+        kOffscreen);
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("clash-02.png"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(dir.Path() / "clash-01.png"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "data2"));
+}
+
 TEST(TuningFiles, ATableThatIsNotARegularFileStopsTheGameClearly) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "ride/Bikecrash.h"
 #include "support/RideFixture.h"
 
 namespace lw {
@@ -124,6 +125,49 @@ TEST_F(RideTest, TheBotRidesThroughTrafficAndPressesOnIntoTheNextRun) {
     world = std::make_unique<World>(kSeed);
     ASSERT_EQ(app::RunRide(once, second, error), 0);
     EXPECT_EQ(first.ToJson(), second.ToJson());
+}
+
+TEST_F(RideTest, ACrashAndItsResumeAreOnlyDrawn) {
+    // A ride with no input crashes into traffic; its resume is taken. Drawn or not, the game goes
+    // the same way to the bit: the report, the bike and every vehicle where they end.
+    auto ride = [&](bool drawn) {
+        ResetSharedState();
+        world = std::make_unique<World>(kSeed);
+        Prefs::Use(nullptr);  // each ride on a store of its own: the first one's coins are not the second's
+        store = PreferenceStore::Open(dir.Path() / (drawn ? "drawn.db" : "plain.db"));
+        EXPECT_TRUE(store);
+        if (!store) return std::string();
+        Prefs::Use(store.get());
+        app::RideOptions options;
+        options.seconds = 75;
+        app::Press resume;
+        std::string error;
+        EXPECT_TRUE(app::ParsePress("Resumegamenow@46", resume, error)) << error;
+        options.presses.push_back(resume);
+        EXPECT_TRUE(app::StartRide(options, error)) << error;
+        Gamecontrol* bike = Gamecontrol::Obj.Get();
+        EXPECT_NE(bike, nullptr);
+        if (!bike) return std::string();
+        if (!drawn) {
+            bike->Crashpose->SetEnabled(false);
+            bike->Crashpose = nullptr;
+        }
+        app::RideDriver driver(options);
+        EXPECT_TRUE(driver.Bind(*world, error)) << error;
+        driver.RunUntil(*world, options.seconds);
+        app::RideReport report;
+        driver.Fill(*world, report);
+        EXPECT_GE(report.crashes, 1);
+        EXPECT_TRUE(report.missed.empty());
+        std::string where = report.ToJson();
+        auto add = [&where](const Vector3& p) { where += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z); };
+        add(bike->GetTransform().Position());
+        for (const Ref<Rigidbody>& car : AIvehilcecontrol::Obj->Allvehiclesrigidbodies)
+            if (car) add(car->GetGameObject().GetTransform().Position());
+        return where;
+    };
+    const std::string drawn = ride(true), plain = ride(false);
+    EXPECT_EQ(drawn, plain);
 }
 
 TEST_F(RideTest, TheBotFindsItsWayThroughTheMenusIntoARaceNamingItselfOnTheWay) {

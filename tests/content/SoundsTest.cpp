@@ -31,7 +31,7 @@ const Expectation kExpected[] = {
     {SoundId::EngineTouring, 1, 4}, {SoundId::EngineCruiser, 1, 4},
     {SoundId::LoadSport, 1, 4},    {SoundId::LoadSupermoto, 1, 4}, {SoundId::LoadNaked, 1, 4},
     {SoundId::LoadTouring, 1, 4},  {SoundId::LoadCruiser, 1, 4},
-    {SoundId::Overtake, 0.1, 1},   {SoundId::Pickup, 0.1, 1},
+    {SoundId::Overtake, 0.1, 1},   {SoundId::Pickup, 0.1, 1},    {SoundId::Scrape, 0.15, 0.6},
 };
 
 Expectation ExpectationFor(SoundId id) {
@@ -179,6 +179,25 @@ TEST(Sounds, TyresSoundLikeWhatTheyDo) {
     EXPECT_LT(rumble.Centroid(), 300);
 }
 
+TEST(Sounds, AKnocksScrapeIsQuickBrightAndGritty) {
+    // Metal on metal for a moment: over within a few tenths, its energy up where grit and thin
+    // panels ring rather than in a thud, and noisy rather than a tone (a bell or a squeal would
+    // say something else happened).
+    World world{1};
+    const std::vector<float>& s = Scrape()->Samples();
+    double early = 0, all = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double e = double(s[i]) * s[i];
+        all += e;
+        if (i < AudioClip::kSampleRate / 5) early += e;
+    }
+    EXPECT_GT(early / all, 0.85) << "most of it in its first 0.2 s";
+    Spectrum scrape(s);
+    EXPECT_GT(scrape.Energy(1500, 20000) / scrape.Energy(20, 20000), 0.7);
+    EXPECT_GT(scrape.Centroid(), 2000);
+    EXPECT_LT(scrape.Peak(400).second, 0.3) << "grit that rings, not a whistle; peak at " << scrape.Peak(400).first << " Hz";
+}
+
 // The lag, in samples, at which a stretch of the clip best matches itself: the engine's beat.
 size_t RepeatLag(const std::vector<float>& s, size_t fromLag, size_t toLag) {
     const size_t span = AudioClip::kSampleRate / 4;
@@ -239,7 +258,7 @@ TEST(Sounds, NamedClipsAreCachedAndVoiceLinesAreDistinct) {
     const ClipRef named[] = {EngineHum(), Boost(), Siren(), MusicRide(), MusicResults(), MusicMenu(),
                              Crash(), Coin(), Landing(), Click(), VehicleEngine("petrol"),
                              VehicleEngine("diesel"), VehicleEngine("electric"), TyreSqueal(), GravelSkid(),
-                             VergeRumble()};
+                             VergeRumble(), Scrape()};
     std::set<std::string> names;
     for (const ClipRef& c : named) names.insert(Name(c));
     for (int i = 0; i < kVoiceLineCount; ++i) {

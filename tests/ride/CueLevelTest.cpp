@@ -9,6 +9,8 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
+#include "platform/physics/BoxCollider.h"
+#include "ride/Bikecrash.h"
 #include "support/RideFixture.h"
 
 namespace lw {
@@ -124,6 +126,58 @@ TEST_F(CueLevelTest, EachCueIsSixDecibelsOverABusyMixInItsFirstFiftyMilliseconds
             warm.Render(block.data(), kFrameSamples);
         }
     }
+}
+
+TEST_F(CueLevelTest, AKnocksScrapeStandsOverTheRideInItsFirstFiftyMilliseconds) {
+    StartRide();
+    Release();
+    Gamecontrol::Accel = true;  // on the throttle with music and traffic: a knock never comes in a boost
+    Mixer warm(kRate);
+    std::vector<float> block(2 * kFrameSamples);
+    int busy = 0;
+    for (int step = 0; step < 50 * 60 && busy < 3; ++step) {
+        Step();
+        MixSnapshot s = Now();
+        warm.Submit(s);
+        warm.Render(block.data(), kFrameSamples);
+        busy = TrafficHeard(s, *bike) >= 1 && step > 10 ? busy + 1 : 0;
+    }
+    ASSERT_EQ(busy, 3) << "no traffic came within earshot in a minute";
+    ASSERT_TRUE(bike->Bikesound->IsPlaying() && UIcontrol::Obj->Playbgaudiosource->IsPlaying());
+
+    const AudioSource* scrape = bike->Crashpose->Scrapesound;
+    ASSERT_TRUE(scrape && scrape->Clip());
+    const ClipRef clip = scrape->Clip();
+    GameObject& post = world->CreateObject("Post");
+    post.GetTransform().SetPosition(BikePosition() + Vector3{-1, 0, 500});
+    Collision knock;
+    knock.collider = &post.AddComponent<BoxCollider>();
+    bike->OnCollisionEnter(knock);
+    ASSERT_TRUE(scrape->IsPlaying());
+    // As for the cues: the mix with the scrape, the same with the scrape's sound taken out (what
+    // is heard under it), the road as it would have sounded with no knock, and the scrape alone.
+    const ClipRef silence = std::make_shared<AudioClip>("silence", std::vector<float>(clip->SampleCount(), 0.0f));
+    Mixer with = warm, under = warm, without = warm, alone(kRate);
+    std::vector<float> mixed, bed, road, heard;
+    for (int frame = 0; frame * kFrameSamples < kCueWindow; ++frame) {
+        Step();
+        MixSnapshot s = Now();
+        with.Submit(s);
+        under.Submit(StandIn(s, clip, silence));
+        without.Submit(Without(s, clip));
+        alone.Submit(Only(s, clip));
+        for (auto [mixer, out] : {std::pair{&with, &mixed}, {&under, &bed}, {&without, &road}, {&alone, &heard}}) {
+            mixer->Render(block.data(), kFrameSamples);
+            out->insert(out->end(), block.begin(), block.end());
+        }
+    }
+    auto db = [](double a, double b) { return 20 * std::log10(a / b); };
+    const double overBedDb = db(Rms(heard, kCueWindow), Rms(bed, kCueWindow));
+    const double overRoadDb = db(Rms(heard, kCueWindow), Rms(road, kCueWindow));
+    const double riseDb = db(Rms(mixed, kCueWindow), Rms(road, kCueWindow));
+    std::printf("scrape %+.1f dB over the mix under it, %+.1f dB over the ride without a knock; the whole mix %+.1f dB\n",
+                overBedDb, overRoadDb, riseDb);
+    EXPECT_GE(overBedDb, 6.0);
 }
 
 }  // namespace

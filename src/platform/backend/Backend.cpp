@@ -56,18 +56,28 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
 }
 
 bool Screenshot(World& world, double atSeconds, int w, int h, const std::string& file, std::string& error) {
+    return Screenshots().Take(world, atSeconds, w, h, file, error);
+}
+
+Screenshots::Screenshots() = default;
+Screenshots::~Screenshots() = default;
+
+bool Screenshots::Take(World& world, double atSeconds, int w, int h, const std::string& file, std::string& error) {
     if (w <= 0 || h <= 0) {
         error = "screenshot size must be positive";
         return false;
     }
-    std::unique_ptr<Window> window = Window::Open(WindowOptions::Hidden(std::min(w, 640), std::min(h, 360)), error);
-    if (!window) return false;
-    Renderer renderer;
-    if (!renderer.Init(error)) return false;
+    if (!renderer_) {
+        window_ = Window::Open(WindowOptions::Hidden(std::min(w, 640), std::min(h, 360)), error);
+        if (!window_) return false;
+        auto renderer = std::make_unique<Renderer>();
+        if (!renderer->Init(error)) return false;
+        renderer_ = std::move(renderer);
+    }
     world.Module<UISystem>().SetScreenSize(w, h);  // the layout the picture will have
     const double frame = 1.0 / 60.0;
     while (world.RealTime() + frame * 0.5 < atSeconds) world.Frame(frame);
-    return RenderToPng(world, renderer, w, h, file, error);
+    return RenderToPng(world, *renderer_, w, h, file, error);
 }
 
 }  // namespace lw

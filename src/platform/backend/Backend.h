@@ -3,12 +3,14 @@
 // after a headless run. The world's state is touched only through input (and the UI's screen
 // size); drawing reads it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/backend/Window.h"
 
 namespace lw {
 
+class Renderer;
 class World;
 
 // Opens a window and runs the loop until the player closes it (or StopWindowed is called):
@@ -24,5 +26,18 @@ void StopWindowed();
 // renders one w x h frame into a PNG file. Works without a display (SDL's offscreen driver
 // and Mesa). False with a one-line reason in `error`.
 bool Screenshot(World& world, double atSeconds, int w, int h, const std::string& file, std::string& error);
+
+// Pictures of one run at several times, as Screenshot takes one: the hidden window and the
+// renderer are made for the first and kept for the rest. Times must come in order.
+class Screenshots {
+public:
+    Screenshots();
+    ~Screenshots();
+    bool Take(World& world, double atSeconds, int w, int h, const std::string& file, std::string& error);
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+};
 
 }  // namespace lw

@@ -52,6 +52,14 @@ public:
         localRotation_ = q.Normalized();
         Moved();
     }
+    // Puts back a local placement read earlier from LocalPosition and LocalRotation, to the bit:
+    // the rotation is kept as it is, not normalised again, so that a pose borrowed for drawing
+    // leaves no trace once it is returned.
+    void RestoreLocal(const Vector3& position, const Quaternion& rotation) {
+        localPosition_ = position;
+        localRotation_ = rotation;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& degrees) {
         localRotation_ = Quaternion::Euler(degrees);

@@ -121,6 +121,28 @@ TEST(TransformCacheFollows, AParentMovedEveryStepCarriesItsChild) {
     Log::SetEcho(true);
 }
 
+TEST(TransformRestore, APlacementPutBackIsTheOneReadToTheBit) {
+    Log::SetEcho(false);
+    World world{1};
+    Transform& bike = world.CreateObject("bike").GetTransform();
+    Transform& body = world.CreateObject("body", &bike).GetTransform();
+    body.SetLocalPosition({0.1f, 0.2f, 0.3f});
+    body.SetLocalRotation(Quaternion::Euler(73, 31, 17));
+    const Vector3 keptAt = body.LocalPosition();
+    const Quaternion kept = body.LocalRotation();
+    const Vector3 seen = body.Position();
+    // Normalising again would move this one by a bit or two: a pose borrowed and returned that
+    // way would not be the pose the ride left.
+    ASSERT_FALSE(kept.Normalized() == kept);
+    body.SetLocalRotation(Quaternion::Euler(0, 0, 40) * kept);
+    body.SetLocalPosition({});
+    body.RestoreLocal(keptAt, kept);
+    EXPECT_EQ(body.LocalRotation(), kept);
+    EXPECT_EQ(body.LocalPosition(), keptAt);
+    EXPECT_EQ(body.Position(), seen);
+    Log::SetEcho(true);
+}
+
 // What a module sees of the moves of watched transforms.
 std::vector<std::string> Moved(World& world) {
     std::vector<std::string> names;
