@@ -395,10 +395,12 @@ TEST_F(MissionsTest, TheGoalLineUnderTheTimerReadsTheProgressAllRunAfterTheBanne
         {Mission(Kind::Overtake, 3), "HEAVY 0/3", "HEAVY 1/3",
          [](Gamecontrol&, UIcontrol& ui) { ui.OvertakeHeavyvehilcecount = 1; }},
         {Mission(Kind::Stunts, 1), "STUNTS 0/1", "STUNTS 0/1", [](Gamecontrol&, UIcontrol&) {}},
+        // The line rounds the way still to go up: a bike that settled a millimetre back on the
+        // road at the start reads 401, so the bike is put 20 m on from exactly 400 m short.
         {Mission(Kind::Checkpoint, 100), "CHECKPOINT 400 m", "CHECKPOINT 380 m",
-         [](Gamecontrol& b, UIcontrol&) {
+         [](Gamecontrol& b, UIcontrol& ui) {
              const Vector3 p = b.GetTransform().Position();
-             b.GetTransform().SetPosition({p.x, p.y, p.z + 20});
+             b.GetTransform().SetPosition({p.x, p.y, ui.Checkpointobj->GetTransform().Position().z - 380});
          }},
     };
     for (const Case& c : cases) {
@@ -410,6 +412,11 @@ TEST_F(MissionsTest, TheGoalLineUnderTheTimerReadsTheProgressAllRunAfterTheBanne
         EXPECT_FALSE(line->GetGameObject().ActiveInHierarchy()) << "no goal yet";
         RunTo(1.1);
         ASSERT_TRUE(line->GetGameObject().ActiveInHierarchy());
+        if (c.mission.Currentmissintype == Kind::Checkpoint) {
+            const Vector3 p = bike->GetTransform().Position();
+            bike->GetTransform().SetPosition({p.x, p.y, ui->Checkpointobj->GetTransform().Position().z - 400});
+            Step();
+        }
         EXPECT_EQ(line->text, c.before);
         c.progress(*bike, *ui);
         Step();
