@@ -39,6 +39,9 @@ db.commit()
 EOF
 }
 
+shot garage --press WelcomeGiftPage.Close@1 --press ShowDayNightmodeselection@3 --press Onewayclicked:false@4 --at 8
+shot ride --ride free --seed 7 --at 8
+shot rider --ride free --seed 7 --at 2.5
 shot traffic-day --ride free --seed 7 --at 30 --press Accelnow@6-30
 shot traffic-night --ride free --seed 7 --night --at 30 --press Accelnow@6-30
 shot night-town --ride free --seed 7 --night --autopilot --at 115
