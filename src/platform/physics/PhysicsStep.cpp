@@ -120,6 +120,39 @@ private:
     btVector3 motion_;
 };
 
+// The box a convex shape sweeps from one pose to another, turning on the way, as Bullet's own
+// convex sweep boxes it.
+void SweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& lo,
+              btVector3& hi) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+    btTransform turned;
+    turned.setIdentity();
+    turned.setRotation(from.getRotation());
+    btVector3 castLo, castHi;
+    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1.0f, castLo, castHi);
+    lo = from.getOrigin();
+    hi = lo;
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    // A millimetre more, so that rounding never keeps out what Bullet's walk would have let in.
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    lo += castLo - slack;
+    hi += castHi + slack;
+}
+
+// The collision objects the broadphase files across a box, in the order its walk meets them.
+struct CandidateList : btBroadphaseAabbCallback {
+    explicit CandidateList(std::vector<btCollisionObject*>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+private:
+    std::vector<btCollisionObject*>& out_;
+};
+
 }  // namespace
 
 void PhysicsWorld::Impl::Step(float seconds) {
@@ -306,16 +339,45 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         int stopperMember = -1;
         btVector3 stopPoint(0, 0, 0), stopNormal(0, 0, 0);
         size_t firstHit = sweepHits.size();
+        // Each member's path is boxed as Bullet's own convex sweep boxes it, and the broadphase is
+        // asked once for what the body's whole path passes: a body of a score of boxes would
+        // otherwise walk Bullet's tree once for each of them.
+        sweepPaths.clear();
+        btVector3 pathLo(0, 0, 0), pathHi(0, 0, 0);
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];
             if (!member.collider || !member.sweepShape) continue;
-            btTransform local =
+            const btTransform local =
                 p.compound ? p.compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
-            SweepCallback callback(*this, p, static_cast<int>(i), solids, motion);
-            dynamics.convexSweepTest(member.sweepShape, p.stepStart * local, end * local, callback);
+            SweepPath path{static_cast<int>(i), p.stepStart * local, end * local, {}, {}};
+            SweptBox(*member.sweepShape, path.from, path.to, path.lo, path.hi);
+            if (sweepPaths.empty()) pathLo = path.lo, pathHi = path.hi;
+            pathLo.setMin(path.lo);
+            pathHi.setMax(path.hi);
+            sweepPaths.push_back(path);
+        }
+        sweepCandidates.clear();
+        if (!sweepPaths.empty()) {
+            CandidateList candidates(sweepCandidates);
+            broadphase.aabbTest(pathLo, pathHi, candidates);
+        }
+        for (const SweepPath& path : sweepPaths) {
+            const Member& member = p.members[static_cast<size_t>(path.member)];
+            SweepCallback callback(*this, p, path.member, solids, motion);
+            for (btCollisionObject* object : sweepCandidates) {
+                const Proxy* other = detail::ProxyOf(object);
+                // Its shapes lie within its own box: a path that does not reach it meets none of them.
+                const btVector3& lo = other && other->roomKnown ? other->ownLo : object->getBroadphaseHandle()->m_aabbMin;
+                const btVector3& hi = other && other->roomKnown ? other->ownHi : object->getBroadphaseHandle()->m_aabbMax;
+                if (!TestAabbAgainstAabb2(path.lo, path.hi, lo, hi)) continue;
+                if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+                btCollisionWorld::objectQuerySingle(member.sweepShape, path.from, path.to, object,
+                                                    object->getCollisionShape(), object->getWorldTransform(), callback,
+                                                    0);  // as Bullet's own convex sweep asks
+            }
             if (callback.solid && callback.solidFraction < stop) {
                 stop = callback.solidFraction;
-                stopMember = static_cast<int>(i);
+                stopMember = path.member;
                 stopper = callback.solid;
                 stopperMember = callback.solidMember;
                 stopPoint = callback.solidPoint;

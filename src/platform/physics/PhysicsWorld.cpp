@@ -204,6 +204,8 @@ PhysicsWorld::Impl::Impl(World& w)
     touchingParties.reserve(256);
     nextTouchingParties.reserve(256);
     sweepHits.reserve(32);
+    sweepPaths.reserve(64);
+    sweepCandidates.reserve(64);
     contactScratch.reserve(16);
     UseGlobals();
 }

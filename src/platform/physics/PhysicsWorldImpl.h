@@ -242,6 +242,12 @@ struct PhysicsWorld::Impl {
         int ownMember;
         float fraction;
     };
+    // One solid member's way through a step, and the box it sweeps.
+    struct SweepPath {
+        int member;
+        btTransform from, to;
+        btVector3 lo, hi;
+    };
 
     World& world;
     btDefaultCollisionConfiguration configuration;
@@ -280,6 +286,8 @@ struct PhysicsWorld::Impl {
     std::vector<detail::Party> touchingParties;  // sorted: the parties touching after the last step
     std::vector<detail::Party> nextTouchingParties;
     std::vector<SweepHit> sweepHits;
+    std::vector<SweepPath> sweepPaths;                // the swept body's members
+    std::vector<btCollisionObject*> sweepCandidates;  // what the broadphase files across its whole way
     std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
     std::vector<ContactPoint> contactScratch;
 
