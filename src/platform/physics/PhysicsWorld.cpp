@@ -485,6 +485,7 @@ void PhysicsWorld::Impl::RefileAll() {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     p.inWorld = true;
+    p.roomFiled = false;  // a new leaf in Bullet's tree
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
         dynamics.addRigidBody(p.rb, group, mask);
@@ -1142,6 +1143,7 @@ void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
     lo -= threshold;
     hi += threshold;
     if (!((hi - lo).length2() < btScalar(1e12))) {
+        p.roomFiled = false;
         dynamics.updateSingleAabb(&object);  // a runaway: Bullet's update tells of it and takes it out
         return;
     }
@@ -1162,7 +1164,12 @@ void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
         }
         p.roomKnown = true;
     }
+    // The tree's leaf already holds the room, and Bullet's own update files the object again
+    // before the next look at pairs: filing the same room anew would change nothing. One that
+    // falls asleep is filed, as it then stays in the tree as last filed.
+    if (held && p.roomFiled && object.isActive()) return;
     broadphase.setAabb(handle, p.roomLo, p.roomHi, &dispatcher);
+    p.roomFiled = true;
 }
 
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {

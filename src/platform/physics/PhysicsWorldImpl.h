@@ -148,6 +148,7 @@ struct Proxy {
     // The box it was last filed with after a move: where it stands and where the next step's
     // move takes it, with room ahead along the way it moves (FileMoving).
     bool roomKnown = false;
+    bool roomFiled = false;  // the room was given to its broadphase handle, which has held it since
     btVector3 roomLo{0, 0, 0}, roomHi{0, 0, 0};
     // While roomKnown: the box Bullet's own update would have filed it with where it now stands,
     // which a ray must come near to meet its shapes (the filed box, otherwise).
