@@ -158,7 +158,9 @@ private:
 void PhysicsWorld::Impl::Step(float seconds) {
     PrepareStep();
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
+    ChooseCruisers();
     dynamics.stepSimulation(seconds, 0, seconds);
+    for (Proxy* p : cruisers) Cruise(*p, seconds);
     sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
     touches.clear();
@@ -253,6 +255,61 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     rb.angularVelocity_ = w;
     p.stepVelocity = v;
     p.wasActive = body.isActive();
+}
+
+// A body cruises through a step when Bullet's step could only move it on at its velocity: it
+// cannot turn, no force or gravity acts along its free axes, it is awake and fast enough to stay
+// so, and no broadphase pair holds it with anything solid or dynamic (the pairs are as the step
+// will find them: every box was filed where the step begins). Bullet then sees it as static
+// through the step, sparing it Bullet's integration, islands and solver, and Cruise moves it on
+// by Bullet's own integration. Traffic between the bike's reach cruises.
+void PhysicsWorld::Impl::ChooseCruisers() {
+    cruisers.clear();
+    if (!cruising) return;
+    for (Proxy* p : bodies) p->engaged = false;
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+    const auto engages = [](const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->hasContactResponse() || !object->isStaticOrKinematicObject();
+    };
+    for (int i = 0, n = cache.getNumOverlappingPairs(); i < n; ++i) {
+        Proxy* a = detail::ProxyOf(pairs[i].m_pProxy0);
+        Proxy* b = detail::ProxyOf(pairs[i].m_pProxy1);
+        if (!a || !b) continue;
+        if (engages(pairs[i].m_pProxy1)) a->engaged = true;
+        if (engages(pairs[i].m_pProxy0)) b->engaged = true;
+    }
+    for (Proxy* pp : bodies) {
+        Proxy& p = *pp;
+        if (!p.dynamic || p.engaged || !p.inWorld || !RotationFrozen(p.appliedConstraints)) continue;
+        btRigidBody& body = *p.rb;
+        const int state = body.getActivationState();
+        if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) continue;
+        const btVector3& v = body.getLinearVelocity();
+        const float sleepy = body.getLinearSleepingThreshold();
+        if (state != DISABLE_DEACTIVATION && v.length2() < sleepy * sleepy) continue;
+        if (p.appliedGravity.x * p.linearFree.x != 0 || p.appliedGravity.y * p.linearFree.y != 0 ||
+            p.appliedGravity.z * p.linearFree.z != 0)
+            continue;
+        if (body.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) continue;
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        cruisers.push_back(&p);
+    }
+    cruisingSteps += cruisers.size();
+}
+
+// What Bullet's step does to a free body, in its own words: damping (none, as drag is ours), the
+// solver's write-back of the velocities, then the integration to the step's end.
+void PhysicsWorld::Impl::Cruise(Proxy& p, float seconds) {
+    btRigidBody& body = *p.rb;
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    const btVector3 none(0, 0, 0);
+    body.setLinearVelocity(body.getLinearVelocity() + none);
+    body.setAngularVelocity(body.getAngularVelocity() + none);
+    btTransform end;
+    body.predictIntegratedTransform(seconds, end);
+    body.proceedToTransform(end);
 }
 
 void PhysicsWorld::Impl::AfterStep(Proxy& p) {

@@ -206,6 +206,7 @@ PhysicsWorld::Impl::Impl(World& w)
     sweepHits.reserve(32);
     sweepPaths.reserve(64);
     sweepCandidates.reserve(64);
+    cruisers.reserve(128);
     contactScratch.reserve(16);
     UseGlobals();
 }
@@ -280,6 +281,8 @@ size_t PhysicsWorld::ContactPointCount() const {
 uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
+uint64_t PhysicsWorld::CruisingSteps() const { return impl_->cruisingSteps; }
+void PhysicsWorld::SetCruising(bool on) { impl_->cruising = on; }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {

@@ -141,6 +141,7 @@ struct Proxy {
     Quaternion targetRotation;
     bool wasActive = false;
     bool kinematicMoved = false;
+    bool engaged = false;  // in a broadphase pair with something solid or dynamic as this step begins
     // What Bullet was last given, so that a step writes only what changed.
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
@@ -277,6 +278,8 @@ struct PhysicsWorld::Impl {
     bool refileAll = false;  // the layer matrix changed
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
+    uint64_t cruisingSteps = 0;  // for diagnostics
+    bool cruising = true;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -290,6 +293,7 @@ struct PhysicsWorld::Impl {
     std::vector<SweepPath> sweepPaths;                // the swept body's members
     std::vector<btCollisionObject*> sweepCandidates;  // what the broadphase files across its whole way
     std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
+    std::vector<detail::Proxy*> cruisers;  // the bodies that cruise through this step
     std::vector<ContactPoint> contactScratch;
 
     // Registration.
@@ -350,6 +354,8 @@ struct PhysicsWorld::Impl {
     // Stepping.
     void Step(float seconds);
     void BeforeStep(detail::Proxy& body, float seconds);
+    void ChooseCruisers();
+    void Cruise(detail::Proxy& body, float seconds);
     void AfterStep(detail::Proxy& body);
     void MaySweep(detail::Proxy& body);
     void SweepFastBodies();
