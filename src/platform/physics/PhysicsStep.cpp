@@ -1,7 +1,9 @@
 // One fixed step: our forces, drag and constraints in, Bullet's step, poses out, fast bodies swept
 // through triggers, then the touches that began are told to the behaviours.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -139,6 +141,14 @@ void SweptBox(const btConvexShape& shape, const btTransform& from, const btTrans
     const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
     lo += castLo - slack;
     hi += castHi + slack;
+}
+
+// Equal to the bit, the signs of zeros included.
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (std::bit_cast<uint32_t>(a[row][column]) != std::bit_cast<uint32_t>(b[row][column])) return false;
+    return true;
 }
 
 // The collision objects the broadphase files across a box, in the order its walk meets them.
@@ -305,8 +315,22 @@ void PhysicsWorld::Impl::Cruise(Proxy& p, float seconds) {
     btRigidBody& body = *p.rb;
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
     const btVector3 none(0, 0, 0);
-    body.setLinearVelocity(body.getLinearVelocity() + none);
-    body.setAngularVelocity(body.getAngularVelocity() + none);
+    const btVector3 v = body.getLinearVelocity() + none, w = body.getAngularVelocity() + none;
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    btTransform& pose = body.getWorldTransform();
+    if (p.cruiseBasisKnown && SameBits(pose.getBasis(), p.cruiseBasis)) {
+        // From the basis it was last integrated from, Bullet's integration turns it into the same
+        // one again, with the same inertia: only the position moves on, as Bullet moves it (Settle
+        // puts a body that cannot turn back on its own basis either way).
+        pose.setOrigin(pose.getOrigin() + v * seconds);
+        body.setInterpolationWorldTransform(pose);
+        body.setInterpolationLinearVelocity(v);
+        body.setInterpolationAngularVelocity(w);
+        return;
+    }
+    p.cruiseBasis = pose.getBasis();
+    p.cruiseBasisKnown = true;
     btTransform end;
     body.predictIntegratedTransform(seconds, end);
     body.proceedToTransform(end);

@@ -800,6 +800,7 @@ void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const V
     btRigidBody* body = p.rb;
     body->setUserPointer(&p);
     p.roomKnown = false;
+    p.cruiseBasisKnown = false;  // its inertia as a new body has it
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
     p.appliedConstraints = 0xffffffffu;

@@ -142,6 +142,9 @@ struct Proxy {
     bool wasActive = false;
     bool kinematicMoved = false;
     bool engaged = false;  // in a broadphase pair with something solid or dynamic as this step begins
+    // The basis a cruise last integrated from, and so the one Bullet's inertia was turned with.
+    bool cruiseBasisKnown = false;
+    btMatrix3x3 cruiseBasis;
     // What Bullet was last given, so that a step writes only what changed.
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
