@@ -276,12 +276,18 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
 void PhysicsWorld::Impl::ChooseCruisers() {
     cruisers.clear();
     if (!cruising) return;
-    for (Proxy* p : bodies) p->engaged = false;
+    for (Proxy* p : bodies) p->engaged = p->restless = false;
     btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
     const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
     const auto engages = [](const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return object->hasContactResponse() || !object->isStaticOrKinematicObject();
+    };
+    // A pair is looked at when either side is awake: one with something asleep, or with what
+    // another body may cruise with, keeps a cruiser and its triggers awake through the step.
+    const auto keepsAwake = [](const btBroadphaseProxy* proxy, const Proxy& other) {
+        return !static_cast<const btCollisionObject*>(proxy->m_clientObject)->isActive() ||
+               (other.body && other.body->dynamic);
     };
     for (int i = 0, n = cache.getNumOverlappingPairs(); i < n; ++i) {
         Proxy* a = detail::ProxyOf(pairs[i].m_pProxy0);
@@ -289,6 +295,8 @@ void PhysicsWorld::Impl::ChooseCruisers() {
         if (!a || !b) continue;
         if (engages(pairs[i].m_pProxy1)) a->engaged = true;
         if (engages(pairs[i].m_pProxy0)) b->engaged = true;
+        if (a->body && keepsAwake(pairs[i].m_pProxy1, *b)) a->body->restless = true;
+        if (b->body && keepsAwake(pairs[i].m_pProxy0, *a)) b->body->restless = true;
     }
     for (Proxy* pp : bodies) {
         Proxy& p = *pp;
@@ -305,6 +313,16 @@ void PhysicsWorld::Impl::ChooseCruisers() {
         if (body.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) continue;
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         cruisers.push_back(&p);
+        if (p.restless) continue;
+        // Asleep through the step, Bullet leaves its boxes alone: FileMoving files them after it
+        // as Bullet's own update would have found them, with nothing asleep to miss a pair with.
+        p.cruiseState = state;
+        body.forceActivationState(ISLAND_SLEEPING);
+        p.sleptThrough = true;
+        for (Proxy* f : p.followers) {
+            f->object->forceActivationState(ISLAND_SLEEPING);
+            f->sleptThrough = true;
+        }
     }
     cruisingSteps += cruisers.size();
 }
@@ -314,6 +332,12 @@ void PhysicsWorld::Impl::ChooseCruisers() {
 void PhysicsWorld::Impl::Cruise(Proxy& p, float seconds) {
     btRigidBody& body = *p.rb;
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    if (p.sleptThrough) {
+        // Awake as Bullet's step leaves a body fast enough to stay so.
+        body.forceActivationState(p.cruiseState);
+        if (p.cruiseState == ACTIVE_TAG) body.setDeactivationTime(0);
+        for (Proxy* f : p.followers) f->object->forceActivationState(DISABLE_DEACTIVATION);
+    }
     const btVector3 none(0, 0, 0);
     const btVector3 v = body.getLinearVelocity() + none, w = body.getAngularVelocity() + none;
     body.setLinearVelocity(v);

@@ -142,6 +142,9 @@ struct Proxy {
     bool wasActive = false;
     bool kinematicMoved = false;
     bool engaged = false;  // in a broadphase pair with something solid or dynamic as this step begins
+    bool restless = false;  // it or a trigger of it in a pair with something asleep or another body's
+    bool sleptThrough = false;  // kept asleep through Bullet's step, its boxes left to FileMoving
+    int cruiseState = 0;        // the Bullet activation state it cruised from
     // The basis a cruise last integrated from, and so the one Bullet's inertia was turned with.
     bool cruiseBasisKnown = false;
     btMatrix3x3 cruiseBasis;
