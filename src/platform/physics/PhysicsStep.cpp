@@ -170,6 +170,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
     ChooseCruisers();
     dynamics.stepSimulation(seconds, 0, seconds);
+    ++collides;
     for (Proxy* p : cruisers) Cruise(*p, seconds);
     sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
@@ -313,16 +314,21 @@ void PhysicsWorld::Impl::ChooseCruisers() {
         if (body.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) continue;
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         cruisers.push_back(&p);
-        if (p.restless) continue;
-        // Asleep through the step, Bullet leaves its boxes alone: FileMoving files them after it
-        // as Bullet's own update would have found them, with nothing asleep to miss a pair with.
-        p.cruiseState = state;
-        body.forceActivationState(ISLAND_SLEEPING);
-        p.sleptThrough = true;
+        // A cruiser's boxes are filed after every step, so that the next may pass Bullet's update
+        // over: the broadphase then holds each as freshly filed as that update would have.
+        bool fresh = p.filedAt == collides;
+        p.refile = true;
         for (Proxy* f : p.followers) {
-            f->object->forceActivationState(ISLAND_SLEEPING);
-            f->sleptThrough = true;
+            fresh = fresh && f->filedAt == collides;
+            f->refile = true;
         }
+        if (p.restless || !fresh) continue;
+        // Asleep through the step, Bullet leaves its boxes alone, with nothing asleep near it to
+        // miss a pair with; FileMoving files them after it where that update would have found them.
+        p.cruiseState = state;
+        p.sleptThrough = true;
+        body.forceActivationState(ISLAND_SLEEPING);
+        for (Proxy* f : p.followers) f->object->forceActivationState(ISLAND_SLEEPING);
     }
     cruisingSteps += cruisers.size();
 }
@@ -333,6 +339,7 @@ void PhysicsWorld::Impl::Cruise(Proxy& p, float seconds) {
     btRigidBody& body = *p.rb;
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
     if (p.sleptThrough) {
+        p.sleptThrough = false;
         // Awake as Bullet's step leaves a body fast enough to stay so.
         body.forceActivationState(p.cruiseState);
         if (p.cruiseState == ACTIVE_TAG) body.setDeactivationTime(0);

@@ -1170,13 +1170,14 @@ void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
     }
     // The tree's leaf already holds the room, and Bullet's own update files the object again
     // before the next look at pairs: filing the same room anew would change nothing. One that
-    // falls asleep is filed, as it then stays in the tree as last filed, and so is one that
-    // Bullet's update passed over (a cruiser asleep through the step).
-    const bool slept = p.sleptThrough;
-    p.sleptThrough = false;
-    if (held && p.roomFiled && object.isActive() && !slept) return;
+    // falls asleep is filed, as it then stays in the tree as last filed, and so is a cruiser's
+    // (ChooseCruisers).
+    const bool refile = p.refile;
+    p.refile = false;
+    if (held && p.roomFiled && object.isActive() && !refile) return;
     broadphase.setAabb(handle, p.roomLo, p.roomHi, &dispatcher);
     p.roomFiled = true;
+    p.filedAt = collides;
 }
 
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {

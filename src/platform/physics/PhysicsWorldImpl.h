@@ -145,6 +145,8 @@ struct Proxy {
     bool restless = false;  // it or a trigger of it in a pair with something asleep or another body's
     bool sleptThrough = false;  // kept asleep through Bullet's step, its boxes left to FileMoving
     int cruiseState = 0;        // the Bullet activation state it cruised from
+    bool refile = false;        // to be filed after this step, even where its room holds
+    uint64_t filedAt = ~0ull;   // the Bullet steps taken when FileMoving last filed it
     // The basis a cruise last integrated from, and so the one Bullet's inertia was turned with.
     bool cruiseBasisKnown = false;
     btMatrix3x3 cruiseBasis;
@@ -285,6 +287,7 @@ struct PhysicsWorld::Impl {
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
     uint64_t cruisingSteps = 0;  // for diagnostics
+    uint64_t collides = 0;       // Bullet steps taken, each with its look at pairs
     bool cruising = true;
 
     // Step buffers, kept at their size.
