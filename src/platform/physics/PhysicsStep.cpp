@@ -273,10 +273,11 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
 // so, and no broadphase pair holds it with anything solid or dynamic (the pairs are as the step
 // will find them: every box was filed where the step begins). Bullet then sees it as static
 // through the step, sparing it Bullet's integration, islands and solver, and Cruise moves it on
-// by Bullet's own integration. Traffic between the bike's reach cruises.
+// by Bullet's own integration. Traffic out of the bike's reach cruises.
 void PhysicsWorld::Impl::ChooseCruisers() {
     cruisers.clear();
     if (!cruising) return;
+    if (cruisers.capacity() < bodies.size()) cruisers.reserve(bodies.size());  // as bodies come, not each step
     for (Proxy* p : bodies) p->engaged = p->restless = false;
     btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
     const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
@@ -455,6 +456,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         // asked once for what the body's whole path passes: a body of a score of boxes would
         // otherwise walk Bullet's tree once for each of them.
         sweepPaths.clear();
+        if (sweepPaths.capacity() < p.members.size()) sweepPaths.reserve(p.members.size());
         btVector3 pathLo(0, 0, 0), pathHi(0, 0, 0);
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];

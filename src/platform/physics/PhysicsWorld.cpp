@@ -205,7 +205,7 @@ PhysicsWorld::Impl::Impl(World& w)
     nextTouchingParties.reserve(256);
     sweepHits.reserve(32);
     sweepPaths.reserve(64);
-    sweepCandidates.reserve(64);
+    sweepCandidates.reserve(256);
     cruisers.reserve(128);
     contactScratch.reserve(16);
     UseGlobals();
