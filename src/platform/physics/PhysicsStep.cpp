@@ -151,16 +151,21 @@ bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
     return true;
 }
 
-// The collision objects the broadphase files across a box, in the order its walk meets them.
+// The collision objects the broadphase files across a box, in the order its walk meets them,
+// each with its own box: its shapes lie within it, and a path that does not reach it meets none
+// of them.
 struct CandidateList : btBroadphaseAabbCallback {
-    explicit CandidateList(std::vector<btCollisionObject*>& out) : out_(out) {}
+    explicit CandidateList(std::vector<PhysicsWorld::Impl::SweepCandidate>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        out_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const Proxy* other = detail::ProxyOf(object);
+        const bool own = other && other->roomKnown;
+        out_.push_back({object, own ? other->ownLo : proxy->m_aabbMin, own ? other->ownHi : proxy->m_aabbMax});
         return true;
     }
 
 private:
-    std::vector<btCollisionObject*>& out_;
+    std::vector<PhysicsWorld::Impl::SweepCandidate>& out_;
 };
 
 }  // namespace
@@ -478,12 +483,9 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         for (const SweepPath& path : sweepPaths) {
             const Member& member = p.members[static_cast<size_t>(path.member)];
             SweepCallback callback(*this, p, path.member, solids, motion);
-            for (btCollisionObject* object : sweepCandidates) {
-                const Proxy* other = detail::ProxyOf(object);
-                // Its shapes lie within its own box: a path that does not reach it meets none of them.
-                const btVector3& lo = other && other->roomKnown ? other->ownLo : object->getBroadphaseHandle()->m_aabbMin;
-                const btVector3& hi = other && other->roomKnown ? other->ownHi : object->getBroadphaseHandle()->m_aabbMax;
-                if (!TestAabbAgainstAabb2(path.lo, path.hi, lo, hi)) continue;
+            for (const SweepCandidate& candidate : sweepCandidates) {
+                if (!TestAabbAgainstAabb2(path.lo, path.hi, candidate.lo, candidate.hi)) continue;
+                btCollisionObject* object = candidate.object;
                 if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
                 btCollisionWorld::objectQuerySingle(member.sweepShape, path.from, path.to, object,
                                                     object->getCollisionShape(), object->getWorldTransform(), callback,

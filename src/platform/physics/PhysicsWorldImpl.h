@@ -252,6 +252,10 @@ struct PhysicsWorld::Impl {
         int ownMember;
         float fraction;
     };
+    struct SweepCandidate {
+        btCollisionObject* object;
+        btVector3 lo, hi;  // the box its shapes lie within
+    };
     // One solid member's way through a step, and the box it sweeps.
     struct SweepPath {
         int member;
@@ -300,7 +304,7 @@ struct PhysicsWorld::Impl {
     std::vector<detail::Party> nextTouchingParties;
     std::vector<SweepHit> sweepHits;
     std::vector<SweepPath> sweepPaths;                // the swept body's members
-    std::vector<btCollisionObject*> sweepCandidates;  // what the broadphase files across its whole way
+    std::vector<SweepCandidate> sweepCandidates;      // what the broadphase files across its whole way
     std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
     std::vector<detail::Proxy*> cruisers;  // the bodies that cruise through this step
     std::vector<ContactPoint> contactScratch;
