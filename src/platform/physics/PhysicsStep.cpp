@@ -122,12 +122,10 @@ private:
     btVector3 motion_;
 };
 
-// The box a convex shape sweeps from one pose to another, turning on the way, as Bullet's own
-// convex sweep boxes it.
-void SweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& lo,
-              btVector3& hi) {
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+// The box a convex shape sweeps from one pose to another, turning on the way (`angular`, the
+// turn of the whole body over the step), as Bullet's own convex sweep boxes it.
+void SweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btVector3& angular,
+              btVector3& lo, btVector3& hi) {
     btTransform turned;
     turned.setIdentity();
     turned.setRotation(from.getRotation());
@@ -463,13 +461,17 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         sweepPaths.clear();
         if (sweepPaths.capacity() < p.members.size()) sweepPaths.reserve(p.members.size());
         btVector3 pathLo(0, 0, 0), pathHi(0, 0, 0);
+        // Every member turns as the body does: its turn is taken once (the box has a millimetre
+        // to spare for the rounding of each member's own).
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(p.stepStart, end, 1.0f, linear, angular);
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];
             if (!member.collider || !member.sweepShape) continue;
             const btTransform local =
                 p.compound ? p.compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
             SweepPath path{static_cast<int>(i), p.stepStart * local, end * local, {}, {}};
-            SweptBox(*member.sweepShape, path.from, path.to, path.lo, path.hi);
+            SweptBox(*member.sweepShape, path.from, path.to, angular, path.lo, path.hi);
             if (sweepPaths.empty()) pathLo = path.lo, pathHi = path.hi;
             pathLo.setMin(path.lo);
             pathHi.setMax(path.hi);
