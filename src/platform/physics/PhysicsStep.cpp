@@ -122,23 +122,24 @@ private:
     btVector3 motion_;
 };
 
-// The box a convex shape sweeps from one pose to another, turning on the way (`angular`, the
-// turn of the whole body over the step), as Bullet's own convex sweep boxes it.
-void SweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btVector3& angular,
+// The box a convex shape sweeps from one pose to another, turning on the way by `turn` (rad, the
+// whole body's over the step), as Bullet's own convex sweep bounds it: the shape's box as it
+// starts, along the way, grown by the turn times its distance (`disc`, m) from the centre of the
+// turn.
+void SweptBox(const btConvexShape& shape, float disc, const btTransform& from, const btTransform& to, btScalar turn,
               btVector3& lo, btVector3& hi) {
-    btTransform turned;
-    turned.setIdentity();
-    turned.setRotation(from.getRotation());
-    btVector3 castLo, castHi;
-    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1.0f, castLo, castHi);
-    lo = from.getOrigin();
-    hi = lo;
-    lo.setMin(to.getOrigin());
-    hi.setMax(to.getOrigin());
+    btVector3 shapeLo, shapeHi;
+    shape.getAabb(from, shapeLo, shapeHi);
+    lo = shapeLo;
+    hi = shapeHi;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    lo.setMin(shapeLo + move);
+    hi.setMax(shapeHi + move);
     // A millimetre more, so that rounding never keeps out what Bullet's walk would have let in.
-    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
-    lo += castLo - slack;
-    hi += castHi + slack;
+    const btScalar grow = turn * disc + btScalar(1e-3);
+    const btVector3 slack(grow, grow, grow);
+    lo -= slack;
+    hi += slack;
 }
 
 // Equal to the bit, the signs of zeros included.
@@ -465,13 +466,14 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         // to spare for the rounding of each member's own).
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(p.stepStart, end, 1.0f, linear, angular);
+        const btScalar turn = angular.length();
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];
             if (!member.collider || !member.sweepShape) continue;
             const btTransform local =
                 p.compound ? p.compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
             SweepPath path{static_cast<int>(i), p.stepStart * local, end * local, {}, {}};
-            SweptBox(*member.sweepShape, path.from, path.to, angular, path.lo, path.hi);
+            SweptBox(*member.sweepShape, member.sweepDisc, path.from, path.to, turn, path.lo, path.hi);
             if (sweepPaths.empty()) pathLo = path.lo, pathHi = path.hi;
             pathLo.setMin(path.lo);
             pathHi.setMax(path.hi);

@@ -727,6 +727,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         member.placement = piece.placement;
         member.shape = shape;
         member.sweepShape = piece.sweepShape.get();
+        member.sweepDisc = piece.sweepShape->getAngularMotionDisc();
         member.builtShape = piece.desc;
         member.builtCenter = piece.colliderCenter;
         member.builtScale = piece.scale;

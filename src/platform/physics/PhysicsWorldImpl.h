@@ -72,6 +72,7 @@ struct Member {
     Transform* watched = nullptr;  // its collider's transform, watched while the member holds it
     btCollisionShape* shape = nullptr;
     btConvexShape* sweepShape = nullptr;  // Body: the shape a little shrunk, for sweeps
+    float sweepDisc = 0;                  // m, how far its sweep shape reaches from its centre, as Bullet bounds a turn
     // What it was built from, to tell whether a parked body's returning colliders can have it back.
     Collider* builtFor = nullptr;
     ColliderShape builtShape;
