@@ -1,7 +1,9 @@
 // One fixed step: our forces, drag and constraints in, Bullet's step, poses out, fast bodies swept
 // through triggers, then the touches that began are told to the behaviours.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -120,12 +122,60 @@ private:
     btVector3 motion_;
 };
 
+// The box a convex shape sweeps from one pose to another, turning on the way by `turn` (rad, the
+// whole body's over the step), as Bullet's own convex sweep bounds it: the shape's box as it
+// starts, along the way, grown by the turn times its distance (`disc`, m) from the centre of the
+// turn.
+void SweptBox(const btConvexShape& shape, float disc, const btTransform& from, const btTransform& to, btScalar turn,
+              btVector3& lo, btVector3& hi) {
+    btVector3 shapeLo, shapeHi;
+    shape.getAabb(from, shapeLo, shapeHi);
+    lo = shapeLo;
+    hi = shapeHi;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    lo.setMin(shapeLo + move);
+    hi.setMax(shapeHi + move);
+    // A millimetre more, so that rounding never keeps out what Bullet's walk would have let in.
+    const btScalar grow = turn * disc + btScalar(1e-3);
+    const btVector3 slack(grow, grow, grow);
+    lo -= slack;
+    hi += slack;
+}
+
+// Equal to the bit, the signs of zeros included.
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (std::bit_cast<uint32_t>(a[row][column]) != std::bit_cast<uint32_t>(b[row][column])) return false;
+    return true;
+}
+
+// The collision objects the broadphase files across a box, in the order its walk meets them,
+// each with its own box: its shapes lie within it, and a path that does not reach it meets none
+// of them.
+struct CandidateList : btBroadphaseAabbCallback {
+    explicit CandidateList(std::vector<PhysicsWorld::Impl::SweepCandidate>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const Proxy* other = detail::ProxyOf(object);
+        const bool own = other && other->roomKnown;
+        out_.push_back({object, own ? other->ownLo : proxy->m_aabbMin, own ? other->ownHi : proxy->m_aabbMax});
+        return true;
+    }
+
+private:
+    std::vector<PhysicsWorld::Impl::SweepCandidate>& out_;
+};
+
 }  // namespace
 
 void PhysicsWorld::Impl::Step(float seconds) {
     PrepareStep();
     for (Proxy* p : bodies) BeforeStep(*p, seconds);
+    ChooseCruisers();
     dynamics.stepSimulation(seconds, 0, seconds);
+    ++collides;
+    for (Proxy* p : cruisers) Cruise(*p, seconds);
     sweepers.clear();
     for (Proxy* p : bodies) AfterStep(*p);
     touches.clear();
@@ -222,6 +272,106 @@ void PhysicsWorld::Impl::BeforeStep(Proxy& p, float seconds) {
     p.wasActive = body.isActive();
 }
 
+// A body cruises through a step when Bullet's step could only move it on at its velocity: it
+// cannot turn, no force or gravity acts along its free axes, it is awake and fast enough to stay
+// so, and no broadphase pair holds it with anything solid or dynamic (the pairs are as the step
+// will find them: every box was filed where the step begins). Bullet then sees it as static
+// through the step, sparing it Bullet's integration, islands and solver, and Cruise moves it on
+// by Bullet's own integration. Traffic out of the bike's reach cruises.
+void PhysicsWorld::Impl::ChooseCruisers() {
+    cruisers.clear();
+    if (!cruising) return;
+    if (cruisers.capacity() < bodies.size()) cruisers.reserve(bodies.size());  // as bodies come, not each step
+    for (Proxy* p : bodies) p->engaged = p->restless = false;
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+    const auto engages = [](const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->hasContactResponse() || !object->isStaticOrKinematicObject();
+    };
+    // A pair is looked at when either side is awake: one with something asleep, or with what
+    // another body may cruise with, keeps a cruiser and its triggers awake through the step.
+    const auto keepsAwake = [](const btBroadphaseProxy* proxy, const Proxy& other) {
+        return !static_cast<const btCollisionObject*>(proxy->m_clientObject)->isActive() ||
+               (other.body && other.body->dynamic);
+    };
+    for (int i = 0, n = cache.getNumOverlappingPairs(); i < n; ++i) {
+        Proxy* a = detail::ProxyOf(pairs[i].m_pProxy0);
+        Proxy* b = detail::ProxyOf(pairs[i].m_pProxy1);
+        if (!a || !b) continue;
+        if (engages(pairs[i].m_pProxy1)) a->engaged = true;
+        if (engages(pairs[i].m_pProxy0)) b->engaged = true;
+        if (a->body && keepsAwake(pairs[i].m_pProxy1, *b)) a->body->restless = true;
+        if (b->body && keepsAwake(pairs[i].m_pProxy0, *a)) b->body->restless = true;
+    }
+    for (Proxy* pp : bodies) {
+        Proxy& p = *pp;
+        if (!p.dynamic || p.engaged || !p.inWorld || !RotationFrozen(p.appliedConstraints)) continue;
+        btRigidBody& body = *p.rb;
+        const int state = body.getActivationState();
+        if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) continue;
+        const btVector3& v = body.getLinearVelocity();
+        const float sleepy = body.getLinearSleepingThreshold();
+        if (state != DISABLE_DEACTIVATION && v.length2() < sleepy * sleepy) continue;
+        if (p.appliedGravity.x * p.linearFree.x != 0 || p.appliedGravity.y * p.linearFree.y != 0 ||
+            p.appliedGravity.z * p.linearFree.z != 0)
+            continue;
+        if (body.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) continue;
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        cruisers.push_back(&p);
+        // A cruiser's boxes are filed after every step, so that the next may pass Bullet's update
+        // over: the broadphase then holds each as freshly filed as that update would have.
+        bool fresh = p.filedAt == collides;
+        p.refile = true;
+        for (Proxy* f : p.followers) {
+            fresh = fresh && f->filedAt == collides;
+            f->refile = true;
+        }
+        if (p.restless || !fresh) continue;
+        // Asleep through the step, Bullet leaves its boxes alone, with nothing asleep near it to
+        // miss a pair with; FileMoving files them after it where that update would have found them.
+        p.cruiseState = state;
+        p.sleptThrough = true;
+        body.forceActivationState(ISLAND_SLEEPING);
+        for (Proxy* f : p.followers) f->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    cruisingSteps += cruisers.size();
+}
+
+// What Bullet's step does to a free body, in its own words: damping (none, as drag is ours), the
+// solver's write-back of the velocities, then the integration to the step's end.
+void PhysicsWorld::Impl::Cruise(Proxy& p, float seconds) {
+    btRigidBody& body = *p.rb;
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    if (p.sleptThrough) {
+        p.sleptThrough = false;
+        // Awake as Bullet's step leaves a body fast enough to stay so.
+        body.forceActivationState(p.cruiseState);
+        if (p.cruiseState == ACTIVE_TAG) body.setDeactivationTime(0);
+        for (Proxy* f : p.followers) f->object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    const btVector3 none(0, 0, 0);
+    const btVector3 v = body.getLinearVelocity() + none, w = body.getAngularVelocity() + none;
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    btTransform& pose = body.getWorldTransform();
+    if (p.cruiseBasisKnown && SameBits(pose.getBasis(), p.cruiseBasis)) {
+        // From the basis it was last integrated from, Bullet's integration turns it into the same
+        // one again, with the same inertia: only the position moves on, as Bullet moves it (Settle
+        // puts a body that cannot turn back on its own basis either way).
+        pose.setOrigin(pose.getOrigin() + v * seconds);
+        body.setInterpolationWorldTransform(pose);
+        body.setInterpolationLinearVelocity(v);
+        body.setInterpolationAngularVelocity(w);
+        return;
+    }
+    p.cruiseBasis = pose.getBasis();
+    p.cruiseBasisKnown = true;
+    btTransform end;
+    body.predictIntegratedTransform(seconds, end);
+    body.proceedToTransform(end);
+}
+
 void PhysicsWorld::Impl::AfterStep(Proxy& p) {
     Rigidbody& rb = *p.rigidbody;
     rb.previousStepPosition_ = rb.lastStepPosition_;
@@ -306,16 +456,48 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         int stopperMember = -1;
         btVector3 stopPoint(0, 0, 0), stopNormal(0, 0, 0);
         size_t firstHit = sweepHits.size();
+        // Each member's path is boxed as Bullet's own convex sweep boxes it, and the broadphase is
+        // asked once for what the body's whole path passes: a body of a score of boxes would
+        // otherwise walk Bullet's tree once for each of them.
+        sweepPaths.clear();
+        if (sweepPaths.capacity() < p.members.size()) sweepPaths.reserve(p.members.size());
+        btVector3 pathLo(0, 0, 0), pathHi(0, 0, 0);
+        // Every member turns as the body does: its turn is taken once (the box has a millimetre
+        // to spare for the rounding of each member's own).
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(p.stepStart, end, 1.0f, linear, angular);
+        const btScalar turn = angular.length();
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];
             if (!member.collider || !member.sweepShape) continue;
-            btTransform local =
+            const btTransform local =
                 p.compound ? p.compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
-            SweepCallback callback(*this, p, static_cast<int>(i), solids, motion);
-            dynamics.convexSweepTest(member.sweepShape, p.stepStart * local, end * local, callback);
+            SweepPath path{static_cast<int>(i), p.stepStart * local, end * local, {}, {}};
+            SweptBox(*member.sweepShape, member.sweepDisc, path.from, path.to, turn, path.lo, path.hi);
+            if (sweepPaths.empty()) pathLo = path.lo, pathHi = path.hi;
+            pathLo.setMin(path.lo);
+            pathHi.setMax(path.hi);
+            sweepPaths.push_back(path);
+        }
+        sweepCandidates.clear();
+        if (!sweepPaths.empty()) {
+            CandidateList candidates(sweepCandidates);
+            broadphase.aabbTest(pathLo, pathHi, candidates);
+        }
+        for (const SweepPath& path : sweepPaths) {
+            const Member& member = p.members[static_cast<size_t>(path.member)];
+            SweepCallback callback(*this, p, path.member, solids, motion);
+            for (const SweepCandidate& candidate : sweepCandidates) {
+                if (!TestAabbAgainstAabb2(path.lo, path.hi, candidate.lo, candidate.hi)) continue;
+                btCollisionObject* object = candidate.object;
+                if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+                btCollisionWorld::objectQuerySingle(member.sweepShape, path.from, path.to, object,
+                                                    object->getCollisionShape(), object->getWorldTransform(), callback,
+                                                    0);  // as Bullet's own convex sweep asks
+            }
             if (callback.solid && callback.solidFraction < stop) {
                 stop = callback.solidFraction;
-                stopMember = static_cast<int>(i);
+                stopMember = path.member;
                 stopper = callback.solid;
                 stopperMember = callback.solidMember;
                 stopPoint = callback.solidPoint;

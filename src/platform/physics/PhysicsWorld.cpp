@@ -204,6 +204,9 @@ PhysicsWorld::Impl::Impl(World& w)
     touchingParties.reserve(256);
     nextTouchingParties.reserve(256);
     sweepHits.reserve(32);
+    sweepPaths.reserve(64);
+    sweepCandidates.reserve(256);
+    cruisers.reserve(128);
     contactScratch.reserve(16);
     UseGlobals();
 }
@@ -278,6 +281,8 @@ size_t PhysicsWorld::ContactPointCount() const {
 uint64_t PhysicsWorld::MovesTaken() const { return impl_->movesTaken; }
 
 uint64_t PhysicsWorld::ObjectsBuilt() const { return impl_->objectsBuilt; }
+uint64_t PhysicsWorld::CruisingSteps() const { return impl_->cruisingSteps; }
+void PhysicsWorld::SetCruising(bool on) { impl_->cruising = on; }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
@@ -483,6 +488,7 @@ void PhysicsWorld::Impl::RefileAll() {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     p.inWorld = true;
+    p.roomFiled = false;  // a new leaf in Bullet's tree
     int group = static_cast<int>(p.layerBits), mask = static_cast<int>(p.collideMask);
     if (p.rb)
         dynamics.addRigidBody(p.rb, group, mask);
@@ -721,6 +727,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         member.placement = piece.placement;
         member.shape = shape;
         member.sweepShape = piece.sweepShape.get();
+        member.sweepDisc = piece.sweepShape->getAngularMotionDisc();
         member.builtShape = piece.desc;
         member.builtCenter = piece.colliderCenter;
         member.builtScale = piece.scale;
@@ -794,6 +801,7 @@ void PhysicsWorld::Impl::SetUpRigidBody(Proxy& p, btCollisionShape* top, const V
     btRigidBody* body = p.rb;
     body->setUserPointer(&p);
     p.roomKnown = false;
+    p.cruiseBasisKnown = false;  // its inertia as a new body has it
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     p.appliedGravity = rb.useGravity_ ? gravity : Vector3::Zero();
     p.appliedConstraints = 0xffffffffu;
@@ -1140,6 +1148,7 @@ void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
     lo -= threshold;
     hi += threshold;
     if (!((hi - lo).length2() < btScalar(1e12))) {
+        p.roomFiled = false;
         dynamics.updateSingleAabb(&object);  // a runaway: Bullet's update tells of it and takes it out
         return;
     }
@@ -1160,7 +1169,16 @@ void PhysicsWorld::Impl::FileMoving(Proxy& p, const btVector3& move) {
         }
         p.roomKnown = true;
     }
+    // The tree's leaf already holds the room, and Bullet's own update files the object again
+    // before the next look at pairs: filing the same room anew would change nothing. One that
+    // falls asleep is filed, as it then stays in the tree as last filed, and so is a cruiser's
+    // (ChooseCruisers).
+    const bool refile = p.refile;
+    p.refile = false;
+    if (held && p.roomFiled && object.isActive() && !refile) return;
     broadphase.setAabb(handle, p.roomLo, p.roomHi, &dispatcher);
+    p.roomFiled = true;
+    p.filedAt = collides;
 }
 
 void PhysicsWorld::Impl::WritePose(Proxy& p, const Vector3& position, const Quaternion& rotation, bool writeRotation) {

@@ -47,6 +47,11 @@ public:
     size_t ContactPointCount() const;
     uint64_t MovesTaken() const;
     uint64_t ObjectsBuilt() const;
+    // Steps that a body spent cruising: moved by us as Bullet would have moved it, as nothing it
+    // could push or be pushed by was near. Off, every body goes through Bullet's own integration,
+    // with the same results to the bit.
+    uint64_t CruisingSteps() const;
+    void SetCruising(bool on);
 
     struct Impl;
 

@@ -72,6 +72,7 @@ struct Member {
     Transform* watched = nullptr;  // its collider's transform, watched while the member holds it
     btCollisionShape* shape = nullptr;
     btConvexShape* sweepShape = nullptr;  // Body: the shape a little shrunk, for sweeps
+    float sweepDisc = 0;                  // m, how far its sweep shape reaches from its centre, as Bullet bounds a turn
     // What it was built from, to tell whether a parked body's returning colliders can have it back.
     Collider* builtFor = nullptr;
     ColliderShape builtShape;
@@ -141,6 +142,15 @@ struct Proxy {
     Quaternion targetRotation;
     bool wasActive = false;
     bool kinematicMoved = false;
+    bool engaged = false;  // in a broadphase pair with something solid or dynamic as this step begins
+    bool restless = false;  // it or a trigger of it in a pair with something asleep or another body's
+    bool sleptThrough = false;  // kept asleep through Bullet's step, its boxes left to FileMoving
+    int cruiseState = 0;        // the Bullet activation state it cruised from
+    bool refile = false;        // to be filed after this step, even where its room holds
+    uint64_t filedAt = ~0ull;   // the Bullet steps taken when FileMoving last filed it
+    // The basis a cruise last integrated from, and so the one Bullet's inertia was turned with.
+    bool cruiseBasisKnown = false;
+    btMatrix3x3 cruiseBasis;
     // What Bullet was last given, so that a step writes only what changed.
     uint32_t appliedConstraints = 0xffffffffu;
     Vector3 linearFree{1, 1, 1}, angularFree{1, 1, 1};  // 1 along the axes those leave free, 0 along frozen ones
@@ -148,6 +158,7 @@ struct Proxy {
     // The box it was last filed with after a move: where it stands and where the next step's
     // move takes it, with room ahead along the way it moves (FileMoving).
     bool roomKnown = false;
+    bool roomFiled = false;  // the room was given to its broadphase handle, which has held it since
     btVector3 roomLo{0, 0, 0}, roomHi{0, 0, 0};
     // While roomKnown: the box Bullet's own update would have filed it with where it now stands,
     // which a ray must come near to meet its shapes (the filed box, otherwise).
@@ -242,6 +253,16 @@ struct PhysicsWorld::Impl {
         int ownMember;
         float fraction;
     };
+    struct SweepCandidate {
+        btCollisionObject* object;
+        btVector3 lo, hi;  // the box its shapes lie within
+    };
+    // One solid member's way through a step, and the box it sweeps.
+    struct SweepPath {
+        int member;
+        btTransform from, to;
+        btVector3 lo, hi;
+    };
 
     World& world;
     btDefaultCollisionConfiguration configuration;
@@ -270,6 +291,9 @@ struct PhysicsWorld::Impl {
     bool refileAll = false;  // the layer matrix changed
     uint64_t movesTaken = 0;    // transform moves brought into the simulation, for diagnostics
     uint64_t objectsBuilt = 0;  // collision objects made, for diagnostics
+    uint64_t cruisingSteps = 0;  // for diagnostics
+    uint64_t collides = 0;       // Bullet steps taken, each with its look at pairs
+    bool cruising = true;
 
     // Step buffers, kept at their size.
     std::vector<detail::Touch> touches;
@@ -280,7 +304,10 @@ struct PhysicsWorld::Impl {
     std::vector<detail::Party> touchingParties;  // sorted: the parties touching after the last step
     std::vector<detail::Party> nextTouchingParties;
     std::vector<SweepHit> sweepHits;
+    std::vector<SweepPath> sweepPaths;                // the swept body's members
+    std::vector<SweepCandidate> sweepCandidates;      // what the broadphase files across its whole way
     std::vector<detail::Proxy*> sweepers;  // the bodies that moved far enough in the step to be swept, in order
+    std::vector<detail::Proxy*> cruisers;  // the bodies that cruise through this step
     std::vector<ContactPoint> contactScratch;
 
     // Registration.
@@ -341,6 +368,8 @@ struct PhysicsWorld::Impl {
     // Stepping.
     void Step(float seconds);
     void BeforeStep(detail::Proxy& body, float seconds);
+    void ChooseCruisers();
+    void Cruise(detail::Proxy& body, float seconds);
     void AfterStep(detail::Proxy& body);
     void MaySweep(detail::Proxy& body);
     void SweepFastBodies();
