@@ -23,6 +23,8 @@ constexpr float kAllowedPenetration = 0.04f;  // m: a sweep that grazes deeper i
 // m: closer than this a pair touches. A swept body is stopped just short of what it hits, and a
 // resting one hovers about zero; the pair lasts until Bullet drops its last point (2 cm apart).
 constexpr float kTouchingDistance = 0.01f;
+// A body of more boxes than this first looks across its whole way before sweeping each of them.
+constexpr size_t kFewMembers = 8;
 
 Vector3 Unfrozen(uint32_t constraints, uint32_t x, uint32_t y, uint32_t z) {
     return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f, constraints & z ? 0.0f : 1.0f};
@@ -442,6 +444,27 @@ void PhysicsWorld::Impl::MaySweep(Proxy& p) {
     if (motion.length2() > p.sweepThreshold * p.sweepThreshold) sweepers.push_back(&p);
 }
 
+// Whether anything a fast body may meet lies across the box round its whole way: the box round
+// its members' sweep shapes where the step began and moved on, grown by how far a turn may carry
+// any of them (each member's own way, as SweepFastBodies boxes it, lies within).
+bool PhysicsWorld::Impl::MayMeetOnItsWay(const Proxy& p, const btVector3& motion, btScalar turn, bool solids) {
+    btVector3 lo, hi;
+    btTransformAabb(p.sweptLo, p.sweptHi, 0, p.stepStart, lo, hi);
+    const btScalar grow = turn * p.sweptReach * 2 + btScalar(1e-3);
+    const btVector3 slack(grow, grow, grow);
+    btVector3 wayLo = lo - slack, wayHi = hi + slack;
+    wayLo.setMin(lo + motion - slack), wayHi.setMax(hi + motion + slack);
+    sweepCandidates.clear();
+    CandidateList candidates(sweepCandidates);
+    broadphase.aabbTest(wayLo, wayHi, candidates);
+    uint32_t rows = 0;
+    for (const Member& member : p.members) rows |= member.collider && member.sweepShape ? layerRows[member.layer] : 0;
+    return std::any_of(sweepCandidates.begin(), sweepCandidates.end(), [&](const SweepCandidate& candidate) {
+        const Proxy* other = detail::ProxyOf(candidate.object->getBroadphaseHandle());
+        return other && detail::MayPair(p, *other) && (rows & other->layerBits) != 0 && (other->trigger || solids);
+    });
+}
+
 void PhysicsWorld::Impl::SweepFastBodies() {
     for (Proxy* pp : sweepers) {
         Proxy& p = *pp;
@@ -467,6 +490,10 @@ void PhysicsWorld::Impl::SweepFastBodies() {
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(p.stepStart, end, 1.0f, linear, angular);
         const btScalar turn = angular.length();
+        // A body of many boxes (the bike and its rider) first asks whether its whole way, boxed
+        // round all of them, passes anything it may meet: most steps it passes nothing, and its
+        // boxes' own ways need not be worked out.
+        if (p.compound && p.members.size() > kFewMembers && !MayMeetOnItsWay(p, motion, turn, solids)) continue;
         for (size_t i = 0; i < p.members.size(); ++i) {
             const Member& member = p.members[i];
             if (!member.collider || !member.sweepShape) continue;

@@ -753,6 +753,16 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         // where it first touches a solid; Bullet's CCD would sweep again, with a sphere inside.
         p.sweepThreshold = std::max(half[half.minAxis()], kSmallestSize);
     }
+    // The box round its members' sweep shapes in its own frame, and how far any reaches from its
+    // centre, for SweepFastBodies' first look across a compound's whole way.
+    for (size_t i = 0; p.compound && i < p.members.size(); ++i) {
+        const btTransform& local = p.compound->getChildTransform(static_cast<int>(i));
+        btVector3 lo, hi;
+        p.members[i].sweepShape->getAabb(local, lo, hi);
+        if (i == 0) p.sweptLo = lo, p.sweptHi = hi;
+        p.sweptLo.setMin(lo), p.sweptHi.setMax(hi);
+        p.sweptReach = std::max(p.sweptReach, local.getOrigin().length() + p.members[i].sweepDisc);
+    }
     SetUpRigidBody(p, top, bodyTransform.Position(), bodyTransform.Rotation());
     bodies.push_back(&p);
     proxies.push_back(std::move(owner));

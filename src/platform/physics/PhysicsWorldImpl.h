@@ -134,6 +134,7 @@ struct Proxy {
     Vector3 inverseInertia;                              // 1/(kg·m²), object axes
     float inverseMass = 0;                               // 1/kg
     float sweepThreshold = 0;                            // m per step beyond which a step is swept for triggers
+    btVector3 sweptLo, sweptHi; float sweptReach = 0;    // m: round a compound's sweep shapes, in its frame, and their reach
     btTransform stepStart = btTransform::getIdentity();  // Bullet pose as the step began
     Vector3 stepVelocity;                                // m/s as the step began
     Vector3 readVelocity;                                // m/s the last step left, to tell a write by game code
@@ -372,6 +373,7 @@ struct PhysicsWorld::Impl {
     void Cruise(detail::Proxy& body, float seconds);
     void AfterStep(detail::Proxy& body);
     void MaySweep(detail::Proxy& body);
+    bool MayMeetOnItsWay(const detail::Proxy& p, const btVector3& motion, btScalar turn, bool solids);
     void SweepFastBodies();
     void AddTouch(const detail::Proxy& a, const detail::Member& memberA, const detail::Proxy& b,
                   const detail::Member& memberB, bool touching, bool hasPoint, const Vector3& point,

@@ -217,11 +217,23 @@ struct RideCase {
     float speed;        // m/s along the road
     bool compoundBike;  // a centre of mass of its own makes the bike a compound: no Bullet CCD
     bool kinematicTraffic;
+    bool manyBoxes = false;  // the same bike as a dozen boxes, as the game's bike and rider are
 };
 class PhysicsFastBike : public PhysicsFixture, public ::testing::WithParamInterface<RideCase> {
 protected:
     Rigidbody& Bike() {
         Rigidbody& bike = BodyBox("bike", {0, 0.6f, 0}, {0.6f, 1.2f, 2.0f}, 180.0f);
+        if (GetParam().manyBoxes) {
+            // Tiles of the same box, 2 across, 2 up and 3 along: each sweeps its own way.
+            auto* whole = bike.GetGameObject().GetComponent<BoxCollider>();
+            whole->SetSize({0.3f, 0.6f, 2.0f / 3});
+            whole->SetCenter({-0.15f, -0.3f, -2.0f / 3});
+            for (int i = 1; i < 12; ++i) {
+                auto& tile = bike.GetGameObject().AddComponent<BoxCollider>();
+                tile.SetSize({0.3f, 0.6f, 2.0f / 3});
+                tile.SetCenter({i % 2 ? 0.15f : -0.15f, i / 2 % 2 ? 0.3f : -0.3f, (static_cast<float>(i / 4) - 1) * 2.0f / 3});
+            }
+        }
         bike.SetConstraints(RigidbodyConstraints::FreezeRotation);
         if (GetParam().compoundBike) bike.SetCenterOfMass({0, -0.3f, 0});
         bike.GetGameObject().AddComponent<Rider>().velocity = {0, 0, GetParam().speed};
@@ -302,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFastBike,
                          ::testing::Values(RideCase{90, false, false}, RideCase{90, false, true},
                                            RideCase{90, true, false}, RideCase{90, true, true},
                                            RideCase{200, false, false}, RideCase{400, false, true},
-                                           RideCase{400, true, false}));
+                                           RideCase{400, true, false}, RideCase{90, false, false, true},
+                                           RideCase{400, false, true, true}));
 
 }  // namespace
 }  // namespace lw::test
