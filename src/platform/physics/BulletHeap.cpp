@@ -29,9 +29,9 @@ struct FreeBlock {
 };
 
 // Small blocks are made a chunk at a time: a busy ride brings a few more objects into the
-// broadphase than it ever had every now and then, and each of those would otherwise be a
-// malloc of its own mid-ride.
-constexpr size_t kChunkedUpTo = 1024;  // bytes per block
+// broadphase than it ever had every now and then (and a compound of a hundred boxes 2 KiB of
+// child pairs with each), and each of those would otherwise be a malloc of its own mid-ride.
+constexpr size_t kChunkedUpTo = 2048;  // bytes per block
 constexpr size_t kChunkBlocks = 32;
 
 constinit std::mutex gLock;  // Bullet runs on the game thread; tests may build worlds elsewhere

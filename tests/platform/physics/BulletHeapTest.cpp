@@ -23,7 +23,8 @@ TEST(BulletHeap, BlocksAreDistinctAlignedAndRecycledAndSmallOnesComeInChunks) {
     };
     const Case cases[] = {
         {48, 16, 200, 200 / 32 + 1},    // broadphase nodes and proxies: chunked
-        {1000, 16, 70, 70 / 32 + 1},    // the largest chunked class
+        {1000, 16, 70, 70 / 32 + 1},    // a compound's child pairs
+        {2000, 16, 70, 70 / 32 + 1},    // the largest chunked class: a compound of 250 boxes
         {5000, 16, 6, 6},               // one at a time
         {64, 64, 5, 5},                 // over-aligned: straight to the system
     };
