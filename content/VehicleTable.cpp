@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "TableFields.h"
 #include "TableFile.h"
 #include "state/Vocabulary.h"
 
@@ -14,39 +15,14 @@ namespace {
 using nlohmann::json;
 
 // Reads the fields of one entry, naming the file and entry in every complaint.
-class Entry {
+class Entry : public TableFields<Entry> {
 public:
-    Entry(const std::filesystem::path& file, std::string name, const json& e) : file_(file), name_(std::move(name)), e_(e) {}
+    Entry(const std::filesystem::path& file, std::string name, const json& e)
+        : TableFields(e), file_(file), name_(std::move(name)) {}
 
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
         throw TableError(file_.string() + ": " + name_ + (field.empty() ? "" : ", field \"" + field + "\"") + ": " +
                          problem);
-    }
-
-    const json& Field(const char* field) const {
-        if (!e_.contains(field)) Fail(field, "missing");
-        return e_.at(field);
-    }
-
-    double Number(const char* field, double lo, double hi) const { return Number(field, Field(field), lo, hi); }
-
-    double Number(const char* field, const json& v, double lo, double hi) const {
-        if (!v.is_number()) Fail(field, "not a number");
-        double d = v.get<double>();
-        if (!(d >= lo && d <= hi)) Fail(field, "outside " + Short(lo) + " to " + Short(hi));
-        return d;
-    }
-
-    bool Flag(const char* field) const {
-        const json& v = Field(field);
-        if (!v.is_boolean()) Fail(field, "not true or false");
-        return v.get<bool>();
-    }
-
-    std::string Text(const char* field) const {
-        const json& v = Field(field);
-        if (!v.is_string() || v.get<std::string>().empty()) Fail(field, "not a name");
-        return v.get<std::string>();
     }
 
     Color Rgb(const char* field, const json& v) const {
@@ -62,16 +38,8 @@ public:
     }
 
 private:
-    static std::string Short(double d) {
-        std::string s = std::to_string(d);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    }
-
     const std::filesystem::path& file_;
     std::string name_;
-    const json& e_;
 };
 
 }  // namespace

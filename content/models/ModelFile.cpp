@@ -8,6 +8,7 @@
 #include <set>
 
 #include "BikeTable.h"  // AssetsDir()
+#include "TableFields.h"
 
 namespace lw::content {
 
@@ -25,17 +26,11 @@ constexpr size_t kMostVertices = 200000;  // per variant at full detail
 constexpr double kReachM = 100;           // m: every coordinate lies within this of the origin
 constexpr int kFewestSegments = 3, kMostSegments = 64;
 
-std::string Short(double d) {
-    std::string s = std::to_string(d);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
 // Reads the fields of one object of the file, naming the file, model and entry in every complaint.
-class Reader {
+class Reader : public TableFields<Reader> {
 public:
-    Reader(const ModelFile& model, std::string where, const json& e) : model_(model), where_(std::move(where)), e_(e) {}
+    Reader(const ModelFile& model, std::string where, const json& e)
+        : TableFields(e), model_(model), where_(std::move(where)) {}
 
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
         std::string at = where_;
@@ -44,11 +39,6 @@ public:
     }
 
     bool Has(const char* field) const { return e_.contains(field); }
-
-    const json& Field(const char* field) const {
-        if (!e_.contains(field)) Fail(field, "missing");
-        return e_.at(field);
-    }
 
     // Every field must be one of `known`: a misspelt one would otherwise be left out unseen.
     void OnlyFields(std::initializer_list<const char*> known, const std::string& what) const {
@@ -60,10 +50,7 @@ public:
     }
 
     float Number(const char* field, const json& v, double lo, double hi) const {
-        if (!v.is_number()) Fail(field, "not a number");
-        const double d = v.get<double>();
-        if (!(d >= lo && d <= hi)) Fail(field, "outside " + Short(lo) + " to " + Short(hi));
-        return static_cast<float>(d);
+        return static_cast<float>(TableFields::Number(field, v, lo, hi));
     }
     float Number(const char* field, double lo, double hi) const { return Number(field, Field(field), lo, hi); }
 
@@ -73,18 +60,6 @@ public:
         const long long n = v.get<long long>();
         if (n < lo || n > hi) Fail(field, "outside " + std::to_string(lo) + " to " + std::to_string(hi));
         return static_cast<int>(n);
-    }
-
-    bool Flag(const char* field) const {
-        const json& v = Field(field);
-        if (!v.is_boolean()) Fail(field, "not true or false");
-        return v.get<bool>();
-    }
-
-    std::string Text(const char* field) const {
-        const json& v = Field(field);
-        if (!v.is_string() || v.get<std::string>().empty()) Fail(field, "not a name");
-        return v.get<std::string>();
     }
 
     Vector3 Vec(const char* field, const json& v, double lo, double hi) const {
@@ -145,7 +120,6 @@ private:
 
     const ModelFile& model_;
     std::string where_;
-    const json& e_;
 };
 
 const std::pair<const char*, ModelPart::Shape> kShapes[] = {

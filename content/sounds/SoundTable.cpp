@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "BikeTable.h"  // AssetsDir()
+#include "TableFields.h"
 #include "sounds/Sounds.h"
 
 namespace lw::content {
@@ -165,13 +166,6 @@ const std::vector<RecipeRule>& Rules() {
     return rules;
 }
 
-std::string Short(double d) {
-    std::string s = std::to_string(d);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
 // Names the file and the entry in every complaint.
 class Entry {
 public:
@@ -184,7 +178,7 @@ public:
     double Number(const std::string& field, const json& v, const Range& range, const std::string& where = "") const {
         if (!v.is_number()) Fail(field, where + "not a number");
         double d = v.get<double>();
-        if (!(d >= range.lo && d <= range.hi)) Fail(field, where + "outside " + Short(range.lo) + " to " + Short(range.hi));
+        if (!(d >= range.lo && d <= range.hi)) Fail(field, where + "outside " + ShortNumber(range.lo) + " to " + ShortNumber(range.hi));
         if (range.whole && d != static_cast<double>(static_cast<long long>(d))) Fail(field, where + "not a whole number");
         return d;
     }
